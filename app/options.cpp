@@ -1,0 +1,49 @@
+#include "app/options.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace app {
+
+std::string usage() {
+    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+           "       brannoch --check-content [--content DIR]\n"
+           "       brannoch --print-store [--data-dir DIR]\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--check-content") o.check_content = true;
+        else if (a == "--print-store") o.print_store = true;
+        else if (a == "--has-window") o.has_window = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data-dir") o.data_dir = value();
+        else if (a == "--content") o.content_dir = value();
+        else if (a == "--seconds") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            double s = 0;
+            try {
+                s = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || !std::isfinite(s) || s < 0)
+                throw std::invalid_argument("--seconds wants a number of seconds, not '" + v + "'");
+            o.seconds = s;
+        } else {
+            throw std::invalid_argument("unknown option '" + a + "'");
+        }
+    }
+    return o;
+}
+
+} // namespace app

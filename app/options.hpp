@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the brannoch executable.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    bool check_content = false;
+    bool print_store = false;
+    bool has_window = false;     // only report whether a window can open
+    bool help = false;
+    double seconds = 0;          // 0: until quit (window) / 60 (headless)
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> content_dir;
+};
+
+// Throws std::invalid_argument with a message naming the bad option.
+Options parse_options(const std::vector<std::string>& args);
+std::string usage();
+
+} // namespace app

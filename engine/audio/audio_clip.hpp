@@ -1,0 +1,29 @@
+#pragma once
+// A sound: mono or stereo float samples at a sample rate, from a WAV file or made by code.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;
+    int sample_rate = 44100;
+    int channels = 1;
+    std::vector<float> samples; // interleaved, -1..1
+
+    double length_seconds() const {
+        return channels > 0 && sample_rate > 0 ? double(samples.size()) / (channels * sample_rate) : 0.0;
+    }
+};
+
+// Reads PCM WAV (8, 16, 24 or 32-bit integer, or 32-bit float). Throws std::runtime_error
+// naming the file and what is wrong with it.
+std::shared_ptr<AudioClip> load_wav_file(const std::filesystem::path& file);
+std::shared_ptr<AudioClip> parse_wav(const std::string& name, const unsigned char* data, std::size_t size);
+// Writes 16-bit PCM, for the sound generators in tools/.
+void write_wav_file(const std::filesystem::path& file, const AudioClip& clip);
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/core/game_object.hpp"
+
+#include <stdexcept>
+
+#include "engine/core/rect_transform.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name, bool rect) : world_(&world), name_(std::move(name)) {
+    std::unique_ptr<Transform> t;
+    if (rect)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
+    t->owner_ = this;
+    t->created_ = true;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_layer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range(path() + ": layer " + std::to_string(layer) + " is not in 0..31");
+    layer_ = layer;
+}
+
+bool GameObject::active_in_hierarchy() const noexcept {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->game_object().active_self_) return false;
+    return true;
+}
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    world_->on_active_changed(*this);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->game_object().name() + "/" + p;
+    return p;
+}
+
+bool GameObject::kept_across_loads() const {
+    const Transform* t = transform_;
+    while (t->parent()) t = t->parent();
+    return t->game_object().kept_;
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+    if (!component) throw std::invalid_argument(path() + ": cannot attach an empty component");
+    if (dynamic_cast<Transform*>(component.get()))
+        throw std::invalid_argument(path() + ": an object has exactly one transform");
+    component->owner_ = this;
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    world_->on_component_attached(c);
+    return c;
+}
+
+} // namespace engine

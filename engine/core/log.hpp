@@ -1,0 +1,70 @@
+#pragma once
+// Debug log: one line per message, with a level. Sinks receive every line; tests attach a
+// MemoryLogSink and read what the game wrote. With no sink attached, warnings and errors still
+// reach standard error so nothing important is lost silently.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { debug, info, warning, error };
+
+std::string_view level_name(LogLevel level);
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(LogLevel level, std::string_view text) = 0;
+};
+
+namespace log {
+void add_sink(LogSink* sink);
+void remove_sink(LogSink* sink);
+void write(LogLevel level, std::string_view text);
+inline void debug(std::string_view text) { write(LogLevel::debug, text); }
+inline void info(std::string_view text) { write(LogLevel::info, text); }
+inline void warning(std::string_view text) { write(LogLevel::warning, text); }
+inline void error(std::string_view text) { write(LogLevel::error, text); }
+} // namespace log
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Keeps every line in memory; attaches itself for its lifetime.
+class MemoryLogSink : public LogSink {
+public:
+    MemoryLogSink();
+    ~MemoryLogSink() override;
+    MemoryLogSink(const MemoryLogSink&) = delete;
+    MemoryLogSink& operator=(const MemoryLogSink&) = delete;
+
+    void write(LogLevel level, std::string_view text) override;
+    std::vector<LogLine> lines() const;
+    std::vector<std::string> texts() const;
+    bool contains(std::string_view text) const;        // a line equal to text
+    bool contains_part(std::string_view part) const;   // a line containing part
+    int count(std::string_view text) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+// Writes "[level] text" lines to a C stream (stdout for the headless game).
+class StreamLogSink : public LogSink {
+public:
+    explicit StreamLogSink(std::FILE* stream, LogLevel min_level = LogLevel::debug);
+    void write(LogLevel level, std::string_view text) override;
+
+private:
+    std::FILE* stream_;
+    LogLevel min_level_;
+};
+
+} // namespace engine

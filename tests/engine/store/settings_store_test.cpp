@@ -1,0 +1,524 @@
+#include "engine/store/settings_store.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/store/data_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+
+// A fresh folder for each test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        path_ = fs::temp_directory_path() / ("brannoch-store-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(byte(gen));
+    return out;
+}
+
+fs::path with_suffix(const fs::path& file, const char* suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
+}
+
+// The moved-aside main files in a folder (not their -wal/-shm companions), sorted.
+std::vector<fs::path> damaged_copies(const fs::path& dir) {
+    static const std::regex name(R"(settings\.sqlite3\.damaged-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (std::regex_match(entry.path().filename().string(), name)) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<LogLine> serious_lines(const MemoryLogSink& sink) {
+    std::vector<LogLine> out;
+    for (const LogLine& line : sink.lines())
+        if (line.level >= LogLevel::warning) out.push_back(line);
+    return out;
+}
+
+// Straight to the file, for changes made behind the store's back (a player editing it, a bad disk).
+std::string run_sql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string first_value;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return first_value;
+    }
+    char* error = nullptr;
+    const auto keep_first = [](void* out, int columns, char** values, char**) {
+        auto* first = static_cast<std::string*>(out);
+        if (first->empty() && columns > 0 && values[0] != nullptr) *first = values[0];
+        return 0;
+    };
+    if (sqlite3_exec(db, sql.c_str(), keep_first, &first_value, &error) != SQLITE_OK)
+        ADD_FAILURE() << sql << ": " << (error != nullptr ? error : "?");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return first_value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour shared by memory and file stores.
+
+enum class Kind { memory, file };
+
+class StoreBehaviour : public ::testing::TestWithParam<Kind> {
+protected:
+    std::unique_ptr<SettingsStore> open() {
+        return GetParam() == Kind::memory ? SettingsStore::open_in_memory()
+                                          : SettingsStore::open_file(dir.path() / settings_file_name);
+    }
+
+    TempDir dir;
+    MemoryLogSink sink;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreBehaviour, ::testing::Values(Kind::memory, Kind::file),
+                         [](const auto& info) { return info.param == Kind::memory ? "memory" : "file"; });
+
+TEST_P(StoreBehaviour, IntsRoundTripAndTheLastWriteWins) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"zero", 0}, {"one", 1}, {"negative", -42}, {"lowest", INT32_MIN}, {"highest", INT32_MAX}};
+    auto store = open();
+    for (const auto& [key, value] : cases) store->set_int(key, 12345);
+    for (const auto& [key, value] : cases) store->set_int(key, value);
+    for (const auto& [key, value] : cases) EXPECT_EQ(store->get_int(key, 777), value) << key;
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+TEST_P(StoreBehaviour, AbsentKeysReadTheFallback) {
+    auto store = open();
+    store->set_int("kept", 5);
+    store->set_int("gone", 6);
+    store->delete_key("gone");
+    store->delete_key("never-set");
+
+    EXPECT_FALSE(store->has_key("gone"));
+    EXPECT_EQ(store->get_int("gone"), 0);
+    EXPECT_EQ(store->get_int("gone", -9), -9);
+    EXPECT_FALSE(store->get_bool("gone"));
+    EXPECT_TRUE(store->get_bool("gone", true));
+    EXPECT_TRUE(store->has_key("kept"));
+    EXPECT_EQ(store->get_int("kept", -9), 5);
+
+    store->delete_all();
+    EXPECT_TRUE(store->all().empty());
+    EXPECT_EQ(store->get_int("kept", -9), -9);
+    store->set_int("after", 1);
+    EXPECT_EQ(store->all(), (Entries{{"after", 1}}));
+}
+
+TEST_P(StoreBehaviour, OnlyAStoredOneReadsTrue) {
+    const std::pair<std::int32_t, bool> cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {INT32_MAX, false}};
+    auto store = open();
+    for (const auto& [stored, expected] : cases) {
+        store->set_int("flag", stored);
+        // The fallback is the opposite answer, so it can't pass by accident.
+        EXPECT_EQ(store->get_bool("flag", !expected), expected) << "stored " << stored;
+    }
+    for (const bool value : {true, false}) {
+        store->set_bool("flag", value);
+        EXPECT_EQ(store->get_int("flag", 99), value ? 1 : 0);
+    }
+}
+
+TEST_P(StoreBehaviour, KeysAreOnlyEverData) {
+    const std::vector<std::string> keys = {
+        "x'); DROP TABLE prefs;--", "it's", "say \"hi\"", "a;b;c", "%", "_", "", "naïve ünïcode",
+        "tab\there", std::string("nul\0inside", 10), "nul", "SELECT * FROM prefs"};
+    auto store = open();
+    store->set_int("plain", -1);
+    for (std::size_t i = 0; i < keys.size(); ++i) store->set_int(keys[i], static_cast<std::int32_t>(i) * 10);
+
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_TRUE(store->has_key(keys[i])) << keys[i];
+        EXPECT_EQ(store->get_int(keys[i], -5), static_cast<std::int32_t>(i) * 10) << keys[i];
+    }
+    EXPECT_EQ(store->get_int("plain"), -1);
+    EXPECT_EQ(store->all().size(), keys.size() + 1);
+
+    store->delete_key("x'); DROP TABLE prefs;--");
+    EXPECT_EQ(store->all().size(), keys.size());
+
+    // A default view has no data pointer at all and still names the empty key.
+    store->set_int(std::string_view(), 99);
+    EXPECT_EQ(store->get_int(""), 99);
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+TEST_P(StoreBehaviour, AllListsEntriesInByteOrder) {
+    auto store = open();
+    int value = 0;
+    for (const char* key : {"b", "\xc3\xa9", "a", "B", "aa", "_", "A1"}) store->set_int(key, ++value);
+    const Entries expected = {{"A1", 7}, {"B", 4}, {"_", 6}, {"a", 3}, {"aa", 5}, {"b", 1}, {"\xc3\xa9", 2}};
+    EXPECT_EQ(store->all(), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file itself.
+
+class SettingsFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path file = dir.path() / settings_file_name;
+    MemoryLogSink sink;
+};
+
+TEST_F(SettingsFile, ValuesSurviveReopeningAndMissingFoldersAreMade) {
+    const fs::path nested = dir.path() / "profile" / "saves" / settings_file_name;
+    {
+        auto store = SettingsStore::open_file(nested);
+        EXPECT_TRUE(store->is_persistent());
+        store->set_int("volume", 80);
+        store->set_int("deaths", -3);
+        store->set_bool("subtitles", true);
+        store->set_int("temporary", 1);
+        store->delete_key("temporary");
+    }
+    auto store = SettingsStore::open_file(nested);
+    EXPECT_EQ(store->all(), (Entries{{"deaths", -3}, {"subtitles", 1}, {"volume", 80}}));
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+TEST_F(SettingsFile, EachWriteIsInTheFileAtOnce) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("volume", 80);
+
+    // Another connection sees it while the store is still open: nothing waits for a later commit.
+    EXPECT_EQ(run_sql(file, "SELECT value FROM prefs WHERE key = 'volume'"), "80");
+    EXPECT_EQ(run_sql(file, "PRAGMA journal_mode"), "wal");
+    EXPECT_TRUE(fs::exists(with_suffix(file, "-wal")));
+}
+
+TEST_F(SettingsFile, ValuesThatAreNotInt32ReadAsAbsent) {
+    SettingsStore::open_file(file)->set_int("good", 4);
+    run_sql(file, "INSERT INTO prefs VALUES ('text', 'loud'), ('real', 1.5), ('huge', 1099511627776), ('blob', x'01')");
+
+    auto store = SettingsStore::open_file(file);
+    for (const char* key : {"text", "real", "huge", "blob"}) {
+        EXPECT_FALSE(store->has_key(key)) << key;
+        EXPECT_EQ(store->get_int(key, -7), -7) << key;
+    }
+    EXPECT_EQ(store->all(), (Entries{{"good", 4}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged files.
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+const Damage damages[] = {
+    {"random_bytes", [](const fs::path& file) { write_bytes(file, random_bytes(8192, 7)); }},
+    {"text_file", [](const fs::path& file) { write_bytes(file, "volume=80\nsubtitles=on\n"); }},
+    {"truncated_store",
+     [](const fs::path& file) {
+         {
+             auto store = SettingsStore::open_file(file);
+             for (int i = 0; i < 500; ++i) store->set_int("key number " + std::to_string(i), i);
+         }
+         fs::resize_file(file, fs::file_size(file) / 2);
+     }},
+    {"other_programs_database",
+     [](const fs::path& file) { run_sql(file, "CREATE TABLE prefs (name TEXT, amount REAL); INSERT INTO prefs VALUES ('x', 1.5)"); }},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {
+protected:
+    TempDir dir;
+    fs::path file = dir.path() / settings_file_name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile, ::testing::ValuesIn(damages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
+    GetParam().make(file);
+    const std::string original = read_bytes(file);
+    ASSERT_FALSE(original.empty());
+
+    MemoryLogSink sink;
+    auto store = SettingsStore::open_file(file);
+
+    const std::vector<fs::path> copies = damaged_copies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_bytes(copies[0]), original);
+
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::warning);
+    EXPECT_NE(lines[0].text.find("damaged"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(file.string() + " "), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(copies[0].string()), std::string::npos) << lines[0].text;
+
+    EXPECT_TRUE(store->is_persistent());
+    EXPECT_TRUE(store->all().empty());
+    store->set_int("volume", 55);
+    store.reset();
+
+    auto reopened = SettingsStore::open_file(file);
+    EXPECT_EQ(reopened->all(), (Entries{{"volume", 55}}));
+    EXPECT_EQ(serious_lines(sink).size(), 1u);
+}
+
+TEST_F(SettingsFile, DamagedLogFilesGoWithIt) {
+    const std::string wal = random_bytes(5000, 2);
+    write_bytes(file, random_bytes(8192, 1));
+    write_bytes(with_suffix(file, "-wal"), wal);
+    write_bytes(with_suffix(file, "-shm"), random_bytes(32768, 3));
+
+    auto store = SettingsStore::open_file(file);
+
+    const std::vector<fs::path> copies = damaged_copies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_bytes(with_suffix(copies[0], "-wal")), wal);
+    EXPECT_TRUE(fs::exists(with_suffix(copies[0], "-shm")));
+    EXPECT_TRUE(store->all().empty());
+    store->set_int("volume", 55);
+    EXPECT_EQ(store->get_int("volume"), 55);
+}
+
+TEST_F(SettingsFile, EveryDamagedCopyIsKept) {
+    const std::string first = random_bytes(4096, 11);
+    const std::string second = random_bytes(4096, 12);
+    write_bytes(file, first);
+    SettingsStore::open_file(file).reset();
+    write_bytes(file, second);
+    SettingsStore::open_file(file).reset();
+
+    std::set<std::string> kept;
+    for (const fs::path& copy : damaged_copies(dir.path())) kept.insert(read_bytes(copy));
+    EXPECT_EQ(kept, (std::set<std::string>{first, second}));
+    EXPECT_EQ(serious_lines(sink).size(), 2u);
+}
+
+// Damage that shows up while the game runs: another writer leaves the table pointing past the end
+// of the file, and the store next touches it.
+class DamageDuringPlay : public ::testing::TestWithParam<bool> {
+protected:
+    TempDir dir;
+    fs::path file = dir.path() / settings_file_name;
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstTouch, DamageDuringPlay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "write" : "read"; });
+
+TEST_P(DamageDuringPlay, IsRecoveredAndAWriteStillLands) {
+    const bool first_touch_is_write = GetParam();
+    auto store = SettingsStore::open_file(file);
+    store->set_int("before", 1);
+    const int version = std::stoi(run_sql(file, "PRAGMA schema_version"));
+    run_sql(file, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = 9999 WHERE name = 'prefs'; "
+                  "PRAGMA writable_schema = OFF; PRAGMA schema_version = " + std::to_string(version + 1));
+
+    MemoryLogSink sink;
+    if (first_touch_is_write)
+        store->set_int("after", 2);
+    else
+        EXPECT_EQ(store->get_int("before", -1), -1);
+
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::warning);
+    EXPECT_NE(lines[0].text.find("damaged"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(damaged_copies(dir.path()).size(), 1u);
+
+    if (!first_touch_is_write) store->set_int("after", 2);
+    EXPECT_EQ(store->all(), (Entries{{"after", 2}}));
+    store.reset();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), (Entries{{"after", 2}}));
+    EXPECT_EQ(serious_lines(sink).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Places that can't hold a store at all.
+
+struct Unusable {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make; // returns the settings path to open
+};
+
+const Unusable unusable_places[] = {
+    {"folder_blocked_by_a_file",
+     [](const fs::path& dir) {
+         write_bytes(dir / "profile", "not a folder");
+         return dir / "profile" / settings_file_name;
+     }},
+    {"path_is_a_folder",
+     [](const fs::path& dir) {
+         fs::create_directories(dir / settings_file_name);
+         return dir / settings_file_name;
+     }},
+};
+
+void PrintTo(const Unusable& place, std::ostream* out) { *out << place.name; }
+
+class UnusablePlace : public ::testing::TestWithParam<Unusable> {
+protected:
+    TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusablePlace, ::testing::ValuesIn(unusable_places),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UnusablePlace, FallsBackToMemorySoTheGameRuns) {
+    const fs::path path = GetParam().make(dir.path());
+
+    MemoryLogSink sink;
+    auto store = SettingsStore::open_file(path);
+
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::error);
+    EXPECT_NE(lines[0].text.find(path.string()), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("will not be kept"), std::string::npos) << lines[0].text;
+
+    EXPECT_FALSE(store->is_persistent());
+    store->set_int("volume", 30);
+    EXPECT_EQ(store->get_int("volume"), 30);
+    EXPECT_TRUE(damaged_copies(dir.path()).empty());
+}
+
+// Root ignores file permissions, so these only mean something for an ordinary user.
+TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root";
+    SettingsStore::open_file(file)->set_int("volume", 30);
+    fs::permissions(file, fs::perms::owner_read);
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+
+    for (const fs::path& path : {file, locked / "saves" / settings_file_name}) {
+        sink.clear();
+        auto store = SettingsStore::open_file(path);
+        EXPECT_FALSE(store->is_persistent()) << path;
+        EXPECT_TRUE(sink.contains_part("will not be kept")) << path;
+        store->set_int("volume", 40);
+        EXPECT_EQ(store->get_int("volume"), 40);
+    }
+    EXPECT_TRUE(damaged_copies(dir.path()).empty());
+    fs::permissions(locked, fs::perms::owner_all); // so the folder can be cleaned up
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the data lives.
+
+class Environment {
+public:
+    Environment() {
+        for (const char* name : names)
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    ~Environment() {
+        for (const char* name : names) ::unsetenv(name);
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    static void set(const char* name, const char* value) {
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+
+    static constexpr const char* names[] = {"BRANNOCH_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST(DataDir, FollowsTheEnvironment) {
+    struct Case {
+        const char* brannoch;
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/games/brannoch-saves", "/xdg", "/home/ann", "/games/brannoch-saves"},
+        {"relative-saves", "/xdg", "/home/ann", "relative-saves"},
+        {"", "/xdg", "/home/ann", "/xdg/brannoch"},
+        {nullptr, "/xdg", "/home/ann", "/xdg/brannoch"},
+        {nullptr, "", "/home/ann", "/home/ann/.local/share/brannoch"},
+        {nullptr, "not/absolute", "/home/ann", "/home/ann/.local/share/brannoch"},
+        {nullptr, nullptr, "/home/ann", "/home/ann/.local/share/brannoch"},
+        {nullptr, nullptr, "", "./brannoch-data"},
+        {nullptr, nullptr, nullptr, "./brannoch-data"},
+    };
+    Environment restore;
+    for (const Case& c : cases) {
+        Environment::set("BRANNOCH_DATA_DIR", c.brannoch);
+        Environment::set("XDG_DATA_HOME", c.xdg);
+        Environment::set("HOME", c.home);
+        EXPECT_EQ(default_data_dir(), c.expected)
+            << "BRANNOCH_DATA_DIR=" << (c.brannoch ? c.brannoch : "(unset)") << " XDG_DATA_HOME="
+            << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+    }
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "tests/support/alloc_counter.hpp"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool armed = false;
+thread_local std::size_t allocations = 0;
+
+void* counted(std::size_t size) {
+    if (armed) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (armed) ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace test_support {
+AllocationCounter::AllocationCounter() {
+    allocations = 0;
+    armed = true;
+}
+AllocationCounter::~AllocationCounter() { armed = false; }
+std::size_t AllocationCounter::count() const { return allocations; }
+} // namespace test_support
