@@ -140,7 +140,7 @@ void RoutineScheduler::reserve(std::size_t slots) {
 
 RoutineHandle RoutineScheduler::start(Component& host, Routine routine) {
     if (!routine.handle_) return {};
-    if (!host.is_active_and_enabled()) {
+    if (!host.enabled() || host.pending_destroy() || !host.game_object().active_in_hierarchy()) {
         log::warning("Routine not started: " + std::string(host.type_name()) + " on " +
                      host.game_object().path() + " is inactive");
         return {};

@@ -19,7 +19,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the routine up to its first wait. The host must be active and enabled.
+    // Runs the routine up to its first wait. The host must be enabled on an active object
+    // (its on_created may start one before on_enabled has run).
     RoutineHandle start(Component& host, Routine routine);
     void stop(RoutineHandle handle);
     void stop_all(Component& host);

@@ -137,10 +137,12 @@ void SceneManager::end_of_frame() {
         a->state->done = true;
         throw;
     }
-    a->state->progress = 0.9f;
-    switch_to(a->index, *a->builder);
+    // Whoever waits on the load hears of it before the old scene goes, so a loading page can
+    // finish its routine; the switch follows in this same step.
     a->state->progress = 1.f;
     a->state->done = true;
+    world_.routines().run_frame();
+    switch_to(a->index, *a->builder);
 }
 
 void SceneManager::switch_to(int index, SceneBuilder& builder) {

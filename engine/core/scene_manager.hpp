@@ -43,7 +43,9 @@ private:
     std::function<void(World&)> build_;
 };
 
-// The state of an asynchronous load; progress runs 0..0.9 while reading and is 1 once switched.
+// The state of an asynchronous load; progress runs 0..0.9 while reading and is 1 at the
+// switch. Routines awaiting it resume in the end-of-frame step of the switch, just before the
+// old scene is destroyed.
 class AsyncOperation {
 public:
     struct State {

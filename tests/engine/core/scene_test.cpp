@@ -97,22 +97,28 @@ TEST_F(Scenes, AsyncLoadReportsProgressThenSwitches) {
     EXPECT_EQ(world.scenes().current_name(), "play");
 }
 
-TEST_F(Scenes, RoutineCanAwaitAnAsyncLoadOnAKeptHost) {
+TEST_F(Scenes, RoutineAwaitingAnAsyncLoadResumesBeforeItsSceneGoes) {
     struct Loader : Component {
-        bool finished = false;
+        bool* finished = nullptr;
+        int* scene_seen = nullptr;
         Routine run() {
             co_await world().scenes().load_async("play");
-            finished = true;
+            *finished = true;
+            *scene_seen = int(world().find_object("start-root") != nullptr);
         }
     };
+    bool finished = false;
+    int old_scene_still_there = -1;
     world.scenes().load_now(0);
-    GameObject& holder = world.create_object("loader");
-    world.keep_across_loads(holder);
-    auto& loader = holder.add_component<Loader>();
+    auto& loader = world.create_object("loader").add_component<Loader>();
+    loader.finished = &finished;
+    loader.scene_seen = &old_scene_still_there;
     loader.start_routine(loader.run());
-    for (int i = 0; i < 1000 && !loader.finished; ++i) world.step(frame);
-    EXPECT_TRUE(loader.finished);
+    for (int i = 0; i < 10 && !finished; ++i) world.step(frame);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(old_scene_still_there, 1);
     EXPECT_EQ(world.scenes().current_index(), 2);
+    EXPECT_EQ(world.find_object("loader"), nullptr);
 }
 
 TEST_F(Scenes, UnknownSceneIsLoggedAndIgnored) {
