@@ -1,0 +1,98 @@
+#pragma once
+// The world's tweens: pooled records advanced once per frame in the tween phase (after the
+// routines). Get it with world.system<tween::TweenSystem>(); the free functions in tween.hpp
+// use the world of the object they animate.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/color.hpp"
+#include "engine/core/system.hpp"
+#include "tween/tween_handle.hpp"
+
+namespace engine {
+class CanvasGroup;
+class GameObject;
+class Image;
+class Transform;
+class World;
+} // namespace engine
+
+namespace tween {
+
+namespace detail {
+struct Record;
+struct Slot;
+} // namespace detail
+
+class TweenSystem : public engine::System {
+public:
+    explicit TweenSystem(engine::World& world);
+    ~TweenSystem() override;
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    void after_routines() override;
+
+    // Value tweens: the owner's destruction ends them.
+    TweenHandle value(engine::GameObject& owner, float from, float to, double seconds);
+    TweenHandle value(engine::GameObject& owner, const glm::vec3& from, const glm::vec3& to, double seconds);
+    TweenHandle value(engine::GameObject& owner, const engine::Color& from, const engine::Color& to, double seconds);
+
+    // Object tweens: they start from the property's value when they start (after the delay and
+    // the start action); the target component's destruction ends them.
+    TweenHandle move(engine::Transform& target, const glm::vec3& world_position, double seconds);
+    TweenHandle scale(engine::Transform& target, const glm::vec3& local_scale, double seconds);
+    TweenHandle rotate(engine::Transform& target, const glm::vec3& euler_degrees, double seconds);
+    TweenHandle rotate_around(engine::Transform& target, const glm::vec3& local_axis, float degrees, double seconds);
+    TweenHandle color(engine::Image& target, const engine::Color& color, double seconds);
+    TweenHandle alpha(engine::CanvasGroup& target, float alpha, double seconds);
+    TweenHandle shake_rotation(engine::Transform& target, const glm::vec3& strength_degrees, double seconds);
+
+    // Ends every tween owned by or acting on `object`, without completion actions.
+    void cancel_all(engine::GameObject& object);
+
+    // Tweens alive: playing or waiting for their delay.
+    std::size_t count() const noexcept { return live_; }
+    // Room for this many tweens at once without allocating.
+    void reserve(std::size_t tweens);
+
+private:
+    friend class TweenHandle;
+    friend detail::ValueKind detail::value_kind(const TweenHandle& h);
+    friend void detail::set_step(const TweenHandle& h, detail::Step step);
+    friend void detail::report_step_mismatch(const TweenHandle& h);
+
+    static TweenSystem* from_id(std::uint32_t id) noexcept;
+    detail::Record* find(std::uint32_t slot, std::uint32_t generation);
+    detail::Slot& slot_at(std::uint32_t slot);
+    TweenHandle start(detail::Record&& record);
+    void kill(std::uint32_t slot);
+    void merge_incoming();
+    void compact();
+    bool begin(std::size_t index);
+    void advance(std::size_t index);
+    void apply(std::size_t index, float eased);
+    void step_value(std::size_t index, float eased);
+    void finish(std::size_t index);
+    void report(const detail::Record& record, const char* what) const;
+
+    engine::World& world_;
+    std::uint32_t id_;
+    // Playing tweens in start order; new ones wait in incoming_ until the next tween phase, so
+    // records never move while their callbacks run.
+    std::vector<detail::Record> records_;
+    std::vector<detail::Record> incoming_;
+    std::vector<detail::Slot> slots_;
+    std::vector<std::uint32_t> free_slots_;
+    std::size_t holes_ = 0;
+    std::size_t live_ = 0;
+    std::size_t running_step_ = SIZE_MAX;
+    bool in_pass_ = false;
+    std::uint32_t seed_ = 0x2545f491u;
+};
+
+} // namespace tween
