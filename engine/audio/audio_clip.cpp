@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,25 @@ void write_wav_file(const std::filesystem::path& file, const AudioClip& clip) {
         float c = s < -1.f ? -1.f : (s > 1.f ? 1.f : s);
         put16(std::uint16_t(std::int16_t(std::lround(c * 32767.f))));
     }
+}
+
+std::shared_ptr<AudioClip> make_silence(std::string name, double seconds, int sample_rate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sample_rate = sample_rate > 0 ? sample_rate : 44100;
+    clip->samples.assign(std::size_t(std::max(0.0, seconds) * clip->sample_rate + 0.5), 0.f);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> make_tone(std::string name, double frequency, double seconds, float volume, int sample_rate) {
+    auto clip = make_silence(std::move(name), seconds, sample_rate);
+    const double rate = clip->sample_rate;
+    const std::size_t n = clip->samples.size(), fade = std::min<std::size_t>(n / 2, std::size_t(rate * 0.005));
+    for (std::size_t i = 0; i < n; ++i) {
+        double edge = fade ? std::min({1.0, double(i) / fade, double(n - 1 - i) / fade}) : 1.0;
+        clip->samples[i] = float(volume * edge * std::sin(2 * 3.14159265358979 * frequency * double(i) / rate));
+    }
+    return clip;
 }
 
 } // namespace engine

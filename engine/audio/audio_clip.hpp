@@ -26,4 +26,9 @@ std::shared_ptr<AudioClip> parse_wav(const std::string& name, const unsigned cha
 // Writes 16-bit PCM, for the sound generators in tools/.
 void write_wav_file(const std::filesystem::path& file, const AudioClip& clip);
 
+// Made by code: mono silence, or a sine tone with short fades so it does not click.
+std::shared_ptr<AudioClip> make_silence(std::string name, double seconds, int sample_rate = 44100);
+std::shared_ptr<AudioClip> make_tone(std::string name, double frequency, double seconds, float volume = 0.5f,
+                                     int sample_rate = 44100);
+
 } // namespace engine

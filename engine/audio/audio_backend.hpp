@@ -1,0 +1,82 @@
+#pragma once
+// Where sounds go. The engine keeps the playing voices (what, where, how far along); a backend
+// hears about each voice that starts, changes or stops. The window's mixer is one backend; the
+// default one records what played, for tests and headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/core/object.hpp"
+
+namespace engine {
+
+class AudioSource;
+
+enum class SoundKind : std::uint8_t { source, one_shot, at_point };
+
+std::string_view sound_kind_name(SoundKind kind);
+
+struct Voice {
+    std::uint32_t id = 0;
+    std::shared_ptr<const AudioClip> clip;
+    Ref<AudioSource> source; // the source it plays on
+    SoundKind kind = SoundKind::source;
+    float volume = 1.f;      // the source's volume, times the one-shot scale
+    float volume_scale = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+    float spatial_blend = 0.f; // 0 everywhere alike, 1 from `position`
+    glm::vec3 position{0.f};
+    double cursor = 0;         // seconds into the clip
+    double started_game_time = 0, started_real_time = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void voice_started(const Voice& v) = 0;
+    virtual void voice_stopped(const Voice& v) = 0; // ended, stopped or its source went away
+    virtual void voice_changed(const Voice&) {}     // volume, pitch or position while playing
+    virtual void paused_changed(bool) {}            // the global pause
+};
+
+// One line of what played.
+struct PlayedSound {
+    std::string clip;   // the clip's name
+    std::string source; // the path of the object that played it
+    SoundKind kind = SoundKind::source;
+    double game_time = 0, real_time = 0;
+    float pitch = 1.f, volume = 1.f;
+    glm::vec3 position{0.f};
+    bool loop = false;
+};
+
+class RecordingAudioBackend : public AudioBackend {
+public:
+    void voice_started(const Voice& v) override;
+    void voice_stopped(const Voice& v) override;
+    void paused_changed(bool paused) override { paused_ = paused; }
+
+    const std::vector<PlayedSound>& played() const noexcept { return played_; }
+    std::size_t count(std::string_view clip) const;
+    const PlayedSound* last() const noexcept { return played_.empty() ? nullptr : &played_.back(); }
+    std::size_t stopped() const noexcept { return stopped_; }
+    bool paused() const noexcept { return paused_; }
+    void clear() noexcept {
+        played_.clear();
+        stopped_ = 0;
+    }
+
+private:
+    std::vector<PlayedSound> played_;
+    std::size_t stopped_ = 0;
+    bool paused_ = false;
+};
+
+} // namespace engine

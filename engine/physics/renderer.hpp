@@ -1,0 +1,15 @@
+#pragma once
+// Marks an object as drawn. Ray-cast hits report whether the struck object has one; the
+// frontend's mesh components derive from it.
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    std::string_view type_name() const override { return "Renderer"; }
+    bool visible = true;
+};
+
+} // namespace engine
