@@ -1,12 +1,9 @@
 #include "engine/core/component.hpp"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -14,6 +11,63 @@
 namespace engine {
 
 Component::~Component() = default;
+
+namespace {
+constexpr std::size_t slab_granule = 16;
+constexpr std::size_t slab_classes = 64; // up to 1 KiB; larger components use the heap
+constexpr std::size_t slab_bytes = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+// Main thread only, like every component.
+struct Slabs {
+    FreeSlot* free[slab_classes] = {};
+    char* cursor[slab_classes] = {};
+    char* end[slab_classes] = {};
+    std::vector<void*> chunks;
+    ~Slabs() {
+        for (void* c : chunks) ::operator delete(c);
+    }
+};
+
+Slabs& slabs() {
+    static Slabs s;
+    return s;
+}
+} // namespace
+
+void* Component::operator new(std::size_t size) {
+    const std::size_t c = (size + slab_granule - 1) / slab_granule;
+    if (c >= slab_classes) return ::operator new(size);
+    Slabs& s = slabs();
+    if (FreeSlot* f = s.free[c]) {
+        s.free[c] = f->next;
+        return f;
+    }
+    const std::size_t bytes = c * slab_granule;
+    if (s.cursor[c] == nullptr || s.cursor[c] + bytes > s.end[c]) {
+        char* chunk = static_cast<char*>(::operator new(slab_bytes));
+        s.chunks.push_back(chunk);
+        s.cursor[c] = chunk;
+        s.end[c] = chunk + slab_bytes;
+    }
+    void* p = s.cursor[c];
+    s.cursor[c] += bytes;
+    return p;
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    const std::size_t c = (size + slab_granule - 1) / slab_granule;
+    if (c >= slab_classes) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<FreeSlot*>(p);
+    f->next = slabs().free[c];
+    slabs().free[c] = f;
+}
 
 Transform& Component::transform() const noexcept { return owner_->transform(); }
 World& Component::world() const noexcept { return owner_->world(); }
@@ -30,10 +84,7 @@ std::string_view Component::type_name() const {
     std::type_index key(typeid(*this));
     auto it = names.find(key);
     if (it == names.end()) {
-        int status = 0;
-        const char* raw = typeid(*this).name();
-        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
-        std::string full = status == 0 && d ? d.get() : raw;
+        std::string full = readable_type_name(typeid(*this));
         std::size_t colon = full.rfind("::");
         it = names.emplace(key, colon == std::string::npos ? full : full.substr(colon + 2)).first;
     }

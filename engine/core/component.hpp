@@ -41,6 +41,11 @@ public:
     void stop_routine(RoutineHandle handle);
     void stop_all_routines();
 
+    // Components of one size come from the same slabs, so a frame's dispatch walks memory
+    // that sits together instead of hopping across the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // --- life cycle ---
     virtual void on_created() {}
     virtual void on_enabled() {}

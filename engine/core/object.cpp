@@ -51,13 +51,19 @@ bool Object::is_live(std::uint32_t slot, std::uint32_t generation) noexcept {
     return slot < t.slots.size() && t.slots[slot].used && t.slots[slot].generation == generation;
 }
 
+namespace {
+std::string demangle(const char* raw) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? demangled.get() : raw;
+}
+} // namespace
+
+std::string readable_type_name(const std::type_info& type) { return demangle(type.name()); }
+
 namespace detail {
 void throw_missing_reference(const char* type_name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type_name;
-    throw MissingReference("reference to " + name + " is empty: the object was destroyed or never set");
+    throw MissingReference("reference to " + demangle(type_name) + " is empty: the object was destroyed or never set");
 }
 } // namespace detail
 

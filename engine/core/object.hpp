@@ -40,6 +40,9 @@ public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };
 
+// "game::GameManager" rather than the compiler's mangled name, for messages.
+std::string readable_type_name(const std::type_info& type);
+
 namespace detail {
 [[noreturn]] void throw_missing_reference(const char* type_name);
 }
