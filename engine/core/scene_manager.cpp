@@ -113,7 +113,7 @@ void SceneManager::end_of_frame() {
         return;
     }
     if (!async_) return;
-    if (!async_->prepared.valid() && !async_->ready) {
+    if (!async_->prepared.valid() && async_->held_frames < 0) {
         try {
             async_->builder->prepare(progress_sink(async_->state));
         } catch (const std::exception& e) {
@@ -122,10 +122,11 @@ void SceneManager::end_of_frame() {
             async_.reset();
             throw;
         }
-        async_->ready = true;
+        async_->held_frames = 0;
         async_->state->progress = 0.9f;
-        return; // switch in the next frame, so the 0.9 shows once
+        return;
     }
+    if (!async_->prepared.valid() && async_->held_frames++ < 1) return; // let a frame show 0.9
     if (async_->prepared.valid() &&
         async_->prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;

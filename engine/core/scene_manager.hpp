@@ -92,8 +92,9 @@ public:
     void load_now(int index);
 
     // Threaded loading reads the next scene on a worker while frames go on (the window);
-    // without it the reading happens in one end-of-frame step and the switch in the next,
-    // so headless runs take the same frames every time.
+    // without it the reading happens in one end-of-frame step, one whole frame then runs
+    // (and shows) at 0.9, and the switch follows at the end of the frame after: headless
+    // runs take the same frames every time.
     void set_threaded_loading(bool on) noexcept { threaded_ = on; }
 
     int current_index() const noexcept { return current_; }
@@ -112,7 +113,7 @@ private:
         std::shared_ptr<AsyncOperation::State> state;
         std::unique_ptr<SceneBuilder> builder;
         std::future<void> prepared; // threaded loading
-        bool ready = false;         // read without a thread
+        int held_frames = -1;       // read without a thread: frames shown at 0.9 so far
     };
 
     bool check_index(int index, std::string_view what) const;

@@ -71,10 +71,12 @@ TEST_F(Scenes, SwitchAtEndOfFrameKeepsKeptObjectsAndDropsDuplicates) {
 
 TEST_F(Scenes, AsyncLoadReportsProgressThenSwitches) {
     world.scenes().load_now(0);
-    // Without a thread: read at the end of the first frame, switched at the end of the next.
+    // Without a thread: read at the end of the first frame, one frame at 0.9, switched at the
+    // end of the third.
     AsyncOperation staged = world.scenes().load_async(1);
     world.step(frame);
     EXPECT_FLOAT_EQ(staged.progress(), 0.9f);
+    world.step(frame);
     EXPECT_EQ(world.scenes().current_index(), 0);
     world.step(frame);
     EXPECT_TRUE(staged.is_done());
