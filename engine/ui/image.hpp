@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// How the sprite fills the rectangle; the numbers are what scene files store.
+enum class ImageType { simple, sliced, tiled, filled };
+enum class FillMethod { horizontal, vertical, radial90, radial180, radial360 };
+
 class Image : public Component {
 public:
     std::string_view type_name() const override { return "Image"; }
@@ -25,6 +29,9 @@ public:
     Color color_ = Color::white();
     float fill_amount_ = 1;
     std::shared_ptr<const Sprite> sprite_;
+    ImageType type_ = ImageType::simple;             // fill_amount draws only with filled
+    FillMethod fill_method_ = FillMethod::horizontal;
+    bool raycast_target_ = true; // takes touches (which go on to the control above it)
 };
 
 } // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/content/check_content.hpp"
+
+#include <algorithm>
+
+#include "engine/content/data_asset.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/scene_file.hpp"
+#include "engine/content/type_registry.hpp"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+void add(ContentReport& r, const std::vector<ContentProblem>& problems) {
+    for (const auto& p : problems)
+        if (std::find(r.problems.begin(), r.problems.end(), p) == r.problems.end()) r.problems.push_back(p);
+}
+} // namespace
+
+ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry) {
+    ContentReport report;
+    // A resources cache of its own: checking leaves the game's cache alone.
+    Resources resources(content_dir / "resources", &registry);
+
+    std::vector<BuildListEntry> scenes;
+    try {
+        scenes = read_build_list(content_dir);
+    } catch (const ContentError& e) {
+        add(report, e.problems());
+    }
+    for (const auto& s : scenes) {
+        ++report.scenes;
+        try {
+            read_scene_file(s.file, resources, registry);
+        } catch (const ContentError& e) {
+            add(report, e.problems());
+        }
+    }
+
+    const fs::path root = content_dir / "resources";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return report;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        const std::string ext = f.extension().string();
+        fs::path rel = fs::relative(f, root, ec);
+        const std::string name = (rel.parent_path() / rel.stem()).generic_string();
+        try {
+            if (ext == ".png") {
+                resources.require<Sprite>(name);
+            } else if (ext == ".wav") {
+                resources.require<AudioClip>(name);
+            } else if (ext == ".json") {
+                std::vector<ContentProblem> found;
+                // A .json resource is a template or a data asset: ask for the one it says it is.
+                try {
+                    resources.require<ObjectTemplate>(name);
+                } catch (const ContentError& e) {
+                    found = e.problems();
+                }
+                if (!found.empty() && found.front().message == "holds a data asset, not a template") {
+                    found.clear();
+                    resources.require<DataAsset>(name);
+                }
+                if (!found.empty()) throw ContentError(found);
+            } else {
+                continue; // notes, sources of generated pictures and the like
+            }
+            ++report.resources;
+        } catch (const ContentError& e) {
+            ++report.resources;
+            add(report, e.problems());
+        }
+    }
+    return report;
+}
+
+std::vector<ContentProblem> check_content(const fs::path& content_dir) {
+    return check_content_report(content_dir, TypeRegistry::global()).problems;
+}
+
+} // namespace engine

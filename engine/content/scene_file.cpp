@@ -1,0 +1,126 @@
+#include "engine/content/scene_file.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/content/resources.hpp"
+#include "engine/content/type_registry.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+SceneDocument read_scene_text(const std::string& text, const std::string& file, Resources& resources,
+                              const TypeRegistry& registry) {
+    std::vector<ContentProblem> problems;
+    json doc;
+    if (!parse_json_text(text, file, doc, problems)) throw ContentError(problems);
+    SceneDocument out;
+    out.file = file;
+    SpecReader reader(registry, &resources, file, problems);
+    out.tree = reader.read_scene(doc, &out.name);
+    // References are checked only on a tree that read cleanly: one mistake, one line.
+    if (problems.empty()) out.tree.finish(registry, problems);
+    if (!problems.empty()) throw ContentError(problems);
+    return out;
+}
+
+SceneDocument read_scene_file(const fs::path& file, Resources& resources, const TypeRegistry& registry) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(ContentProblem{file.string(), "", "", "cannot be opened"});
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return read_scene_text(text, file.string(), resources, registry);
+}
+
+std::vector<GameObject*> build_scene(World& world, const SceneDocument& doc, const TypeRegistry& registry) {
+    world.system<UiSystem>(); // controls in the scene answer touches from the first frame
+    World::ConstructionScope scope(world);
+    try {
+        std::vector<GameObject*> made = build_tree(world, doc.tree, nullptr, registry);
+        std::vector<GameObject*> roots;
+        for (const auto& r : doc.tree.roots) roots.push_back(made[r->index]);
+        return roots;
+    } catch (...) {
+        scope.abandon();
+        throw;
+    }
+}
+
+FileSceneBuilder::FileSceneBuilder(fs::path file)
+    : FileSceneBuilder(std::move(file), Resources::get(), TypeRegistry::global()) {}
+
+FileSceneBuilder::FileSceneBuilder(fs::path file, Resources& resources, const TypeRegistry& registry)
+    : file_(std::move(file)), resources_(resources), registry_(registry) {}
+
+void FileSceneBuilder::prepare(const std::function<void(float)>& progress) {
+    progress(0.1f);
+    doc_ = std::make_unique<SceneDocument>(read_scene_file(file_, resources_, registry_));
+    progress(1.f);
+}
+
+void FileSceneBuilder::build(World& world) {
+    if (!doc_) prepare([](float) {});
+    std::unique_ptr<SceneDocument> doc = std::move(doc_);
+    build_scene(world, *doc, registry_);
+}
+
+std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
+    const fs::path file = content_dir / "build.json";
+    const std::string shown = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(ContentProblem{shown, "", "", "cannot be opened: the build list names the scenes"});
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ContentProblem> problems;
+    json doc;
+    if (!parse_json_text(text, shown, doc, problems)) throw ContentError(problems);
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw ContentError(ContentProblem{shown, "", "", "the build list is {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}"});
+    for (const auto& [key, value] : doc.items())
+        if (key != "scenes" && key != "format") problems.push_back({shown, "", "", "unknown key '" + key + "' in the build list"});
+    std::vector<BuildListEntry> out;
+    const json& scenes = doc["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const json& s = scenes[i];
+        const std::string where = "scenes[" + std::to_string(i) + "]";
+        BuildListEntry e;
+        if (s.is_string()) {
+            e.file = s.get<std::string>();
+        } else if (s.is_object() && s.contains("file") && s["file"].is_string()) {
+            e.file = s["file"].get<std::string>();
+            if (s.contains("name")) {
+                if (s["name"].is_string()) e.name = s["name"].get<std::string>();
+                else problems.push_back({shown, "", where, "\"name\" is a text, not " + describe_json(s["name"])});
+            }
+            for (const auto& [key, value] : s.items())
+                if (key != "name" && key != "file") problems.push_back({shown, "", where, "unknown key '" + key + "'"});
+        } else {
+            problems.push_back({shown, "", where, "a scene is \"file.json\" or {\"name\": ..., \"file\": ...}, not " + describe_json(s)});
+            continue;
+        }
+        if (e.file.empty() || e.file.is_absolute()) {
+            problems.push_back({shown, "", where, "the scene file is a path inside the content folder"});
+            continue;
+        }
+        if (e.name.empty()) e.name = e.file.stem().string();
+        for (const auto& other : out)
+            if (other.name == e.name) problems.push_back({shown, "", where, "two scenes are named '" + e.name + "'"});
+        e.file = content_dir / e.file;
+        out.push_back(std::move(e));
+    }
+    if (!problems.empty()) throw ContentError(problems);
+    return out;
+}
+
+std::vector<SceneEntry> load_build_list(const fs::path& content_dir) {
+    std::vector<SceneEntry> out;
+    for (auto& e : read_build_list(content_dir)) {
+        fs::path file = e.file;
+        out.push_back(SceneEntry{e.name, [file] { return std::make_unique<FileSceneBuilder>(file); }});
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/check_content.hpp"
+#include "tests/engine/content/content_fixture.hpp"
+
+using namespace engine;
+using test_support::ContentTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct CheckContent : ContentTest {
+    test_support::TempDir dir;
+
+    Lines check() {
+        Lines out;
+        for (const auto& p : check_content_report(dir.path(), registry).problems) out.push_back(p.text());
+        return out;
+    }
+};
+
+TEST_F(CheckContent, AllWellGivesNoLines) {
+    dir.write("build.json", R"({"scenes": ["scenes/start.json"]})");
+    dir.write("scenes/start.json", R"({"scene": "start", "objects": [{"template": "dot"}]})");
+    dir.write("resources/dot.json", R"({"template": {"name": "Dot", "rect": {}}})");
+    dir.write("resources/README.txt", "notes are not resources");
+    auto report = check_content_report(dir.path(), registry);
+    EXPECT_TRUE(report.problems.empty());
+    EXPECT_EQ(report.scenes, 1);
+    EXPECT_EQ(report.resources, 1);
+}
+
+TEST_F(CheckContent, EachProblemOnceNamingFileObjectAndField) {
+    const auto d = dir.path().string();
+    dir.write("build.json", R"({"scenes": ["scenes/a.json", {"name": "b", "file": "scenes/b.json"}, "scenes/missing.json"]})");
+    dir.write("scenes/a.json", "{\"objects\": [\n  {\"name\": \"A\"\n]}");
+    dir.write("scenes/b.json", R"({"objects": [{"name": "Canvas", "children": [{"template": "bad"}, {"template": "gone"}]}]})");
+    dir.write("resources/bad.json", R"({"template": {"name": "Bad", "components": [{"type": "Listener", "fields": {"OnPlain": 1}}]}})");
+    dir.write("resources/data.json", R"({"type": "Stat", "data": {}})");
+    EXPECT_EQ(check(), (Lines{
+                           d + "/scenes/a.json:3:1: does not parse: syntax error while parsing object - unexpected ']'; expected '}'",
+                           d + "/scenes/b.json: Canvas/bad: template 'bad' is broken: " + d +
+                               "/resources/bad.json: Bad: Listener.OnPlain: unknown field 'OnPlain' of Listener",
+                           d + "/scenes/b.json: Canvas/gone: template 'gone' not found: looked for " + d + "/resources/gone.json",
+                           d + "/scenes/missing.json: cannot be opened",
+                           d + "/resources/bad.json: Bad: Listener.OnPlain: unknown field 'OnPlain' of Listener",
+                           d + "/resources/data.json: type: unknown record type 'Stat' (did you mean 'Stats'?)",
+                       }));
+}
+
+} // namespace
