@@ -1,0 +1,20 @@
+#include "engine/audio/audio_types.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/content/type_registry.hpp"
+
+namespace engine {
+
+void register_audio_types(TypeRegistry& reg) {
+    reg.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("spatial_blend", &AudioSource::spatial_blend)
+        .handler("Play", &AudioSource::play)
+        .handler("Stop", &AudioSource::stop);
+    reg.add<AudioListener>("AudioListener");
+}
+
+} // namespace engine

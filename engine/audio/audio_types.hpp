@@ -1,0 +1,7 @@
+#pragma once
+// Registers the audio components with the type registry, under their scene-file names.
+
+namespace engine {
+class TypeRegistry;
+void register_audio_types(TypeRegistry& registry);
+} // namespace engine
