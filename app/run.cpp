@@ -2,15 +2,31 @@
 
 #include <cstdio>
 
+#include "engine/content/check_content.hpp"
+#include "engine/content/content_dir.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/scene_file.hpp"
 #include "engine/engine.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
+#include "app/autoplay.hpp"
+#include "app/session.hpp"
 
 namespace app {
 
 namespace {
 
 std::filesystem::path data_dir(const Options& o) { return o.data_dir ? *o.data_dir : engine::default_data_dir(); }
+std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : engine::default_content_dir(); }
+
+// One line per problem; exit 1 when there is any.
+int check_content(const Options& o) {
+    const auto problems = engine::check_content(content_dir(o));
+    for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
+    if (!problems.empty()) return 1;
+    std::printf("content in %s: no problems\n", content_dir(o).string().c_str());
+    return 0;
+}
 
 int print_store(const Options& o) {
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
@@ -22,11 +38,19 @@ int run_headless(const Options& o) {
     engine::StreamLogSink out(stdout);
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
-    engine::World world;
-    engine::ManualClock clock(1.0 / 60.0);
-    const double seconds = o.seconds > 0 ? o.seconds : 60.0;
-    const auto frames = static_cast<long>(seconds * 60.0 + 0.5);
-    for (long i = 0; i < frames; ++i) world.run_frame(clock);
+    try {
+        GameSession session({content_dir(o), store.get()});
+        Autoplay bot;
+        const double seconds = o.seconds > 0 ? o.seconds : 60.0;
+        const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);
+        for (long i = 0; i < frames; ++i) {
+            session.step();
+            if (o.autoplay) bot.after_frame(session.world());
+        }
+    } catch (...) {
+        engine::log::remove_sink(&out); // bad content stops the game: main prints why
+        throw;
+    }
     engine::log::remove_sink(&out);
     return 0;
 }
@@ -34,7 +58,9 @@ int run_headless(const Options& o) {
 } // namespace
 
 int run(const Options& o) {
+    register_all_types();
     if (o.print_store) return print_store(o);
+    if (o.check_content) return check_content(o);
     if (o.has_window) return 1; // no window frontend in this build
     return run_headless(o);
 }

@@ -1,0 +1,71 @@
+#include "app/autoplay.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/press.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/core/timer.hpp"
+#include "game/screens/ui_manager.hpp"
+
+namespace app {
+
+namespace {
+constexpr int menu_scene = 1, gameplay_scene = 2;
+constexpr double think_seconds = 1.5; // between actions, so each screen is seen
+} // namespace
+
+void Autoplay::say(const std::string& what) { engine::log::info("Autoplay: " + what); }
+
+bool Autoplay::press(engine::World& world, const std::string& path) {
+    engine::GameObject* o = world.find_object(path);
+    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
+    if (!b || !o->active_in_hierarchy()) return false;
+    say("press " + path);
+    engine::press(*b);
+    return true;
+}
+
+void Autoplay::after_frame(engine::World& world) {
+    const int scene = world.scenes().current_index();
+    if (scene != last_scene_) {
+        last_scene_ = scene;
+        next_action_ = world.time().real_time() + think_seconds;
+        if (scene == gameplay_scene) continues_ = pauses_ = 0;
+    }
+    if (world.time().real_time() < next_action_ || world.scenes().switch_pending()) return;
+    next_action_ = world.time().real_time() + think_seconds;
+
+    game::UIManager* ui = game::GameManager::UI.get();
+    if (!ui || !game::GameManager::m_instance) return;
+    game::GameManager& gm = game::GameManager::Instance();
+
+    if (scene == menu_scene) {
+        if (ui->CurrentScreen == game::SCREEN_NAME::LOADING) return;
+        gm.currentLevel = 1 + (gm.currentLevel % 3);
+        say("start level " + std::to_string(gm.currentLevel));
+        ui->Show(game::SCREEN_NAME::LOADING);
+        return;
+    }
+    if (scene != gameplay_scene) return;
+
+    switch (gm.gameStatus) {
+    case game::GAME_STATUS::GAME_PLAY:
+        // Look at the pause page once per level.
+        if (pauses_ == 0 && ui->CurrentScreen == game::SCREEN_NAME::GAME_PLAY && press(world, "Canvas/GamePlay/PauseButton"))
+            ++pauses_;
+        break;
+    case game::GAME_STATUS::PAUSE: press(world, "Canvas/Pause/Resume"); break;
+    case game::GAME_STATUS::GAME_OVER:
+        if (continues_ == 0 && press(world, "Canvas/GameOver/Ins/WatchVideo")) {
+            ++continues_;
+        } else if (!press(world, "Canvas/GameOver/Ins/No")) {
+            press(world, "Canvas/GameOver/FailMainScreen/Menu");
+        }
+        break;
+    case game::GAME_STATUS::SUCCESS: press(world, "Canvas/LevelComplete/Continue"); break;
+    default: break;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The headless autoplay: a player that goes through the game on its own, pressing the same
+// buttons a finger would, so a run without a display still plays whole flows and logs them.
+// Until the menus' own pages exist it starts levels the way their play buttons will, by
+// showing the loading screen.
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class Autoplay {
+public:
+    // Called once per frame, after the frame.
+    void after_frame(engine::World& world);
+
+private:
+    bool press(engine::World& world, const std::string& path);
+    void say(const std::string& what);
+
+    double next_action_ = 1.0; // real seconds of the run
+    int continues_ = 0;
+    int pauses_ = 0;
+    int last_scene_ = -1;
+};
+
+} // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// A running game: the world with the game's types registered, its resources and scenes read
+// from a content folder, and a settings store attached. The executable and the scenario
+// tests start the game the same way through this.
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/world.hpp"
+#include "engine/store/settings_store.hpp"
+
+namespace app {
+
+struct SessionOptions {
+    std::filesystem::path content_dir;
+    // nullptr: an in-memory store owned by the session.
+    engine::SettingsStore* store = nullptr;
+    bool threaded_loading = false;
+};
+
+class GameSession {
+public:
+    // Registers the types, reads the build list and loads scene 0. Throws ContentError for
+    // bad content, before anything of the scene is built.
+    explicit GameSession(const SessionOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::World& world() noexcept { return *world_; }
+    engine::SettingsStore& store() noexcept { return *store_; }
+
+    static constexpr double frame_seconds = 1.0 / 60.0;
+    void step(double seconds = frame_seconds) { world_->step(seconds); }
+    // Steps whole frames of the fixed clock until `seconds` of real time have passed.
+    void run_for(double seconds);
+
+private:
+    std::unique_ptr<engine::SettingsStore> owned_store_;
+    engine::SettingsStore* store_;
+    std::unique_ptr<engine::World> world_;
+};
+
+// The engine's and the game's types in the global registry (once).
+void register_all_types();
+
+} // namespace app

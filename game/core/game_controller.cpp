@@ -1,0 +1,89 @@
+#include "game/core/game_controller.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/core/player.hpp"
+#include "game/core/timer.hpp"
+#include "game/screens/ui_manager.hpp"
+
+namespace game {
+
+int stars_for_time_left(double p) {
+    if (p > 70) return 8;
+    if (p > 60) return 7;
+    if (p > 50) return 6;
+    if (p > 40) return 5;
+    if (p > 30) return 4;
+    if (p > 20) return 3;
+    if (p > 10) return 2;
+    return 1;
+}
+
+void GameController::on_created() { GameManager::CONTROLLER = this; }
+
+Level& GameController::CurrentLevel() const {
+    int n = GameManager::Instance().currentLevel;
+    if (n < 1 || n > int(levels.size()) || !levels[std::size_t(n - 1)])
+        throw std::out_of_range("level " + std::to_string(n) + " is not in " + game_object().path() + " (it has " +
+                                std::to_string(levels.size()) + " levels)");
+    return *levels[std::size_t(n - 1)];
+}
+
+void GameController::on_first_run() {
+    GameManager& gm = GameManager::Instance();
+    gm.isReadyToFinish = false;
+    gm.levelStars = 0;
+    gm.levelRemainingTime = 0;
+    GameManager::UI->Show(SCREEN_NAME::GAME_PLAY);
+    if (gm.gameStatus != GAME_STATUS::GAME_PLAY || gm.GameMode != GAME_MODE::LEVELS) return;
+
+    Level& level = CurrentLevel();
+    level.game_object().set_active(true); // creates the level: its spawn point and counts
+    if (auto* p = GameManager::player.get()) {
+        if (auto spawn = level.playerSpawningPoint()) {
+            p->transform().set_position(spawn->position());
+            p->transform().set_rotation(spawn->rotation());
+        }
+    }
+    Timer& timer = *GameManager::TIMER;
+    timer.RemainingTime = level.LevelTime;
+    timer.RunCountdownOn(*this);
+}
+
+engine::Routine GameController::CompleteLevel() {
+    co_await engine::wait_seconds(2);
+    set_touch_controls_enabled(false);
+    GameManager& gm = GameManager::Instance();
+    if (gm.gameStatus != GAME_STATUS::GAME_PLAY) co_return;
+    Level& level = CurrentLevel();
+    const float remaining = GameManager::TIMER->RemainingTime;
+    const double percent = double(remaining) / double(level.LevelTime) * 100.0;
+    gm.levelStars = stars_for_time_left(percent);
+    gm.levelRemainingTime = static_cast<std::int32_t>(remaining); // toward zero
+    gm.gameStatus = GAME_STATUS::SUCCESS;
+    GameManager::UI->Show(SCREEN_NAME::LEVEL_COMPLETE);
+}
+
+engine::Routine GameController::GameOver() {
+    co_await engine::wait_seconds(2);
+    set_touch_controls_enabled(false);
+    GameManager& gm = GameManager::Instance();
+    if (gm.gameStatus == GAME_STATUS::GAME_PLAY) {
+        gm.gameStatus = GAME_STATUS::GAME_OVER;
+        GameManager::UI->Show(SCREEN_NAME::GAME_OVER);
+    }
+}
+
+void GameController::ResumeAfterGameOver() {
+    Timer& timer = *GameManager::TIMER;
+    timer.RemainingTime = CurrentLevel().LevelTime * 0.25f;
+    timer.RunCountdownOn(*this);
+    GameManager::UI->Show(SCREEN_NAME::GAME_PLAY);
+    set_touch_controls_enabled(true);
+}
+
+} // namespace game

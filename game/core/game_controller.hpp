@@ -1,0 +1,33 @@
+#pragma once
+// The level controller: starts the chosen level, and ends it by completion (stars) or by
+// time (game over); continues it after the game-over video.
+
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "game/core/level.hpp"
+
+namespace game {
+
+// Stars for the share of time left, in percent: above 70 gives 8, above 60 gives 7, ...,
+// above 10 gives 2, otherwise 1. A bound belongs to the lower row.
+int stars_for_time_left(double percent_left);
+
+class GameController : public engine::Component {
+public:
+    std::vector<engine::Ref<Level>> levels; // level n at index n - 1
+
+    void on_created() override;
+    void on_first_run() override; // the level start
+
+    engine::Routine CompleteLevel();
+    engine::Routine GameOver();
+    void ResumeAfterGameOver();
+
+    // levels[currentLevel - 1]; throws naming the level when the scene has no such level.
+    Level& CurrentLevel() const;
+};
+
+} // namespace game

@@ -1,0 +1,55 @@
+#include "game/core/init_preferences.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/store/player_prefs.hpp"
+#include "game/core/app_constants.hpp"
+
+namespace game {
+
+namespace prefs = engine::PlayerPrefs;
+
+namespace {
+constexpr int first_run_levels = 10;
+const char* const gun_keys[] = {AppConstants::IS_LOCKED_GUN1, AppConstants::IS_LOCKED_GUN2, AppConstants::IS_LOCKED_GUN3,
+                                AppConstants::IS_LOCKED_GUN4, AppConstants::IS_LOCKED_GUN5};
+} // namespace
+
+void initialise_first_run() {
+    if (prefs::get_bool(AppConstants::IS_FIRST_TIME)) return;
+    prefs::set_bool(AppConstants::IS_FIRST_TIME, true);
+    prefs::set_bool(AppConstants::IS_LOCKED_GUN1, true);
+    for (int g = 1; g < 5; ++g) prefs::set_bool(gun_keys[g], false);
+    prefs::set_int(AppConstants::INTERSTITIAL_AD, 0);
+    prefs::set_int(AppConstants::LEVEL, 1);
+    prefs::set_int(AppConstants::SCORES, 0);
+    prefs::set_int(AppConstants::TOTAL_STARS, 0);
+    for (int n = 1; n <= first_run_levels; ++n) {
+        prefs::set_int(AppConstants::numbered(AppConstants::LEVEL_STARS, n), 0);
+        prefs::set_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n), 0);
+    }
+    engine::log::info("Init Prefs");
+}
+
+void upgrade_1_4() {
+    if (prefs::get_bool(AppConstants::IS_UPDATED_1_4)) return;
+    prefs::set_bool(AppConstants::IS_UPDATED_1_4, true);
+    // Writing each value back makes absent keys present with what they read as.
+    for (const char* key : gun_keys) prefs::set_bool(key, prefs::get_bool(key));
+    prefs::set_int(AppConstants::INTERSTITIAL_AD, 0);
+    for (const char* key : {AppConstants::LEVEL, AppConstants::SCORES, AppConstants::TOTAL_STARS})
+        prefs::set_int(key, prefs::get_int(key));
+    for (int n = 1; n <= first_run_levels; ++n) {
+        for (const char* prefix : {AppConstants::LEVEL_STARS, AppConstants::LEVEL_REMAINING_TIME}) {
+            std::string key = AppConstants::numbered(prefix, n);
+            prefs::set_int(key, prefs::get_int(key));
+        }
+    }
+    engine::log::info("Update Prefs");
+}
+
+void InitPreferences::on_first_run() {
+    initialise_first_run();
+    upgrade_1_4();
+}
+
+} // namespace game

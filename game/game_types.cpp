@@ -1,0 +1,14 @@
+#include "game/game_types.hpp"
+
+#include "engine/content/type_registry.hpp"
+
+namespace game {
+
+void register_game_types(engine::TypeRegistry& registry) {
+    if (registry.find("GameManager")) return; // already done
+    register_core_types(registry);
+    register_screen_types(registry);
+    register_control_types(registry);
+}
+
+} // namespace game

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "engine/store/player_prefs.hpp"
+#include "game/controls/gameplay_ui.hpp"
+#include "game/core/app_constants.hpp"
+#include "game/core/game_controller.hpp"
+#include "game/core/init_preferences.hpp"
+#include "game/core/time_text.hpp"
+
+using namespace game;
+
+namespace {
+
+TEST(Stars, BoundsBelongToTheLowerRow) {
+    const struct {
+        double percent;
+        int stars;
+    } cases[] = {{100, 8}, {70.1, 8}, {70, 7}, {60.5, 7}, {60, 6}, {50, 5}, {40.01, 5}, {40, 4}, {30, 3},
+                 {20.5, 3}, {20, 2}, {10.01, 2}, {10, 1}, {0, 1}, {-5, 1}};
+    for (const auto& c : cases) EXPECT_EQ(stars_for_time_left(c.percent), c.stars) << c.percent << " %";
+}
+
+TEST(TimeText, MinutesAndSecondsOfATimeSpan) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{65, "01:05"},    {0, "00:00"},   {59.99, "00:59"}, {22.5, "00:22"}, {21.5, "00:21"},
+                 {180, "03:00"},   {3725, "02:05"}, {-0.5, "00:00"}, {-12, "00:00"}, {45, "00:45"}};
+    for (const auto& c : cases) EXPECT_EQ(minutes_seconds(c.seconds), c.text) << c.seconds;
+}
+
+TEST(Counter, RemainingSlashTotal) {
+    EXPECT_EQ(enemies_left_text(5, 5), "5 / 5");
+    EXPECT_EQ(enemies_left_text(0, 5), "0 / 5");
+    EXPECT_EQ(enemies_left_text(-1, 5), "-1 / 5");
+}
+
+struct Prefs : ::testing::Test {
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open_in_memory();
+    engine::MemoryLogSink sink;
+    void SetUp() override { engine::PlayerPrefs::attach(store.get()); }
+    void TearDown() override { engine::PlayerPrefs::attach(nullptr); }
+};
+
+TEST_F(Prefs, FreshInstallWritesFirstRunValuesThenTheUpgradeOnce) {
+    initialise_first_run();
+    upgrade_1_4();
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"Init Prefs", "Update Prefs"}));
+    EXPECT_TRUE(store->get_bool("IS_LOCKED_GUN1"));
+    for (int g = 2; g <= 5; ++g) EXPECT_EQ(store->get_int("IS_LOCKED_GUN" + std::to_string(g), -1), 0);
+    EXPECT_EQ(store->get_int("LEVEL"), 1);
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_TRUE(store->has_key("LEVEL_STARS" + std::to_string(n)));
+        EXPECT_TRUE(store->has_key("LEVEL_REMAINING_TIME" + std::to_string(n)));
+    }
+    EXPECT_FALSE(store->has_key("LEVEL_STARS11"));
+    sink.clear();
+    initialise_first_run();
+    upgrade_1_4();
+    EXPECT_TRUE(sink.texts().empty());
+}
+
+TEST_F(Prefs, UpgradeKeepsOldProgressAndTurnsStrayGunFlagsOff) {
+    store->set_bool("IS_FIRST_TIME", true);
+    store->set_int("LEVEL", 7);
+    store->set_int("TOTAL_STARS", 12000);
+    store->set_int("LEVEL_STARS3", 6);
+    store->set_int("IS_LOCKED_GUN2", 2); // reads as not owned
+    store->set_int("INTERSTITIAL_AD", 9);
+    initialise_first_run();
+    upgrade_1_4();
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"Update Prefs"}));
+    EXPECT_EQ(store->get_int("LEVEL"), 7);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 12000);
+    EXPECT_EQ(store->get_int("LEVEL_STARS3"), 6);
+    EXPECT_EQ(store->get_int("IS_LOCKED_GUN2"), 0);
+    EXPECT_EQ(store->get_int("INTERSTITIAL_AD"), 0);
+    EXPECT_TRUE(store->get_bool("IS_UPDATED_1_4"));
+    EXPECT_TRUE(store->has_key("LEVEL_REMAINING_TIME10"));
+}
+
+} // namespace
