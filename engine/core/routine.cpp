@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
@@ -24,16 +25,16 @@ struct FreeBlock {
 
 struct FramePool {
     std::array<FreeBlock*, pool_classes> heads{};
+    // Fresh frames are carved from big chunks, so routines started together sit together and
+    // a frame's resumptions walk memory in order.
+    std::array<char*, pool_classes> cursor{}, end{};
+    std::vector<void*> chunks;
     ~FramePool() {
-        for (FreeBlock*& head : heads) {
-            while (head) {
-                FreeBlock* next = head->next;
-                ::operator delete(head);
-                head = next;
-            }
-        }
+        for (void* c : chunks) ::operator delete(c);
     }
 };
+
+constexpr std::size_t chunk_bytes = 256 * 1024;
 
 FramePool& frame_pool() {
     static FramePool pool;
@@ -46,13 +47,21 @@ std::size_t size_class(std::size_t size) { return (size + pool_granule - 1) / po
 void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = size_class(size);
     if (c >= pool_classes) return ::operator new(size);
-    FreeBlock*& head = frame_pool().heads[c];
-    if (head) {
-        FreeBlock* block = head;
-        head = block->next;
+    FramePool& pool = frame_pool();
+    if (FreeBlock* block = pool.heads[c]) {
+        pool.heads[c] = block->next;
         return block;
     }
-    return ::operator new(c * pool_granule);
+    const std::size_t bytes = c * pool_granule;
+    if (!pool.cursor[c] || pool.cursor[c] + bytes > pool.end[c]) {
+        char* chunk = static_cast<char*>(::operator new(chunk_bytes));
+        pool.chunks.push_back(chunk);
+        pool.cursor[c] = chunk;
+        pool.end[c] = chunk + chunk_bytes;
+    }
+    void* p = pool.cursor[c];
+    pool.cursor[c] += bytes;
+    return p;
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
