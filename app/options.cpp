@@ -7,6 +7,7 @@ namespace app {
 
 std::string usage() {
     return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+           "                [--screenshot FILE.png]   (window, with --seconds)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -27,6 +28,7 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") o.data_dir = value();
         else if (a == "--content") o.content_dir = value();
+        else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;

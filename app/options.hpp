@@ -18,6 +18,7 @@ struct Options {
     double seconds = 0;          // 0: until quit (window) / 60 (headless)
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
+    std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

@@ -11,6 +11,9 @@
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
+#ifdef BRANNOCH_HAVE_WINDOW
+#include "app/window.hpp"
+#endif
 
 namespace app {
 
@@ -55,13 +58,34 @@ int run_headless(const Options& o) {
     return 0;
 }
 
+#ifdef BRANNOCH_HAVE_WINDOW
+int run_in_window(const Options& o) {
+    engine::StreamLogSink out(stdout);
+    engine::log::add_sink(&out);
+    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+    try {
+        const int code = run_window(o, content_dir(o), *store);
+        engine::log::remove_sink(&out);
+        return code;
+    } catch (...) {
+        engine::log::remove_sink(&out);
+        throw;
+    }
+}
+#endif
+
 } // namespace
 
 int run(const Options& o) {
     register_all_types();
     if (o.print_store) return print_store(o);
     if (o.check_content) return check_content(o);
+#ifdef BRANNOCH_HAVE_WINDOW
+    if (o.has_window) return window_available() ? 0 : 1;
+    if (!o.headless) return run_in_window(o);
+#else
     if (o.has_window) return 1; // no window frontend in this build
+#endif
     return run_headless(o);
 }
 

@@ -1,0 +1,120 @@
+#include "frontend/text_atlas.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include <epoxy/gl.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace frontend {
+
+namespace {
+
+unsigned drawable(unsigned c) {
+    return c >= unsigned(TextAtlas::first_char) && c < unsigned(TextAtlas::first_char + TextAtlas::char_count) ? c : '?';
+}
+
+const stbtt_bakedchar* chars(const TextAtlas::Size& s) {
+    return reinterpret_cast<const stbtt_bakedchar*>(s.packed.data());
+}
+
+} // namespace
+
+TextAtlas::TextAtlas(const std::string& font_file) {
+    std::ifstream in(font_file, std::ios::binary);
+    if (in) font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (!font_.empty() && !stbtt_InitFont(&info, font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0)))
+        font_.clear();
+}
+
+TextAtlas::~TextAtlas() {
+    for (auto& [px, s] : sizes_) glDeleteTextures(1, &s->texture);
+}
+
+const TextAtlas::Size& TextAtlas::size(int pixel_size) {
+    auto& slot = sizes_[pixel_size];
+    if (slot) return *slot;
+    slot = std::make_unique<Size>();
+    Size& s = *slot;
+    s.packed.resize(sizeof(stbtt_bakedchar) * char_count);
+    auto* baked = reinterpret_cast<stbtt_bakedchar*>(s.packed.data());
+    std::vector<unsigned char> pixels;
+    // Grow until every glyph fits.
+    for (s.width = 256;; s.width *= 2) {
+        s.height = s.width;
+        pixels.assign(std::size_t(s.width) * std::size_t(s.height), 0);
+        if (stbtt_BakeFontBitmap(font_.data(), 0, float(pixel_size), pixels.data(), s.width, s.height, first_char,
+                                 char_count, baked) > 0 ||
+            s.width >= 8192)
+            break;
+    }
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info, float(pixel_size));
+    s.ascent = float(ascent) * scale;
+    s.descent = float(descent) * scale;
+    s.line_height = float(ascent - descent + gap) * scale;
+
+    glGenTextures(1, &s.texture);
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s.width, s.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return s;
+}
+
+bool TextAtlas::glyph(const Size& s, unsigned codepoint, glm::vec2& pen, GlyphQuad& out) const {
+    const stbtt_bakedchar& b = chars(s)[drawable(codepoint) - first_char];
+    const float x0 = pen.x + b.xoff;
+    const float top = pen.y - b.yoff; // stb's offsets grow downwards
+    out.min = {x0, top - float(b.y1 - b.y0)};
+    out.max = {x0 + float(b.x1 - b.x0), top};
+    out.uv_min = {float(b.x0) / float(s.width), float(b.y0) / float(s.height)};
+    out.uv_max = {float(b.x1) / float(s.width), float(b.y1) / float(s.height)};
+    pen.x += b.xadvance;
+    return b.x1 > b.x0 && b.y1 > b.y0;
+}
+
+float TextAtlas::advance(const Size& s, unsigned codepoint) const {
+    return chars(s)[drawable(codepoint) - first_char].xadvance;
+}
+
+std::vector<unsigned> decode_utf8(const std::string& text) {
+    std::vector<unsigned> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= text.size()) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        unsigned cp = extra == 0 ? c : c & (0x3Fu >> extra);
+        bool good = true;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char n = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((n >> 6) != 2) good = false;
+            cp = (cp << 6) | (n & 0x3Fu);
+        }
+        out.push_back(good ? cp : '?');
+        i += good ? std::size_t(extra) + 1 : 1;
+    }
+    return out;
+}
+
+} // namespace frontend
