@@ -7,6 +7,7 @@ stay plain JSON a designer can read and tweak afterwards. Run from anywhere:
 """
 
 import json
+import math
 import pathlib
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
@@ -127,10 +128,16 @@ def menu_scene():
 def level(n, seconds, animals):
     angle = n * 24
     spawn = [round(30 * ((n % 5) - 2), 1), 0, round(25 * ((n // 5) - 1), 1)]
+    # The herd grazes ahead of the starting point, spread across the view.
+    yaw = math.radians(angle)
+    forward, right = (math.sin(yaw), math.cos(yaw)), (math.cos(yaw), -math.sin(yaw))
     deer = []
     for i in range(animals):
+        ahead, side = 40 + 6 * (i % 3), 8 * (i - (animals - 1) / 2)
+        x = spawn[0] + forward[0] * ahead + right[0] * side
+        z = spawn[2] + forward[1] * ahead + right[1] * side
         deer.append({"name": f"Deer {i + 1}", "tag": "Enemy",
-                     "transform": {"position": [spawn[0] + 12 * (i - animals / 2), 0, spawn[2] + 40 + 6 * (i % 3)],
+                     "transform": {"position": [round(x, 2), 0, round(z, 2)],
                                    "euler": [0, (angle + 45 * i) % 360, 0]},
                      "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 1.6,
                                                                            "center": [0, 0.8, 0]}}]})
@@ -190,10 +197,11 @@ def gameplay_scene():
                                         "coinsUI": "Canvas/LevelComplete/Coins#Text"})
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
+    player_camera = camera()
     return {"format": 1, "scene": "gameplay", "objects": [
-        camera(),
+        # The camera rides on the player, so it looks out from each level's starting point.
         {"name": "Player", "tag": "Player", "transform": {"position": [0, 0, 0]},
-         "components": [{"type": "Player"}]},
+         "components": [{"type": "Player"}], "children": [player_camera]},
         {"name": "Levels", "children": [level(n, s, a) for n, (s, a) in enumerate(LEVELS, start=1)]},
         {"name": "GameController", "components": [{"type": "GameController", "fields": {
             "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
