@@ -61,6 +61,9 @@ public:
 private:
     void add_field(std::string name, const ValueType& type, decltype(FieldInfo::access) access);
     void add_handler(HandlerInfo h);
+    // Both handler overloads: `Self` is the class the member belongs to (const for const members).
+    template <class Self, class... A, class F>
+    TypeBuilder& bind_handler(std::string name, F f);
     static T* owner_as(void* owner) {
         if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(owner));
         else return static_cast<T*>(owner);
@@ -180,16 +183,17 @@ TypeBuilder<T>& TypeBuilder<T>::property(std::string name, G getter, S setter) {
 }
 
 template <class T>
-template <class C, class R, class... A>
-TypeBuilder<T>& TypeBuilder<T>::handler(std::string name, R (C::*f)(A...)) {
+template <class Self, class... A, class F>
+TypeBuilder<T>& TypeBuilder<T>::bind_handler(std::string name, F f) {
     static_assert(std::is_base_of_v<Component, T>, "handlers belong to component types");
-    static_assert(std::is_base_of_v<C, T>, "the handler belongs to a class that is not T or a base of T");
+    static_assert(std::is_base_of_v<std::remove_const_t<Self>, T>,
+                  "the handler belongs to a class that is not T or a base of T");
     static_assert(sizeof...(A) <= 1, "a handler takes at most one argument");
     HandlerInfo h;
     h.name = std::move(name);
     if constexpr (sizeof...(A) == 1) h.arg = arg_kind_for<A...>();
     h.call = [f](Component& c, const HandlerArg& a) {
-        C& self = static_cast<T&>(c);
+        Self& self = static_cast<T&>(c);
         if constexpr (sizeof...(A) == 0) {
             (void)a;
             (self.*f)();
@@ -203,24 +207,14 @@ TypeBuilder<T>& TypeBuilder<T>::handler(std::string name, R (C::*f)(A...)) {
 
 template <class T>
 template <class C, class R, class... A>
+TypeBuilder<T>& TypeBuilder<T>::handler(std::string name, R (C::*f)(A...)) {
+    return bind_handler<C, A...>(std::move(name), f);
+}
+
+template <class T>
+template <class C, class R, class... A>
 TypeBuilder<T>& TypeBuilder<T>::handler(std::string name, R (C::*f)(A...) const) {
-    static_assert(std::is_base_of_v<Component, T>, "handlers belong to component types");
-    static_assert(std::is_base_of_v<C, T>, "the handler belongs to a class that is not T or a base of T");
-    static_assert(sizeof...(A) <= 1, "a handler takes at most one argument");
-    HandlerInfo h;
-    h.name = std::move(name);
-    if constexpr (sizeof...(A) == 1) h.arg = arg_kind_for<A...>();
-    h.call = [f](Component& c, const HandlerArg& a) {
-        const C& self = static_cast<T&>(c);
-        if constexpr (sizeof...(A) == 0) {
-            (void)a;
-            (self.*f)();
-        } else {
-            (self.*f)(std::get<std::size_t(arg_kind_for<A...>())>(a));
-        }
-    };
-    add_handler(std::move(h));
-    return *this;
+    return bind_handler<const C, A...>(std::move(name), f);
 }
 
 template <class T>

@@ -41,6 +41,24 @@ TEST_F(Registry, NamesAndTypesAreRegisteredOnce) {
     EXPECT_EQ(reg.create("RectTransform"), nullptr) << "transforms come with their objects";
 }
 
+TEST_F(Registry, ConstAndArgumentHandlersAreInvokedByName) {
+    struct Counter : Component {
+        mutable int looked = 0;
+        int added = 0;
+        void Look() const { ++looked; }
+        void Add(int n) { added += n; }
+    };
+    TypeRegistry reg;
+    reg.add<Counter>("Counter").handler("Look", &Counter::Look).handler("Add", &Counter::Add);
+    auto& c = holder.add_component<Counter>();
+    EXPECT_TRUE(reg.invoke(c, "Look"));
+    EXPECT_TRUE(reg.invoke(c, "Add", HandlerArg(5)));
+    EXPECT_FALSE(reg.invoke(c, "Add")) << "the argument is part of the handler";
+    EXPECT_EQ(reg.send_message(holder, "Look"), 1);
+    EXPECT_EQ(c.looked, 2);
+    EXPECT_EQ(c.added, 5);
+}
+
 TEST_F(Registry, FieldsSetAndGetByNameOnALiveComponent) {
     auto& e = holder.add_component<test_types::Everything>();
     world.create_object("Target");
