@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/app/application.hpp"
 #include "engine/content/check_content.hpp"
 #include "engine/content/content_dir.hpp"
 #include "engine/content/resources.hpp"
@@ -46,7 +47,7 @@ int run_headless(const Options& o) {
         Autoplay bot;
         const double seconds = o.seconds > 0 ? o.seconds : 60.0;
         const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);
-        for (long i = 0; i < frames; ++i) {
+        for (long i = 0; i < frames && !engine::Application::get().quit_requested(); ++i) {
             session.step();
             if (o.autoplay) bot.after_frame(session.world());
         }

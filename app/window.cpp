@@ -4,6 +4,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
+#include "engine/app/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
@@ -30,8 +31,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     Autoplay bot;
     engine::RealClock clock;
 
+    engine::Application& application = engine::Application::get();
+    application.set_launcher(engine::open_with_desktop);
+
     double elapsed = 0;
-    while (window.poll(input)) {
+    while (window.poll(input) && !application.quit_requested()) {
         for (int n = input.take_pause_requests(); n > 0; --n) frontend::press_escape(world);
         world.system<engine::UiSystem>().set_screen_size(window.width(), window.height());
         const double dt = clock.next_frame(world.time().target_frame_rate());
@@ -45,6 +49,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (last) break;
     }
     engine_input.remove_source(input);
+    application.set_launcher(nullptr);
     return 0;
 }
 

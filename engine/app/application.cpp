@@ -1,0 +1,76 @@
+#include "engine/app/application.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.hpp"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+constexpr std::size_t longest_address = 2048;
+
+bool starts_with_scheme(std::string_view address, std::string_view scheme) {
+    if (address.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+}
+} // namespace
+
+bool is_openable_address(std::string_view address) {
+    if (address.empty() || address.size() > longest_address) return false;
+    const bool printable = std::all_of(address.begin(), address.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u != 0x7f; // no spaces, no control characters
+    });
+    if (!printable) return false;
+    for (std::string_view scheme : {"market:", "https:", "http:"})
+        if (starts_with_scheme(address, scheme) && address.size() > scheme.size()) return true;
+    return false;
+}
+
+Application& Application::get() {
+    static Application app;
+    return app;
+}
+
+bool Application::open_url(std::string_view address) {
+    if (!is_openable_address(address)) {
+        log::warning("Refused to open '" + std::string(address.substr(0, 200)) +
+                     "': only market:, https: and http: addresses are opened");
+        return false;
+    }
+    std::string a(address);
+    opened_.push_back(a);
+    if (!launcher_) return true;
+    if (!launcher_(a)) {
+        log::warning("Could not open " + a);
+        return false;
+    }
+    return true;
+}
+
+void Application::reset() {
+    opened_.clear();
+    quit_requested_ = false;
+}
+
+bool open_with_desktop(const std::string& address) {
+    if (!is_openable_address(address)) return false;
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // xdg-open hands over to the browser and returns at once; reap it so no zombie stays.
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace engine
