@@ -35,17 +35,17 @@ struct RayVisitor : btBroadphaseRayCallback {
     }
 };
 
-struct NearestRay : RayVisitor {
+// A ray against the bodies that pass its layer mask and trigger mode; the terrain has its own walk.
+// `limit` is how far a hit still counts.
+struct FilteredRay : RayVisitor {
     const Physics::Impl& impl;
     glm::vec3 o, d;
-    float best;
+    float limit;
     LayerMask mask;
     bool triggers;
-    Body* hit = nullptr;
-    glm::vec3 normal{0.f};
 
-    NearestRay(const Physics::Impl& i, const glm::vec3& o_, const glm::vec3& d_, float len, LayerMask m, bool t)
-        : RayVisitor(d_, len), impl(i), o(o_), d(d_), best(len), mask(m), triggers(t) {}
+    FilteredRay(const Physics::Impl& i, const glm::vec3& o_, const glm::vec3& d_, float len, LayerMask m, bool t)
+        : RayVisitor(d_, len), impl(i), o(o_), d(d_), limit(len), mask(m), triggers(t) {}
     bool process(const btBroadphaseProxy* proxy) override {
         if (Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject))) consider(*b);
         return true;
@@ -54,41 +54,39 @@ struct NearestRay : RayVisitor {
         if (b.terrain || !impl.pass(b, mask, triggers)) return;
         float t;
         glm::vec3 n;
-        if (detail::ray_shape(b.shape, o, d, best, t, n) && (t < best || !hit)) {
-            best = t;
+        if (detail::ray_shape(b.shape, o, d, limit, t, n)) on_hit(b, t, n);
+    }
+    virtual void on_hit(Body& b, float t, const glm::vec3& n) = 0;
+};
+
+struct NearestRay final : FilteredRay {
+    Body* hit = nullptr;
+    glm::vec3 normal{0.f};
+
+    using FilteredRay::FilteredRay;
+    float best() const noexcept { return limit; }
+    void on_hit(Body& b, float t, const glm::vec3& n) override {
+        if (t < limit || !hit) {
+            limit = t;
             hit = &b;
             normal = n;
         }
     }
 };
 
-struct AllRay : RayVisitor {
-    const Physics::Impl& impl;
-    glm::vec3 o, d;
-    float length;
-    LayerMask mask;
-    bool triggers;
+struct AllRay final : FilteredRay {
     std::vector<RaycastHit>& out;
 
     AllRay(const Physics::Impl& i, const glm::vec3& o_, const glm::vec3& d_, float len, LayerMask m, bool t,
            std::vector<RaycastHit>& out_)
-        : RayVisitor(d_, len), impl(i), o(o_), d(d_), length(len), mask(m), triggers(t), out(out_) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject))) consider(*b);
-        return true;
-    }
-    void consider(Body& b) {
-        if (b.terrain || !impl.pass(b, mask, triggers)) return;
-        float t;
-        glm::vec3 n;
-        if (detail::ray_shape(b.shape, o, d, length, t, n)) {
-            RaycastHit& h = out.emplace_back();
-            h.point = o + d * t;
-            h.normal = n;
-            h.distance = t;
-            h.collider = b.collider;
-            h.game_object = b.object;
-        }
+        : FilteredRay(i, o_, d_, len, m, t), out(out_) {}
+    void on_hit(Body& b, float t, const glm::vec3& n) override {
+        RaycastHit& h = out.emplace_back();
+        h.point = o + d * t;
+        h.normal = n;
+        h.distance = t;
+        h.collider = b.collider;
+        h.game_object = b.object;
     }
 };
 
@@ -624,7 +622,7 @@ std::optional<RaycastHit> Physics::raycast(const glm::vec3& origin, const glm::v
         impl_->broadphase.rayTest(bt(origin), bt(end), ray);
     if (ray.hit) {
         hit = ray.hit;
-        best = ray.best;
+        best = ray.best();
         normal = ray.normal;
     }
     if (!hit) return std::nullopt;
