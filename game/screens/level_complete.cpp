@@ -34,7 +34,8 @@ std::int32_t saturated(std::int64_t value) {
 LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before) {
     // One group: a crash part-way keeps all of the result or none of it.
     prefs::WriteGroup group;
-    if (prefs::get_int(AppConstants::LEVEL) <= r.level) prefs::set_int(AppConstants::LEVEL, prefs::get_int(AppConstants::LEVEL) + 1);
+    if (prefs::get_int(AppConstants::LEVEL) <= r.level)
+        prefs::set_int(AppConstants::LEVEL, saturated(std::int64_t(prefs::get_int(AppConstants::LEVEL)) + 1));
     const std::string stars_key = AppConstants::numbered(AppConstants::LEVEL_STARS, r.level);
     if (prefs::get_int(stars_key) < r.stars) prefs::set_int(stars_key, r.stars);
     const std::string time_key = AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, r.level);
