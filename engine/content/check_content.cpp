@@ -1,6 +1,7 @@
 #include "engine/content/check_content.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/content/data_asset.hpp"
 #include "engine/content/resources.hpp"
@@ -12,14 +13,20 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-void add(ContentReport& r, const std::vector<ContentProblem>& problems) {
-    for (const auto& p : problems)
-        if (std::find(r.problems.begin(), r.problems.end(), p) == r.problems.end()) r.problems.push_back(p);
-}
+// Each problem once, in the order found; the text names it fully, so it serves as the key.
+struct Collector {
+    ContentReport& report;
+    std::unordered_set<std::string> seen;
+    void operator()(const std::vector<ContentProblem>& problems) {
+        for (const auto& p : problems)
+            if (seen.insert(p.text()).second) report.problems.push_back(p);
+    }
+};
 } // namespace
 
 ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry) {
     ContentReport report;
+    Collector add{report, {}};
     // A resources cache of its own: checking leaves the game's cache alone.
     Resources resources(content_dir / "resources", &registry);
 
@@ -27,14 +34,14 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
     try {
         scenes = read_build_list(content_dir);
     } catch (const ContentError& e) {
-        add(report, e.problems());
+        add(e.problems());
     }
     for (const auto& s : scenes) {
         ++report.scenes;
         try {
             read_scene_file(s.file, resources, registry);
         } catch (const ContentError& e) {
-            add(report, e.problems());
+            add(e.problems());
         }
     }
 
@@ -73,7 +80,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
             ++report.resources;
         } catch (const ContentError& e) {
             ++report.resources;
-            add(report, e.problems());
+            add(e.problems());
         }
     }
     return report;
