@@ -166,7 +166,7 @@ def level_selection():
 
 def gun_panel(n, name, note):
     owned = n == 1
-    return {"name": f"Gun {n}", "active": n == 1, "rect": box(0.2, 0.24, 0.8, 0.86),
+    return {"name": f"Gun {n}", "active": n == 1, "rect": box(0.2, 0.2, 0.8, 0.84),
             "components": [{"type": "Image", "fields": {"color": PANEL_COLOUR}}],
             "children": [
                 # Child 2 the equip control (its child 0 the label), child 3 the buy control.
@@ -184,9 +184,10 @@ def gun_panel(n, name, note):
 def gun_shop():
     panels = [gun_panel(n, name, note) for n, (name, note) in enumerate(GUNS, start=1)]
     return page("GunShop", "SelectionMenu", "SELECTION_MENU", [
-        label("Title", "Gun shop", (0.1, 0.88, 0.6, 0.98), font=40, align=3),
-        label("CoinsCaption", "Coins", (0.74, 0.88, 0.84, 0.98), font=24, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("Coins", "0", (0.85, 0.88, 0.98, 0.98), font=28, align=3),
+        # The bar brings the stored balance up each time the shop shows; the shop itself then
+        # writes the same label on a purchase or a video reward.
+        top_bar(SHOP + "/TopBar"),
+        label("Title", "Gun shop", (0.1, 0.86, 0.9, 0.91), font=36),
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),
@@ -202,7 +203,7 @@ def gun_shop():
         ], color=[0.08, 0.1, 0.08, 0.97], active=False),
     ], fields={
         "guns": [f"{SHOP}/Guns/Gun {n}" for n in range(1, 6)],
-        "coinsText": SHOP + "/Coins#Text",
+        "coinsText": SHOP + "/TopBar/Coins#Text",
         "dialogue": SHOP + "/Dialogue",
         "dialogueText": SHOP + "/Dialogue/Message#Text",
     })
