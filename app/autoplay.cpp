@@ -1,4 +1,5 @@
 #include "app/autoplay.hpp"
+#include "app/autoplay_menu.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -35,6 +36,7 @@ void Autoplay::after_frame(engine::World& world) {
             continues_ = pauses_ = 0;
             hunter_ = Hunter{};
         }
+        if (scene == menu_scene) menu_.restart();
     }
     // The hunt runs every frame while a level is played; the rest of the autoplay thinks
     // between actions.
@@ -50,10 +52,7 @@ void Autoplay::after_frame(engine::World& world) {
     game::GameManager& gm = game::GameManager::Instance();
 
     if (scene == menu_scene) {
-        if (ui->CurrentScreen == game::SCREEN_NAME::LOADING) return;
-        gm.currentLevel = 1 + (gm.currentLevel % 3);
-        say("start level " + std::to_string(gm.currentLevel));
-        ui->Show(game::SCREEN_NAME::LOADING);
+        menu_.act(world);
         return;
     }
     if (scene != gameplay_scene) return;

@@ -85,9 +85,13 @@ def gameplay_scene():
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
         text("Title", "Level complete", (0, 260), font=48),
-        text("CompletionTime", "00:00", (0, 160)),
-        text("Score", "0", (0, 100)),
-        text("Coins", "0", (0, 40)),
+        # Each value beside its caption.
+        text("TimeCaption", "Time", (-110, 160), (200, 60)),
+        text("CompletionTime", "00:00", (90, 160), (200, 60)),
+        text("ScoreCaption", "Score", (-110, 100), (200, 60)),
+        text("Score", "0", (90, 100), (200, 60)),
+        text("CoinsCaption", "Coins earned", (-110, 40), (200, 60)),
+        text("Coins", "0", (90, 40), (200, 60)),
         button("Continue", "Continue", "Canvas/LevelComplete", "OnContinueButton", (0, -80)),
         button("Restart", "Restart", "Canvas/LevelComplete", "OnRestartButton", (0, -180)),
         button("Menu", "Menu", "Canvas/LevelComplete", "OnMenuButton", (0, -280)),
