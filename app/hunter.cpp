@@ -81,7 +81,11 @@ engine::GameObject* Hunter::pick_target(engine::World& world) {
         if (dm->hp <= 0) continue;
         glm::vec3 p;
         if (!visible(world, dm->game_object(), p)) continue;
-        const float turn = std::abs(wrap(yaw_of(p - cam->transform().position()) - yaw_of(f)));
+        // Standing animals first: they are the sure shots.
+        float turn = std::abs(wrap(yaw_of(p - cam->transform().position()) - yaw_of(f)));
+        if (auto* cc = dm->game_object().get_component<engine::CharacterController>();
+            cc && glm::length(glm::vec2(cc->velocity().x, cc->velocity().z)) > 0.2f)
+            turn += 90.f;
         if (turn < best_turn) {
             best_turn = turn;
             best = &dm->game_object();
@@ -90,17 +94,19 @@ engine::GameObject* Hunter::pick_target(engine::World& world) {
     return best;
 }
 
-glm::vec3 Hunter::lead(engine::World& world, engine::GameObject& animal, const glm::vec3& point) const {
+glm::vec3 Hunter::lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const {
     shooting::GunHandler* h = handler();
     shooting::Gun* gun = h ? h->current_gun() : nullptr;
     engine::Camera* cam = engine::Camera::main();
-    if (!gun || !cam) return point;
+    if (!gun || !cam) return mark;
     glm::vec3 wind{0.f};
     if (auto* s = h->game_object().get_component<shooting::SniperManager>()) wind = s->wind();
     const glm::vec3 a = world.system<engine::Physics>().gravity() + wind;
     glm::vec3 velocity{0.f};
     if (auto* cc = animal.get_component<engine::CharacterController>()) velocity = cc->velocity();
     const glm::vec3 origin = cam->transform().position();
+    // Where the mark will be once the finger has moved and the view has caught up.
+    const glm::vec3 point = mark + velocity * lag;
     // Where to point so that the bullet, falling and drifting, meets the moving mark.
     float t = glm::distance(point, origin) / gun->muzzle_speed;
     glm::vec3 aim = point;
@@ -188,10 +194,12 @@ void Hunter::step(engine::World& world) {
         target = nullptr;
     }
     const glm::vec3 eye = cam->transform().position();
+    // A correction takes the drag and the settling before the shot.
+    const float lag_seconds = phase_ == Phase::fine || phase_ == Phase::zoom ? 0.7f : 0.f;
     auto error_to = [&](glm::vec3& aim) {
         glm::vec3 mark;
         if (!target || !visible(world, *target, mark)) return false;
-        aim = lead(world, *target, mark);
+        aim = lead(world, *target, mark, lag_seconds);
         return true;
     };
 
@@ -239,13 +247,13 @@ void Hunter::step(engine::World& world) {
         const glm::vec3 d = aim - eye;
         const float yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
         const float pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
-        // Within a fifth of the mark's half width at that range.
-        const float tolerance = glm::degrees(std::atan2(0.12f, glm::length(d)));
+        // Well inside the mark at that range.
+        const float tolerance = glm::degrees(std::atan2(0.22f, glm::length(d)));
         if (std::abs(yaw_error) < tolerance && std::abs(pitch_error) < tolerance) {
             phase_ = Phase::fire;
             return;
         }
-        if (++tries_ > 8) {
+        if (++tries_ > 12) {
             phase_ = Phase::choose;
             return;
         }
