@@ -135,8 +135,8 @@ def level_button(n):
                 label("Label", str(n), (0, 0.4, 1, 1), font=30),
                 {"name": "PBar", "rect": box(0.06, 0.08, 0.94, 0.36), "children": [
                     picture("Bar", "lvl_1_progress bar_anim1" if n == 1 else "lvl_2_progress bar_anim1", (0, 0, 1, 1),
-                            color=(0.95, 0.8, 0.3, 1))]},
-                picture("Lock", "ui/lock", (0.28, 0.3, 0.72, 0.9), color=(0.1, 0.1, 0.12, 0.85)),
+                            color=(1, 1, 1, 1))]},
+                picture("Lock", "ui/lock", (0.7, 0.62, 0.96, 0.96), color=(0.85, 0.3, 0.25, 1)),
             ]}
 
 
@@ -150,10 +150,10 @@ def level_selection():
         {"name": "Levels", "rect": box(0, 0, 1, 1), "children": [level_button(n) for n in range(1, 16)]},
         control("Play", "Play", (0.62, 0.05, 0.9, 0.15), [bind(LEVEL_PAGE, "OnPlayButton")], font=30, active=False),
         control("Back", "Back", (0.1, 0.05, 0.38, 0.15), [bind(LEVEL_PAGE, "OnBackButton")]),
-        panel("Description", (0.15, 0.1, 0.85, 0.88), descriptions + [
+        panel("Description", (0.1, 0.04, 0.9, 0.89), descriptions + [
             control("Play", "Play", (0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
             control("Back", "Back", (0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]),
-        ], active=False),
+        ], color=[0.05, 0.08, 0.06, 0.98], active=False),
     ], fields={
         "levels": [f"{LEVEL_PAGE}/Levels/{n}" for n in range(1, 16)],
         "playButton": LEVEL_PAGE + "/Play",
@@ -187,7 +187,7 @@ def gun_shop():
         # The bar brings the stored balance up each time the shop shows; the shop itself then
         # writes the same label on a purchase or a video reward.
         top_bar(SHOP + "/TopBar"),
-        label("Title", "Gun shop", (0.1, 0.86, 0.9, 0.91), font=36),
+        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.905), font=30),
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),
