@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/hunter.hpp"
 #include "app/autoplay_menu.hpp"
 
 namespace engine {
@@ -26,6 +27,7 @@ private:
     int continues_ = 0;
     int pauses_ = 0;
     int last_scene_ = -1;
+    Hunter hunter_;
     MenuWalk menu_;
 };
 
