@@ -14,6 +14,7 @@
 #include "engine/ui/toggle.hpp"
 #include "game/screens/level_selection.hpp"
 #include "game/screens/loading_screen.hpp"
+#include "game/screens/main_menu.hpp"
 #include "game/screens/selection_menu.hpp"
 
 using namespace scenario;
@@ -306,6 +307,15 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     EXPECT_TRUE(shown(settings));
     press(settings + "/Back");
     EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
+}
+
+TEST_F(Menu, UnderAnInactiveParentEverySettingsPressActivatesThePanel) {
+    auto& menu = *object(main_menu).get_component<game::MainMenu>();
+    object(main_menu).set_active(false); // the panel is never visible in the hierarchy now
+    for (int i = 0; i < 2; ++i) {
+        engine::invoke_handler(menu, "OnSettingsButton");
+        EXPECT_TRUE(object(settings).active_self());
+    }
 }
 
 TEST_F(Menu, TheSeventhShowingOfModeSelectionBringsTheCounterBackToZero) {

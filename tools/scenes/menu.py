@@ -47,6 +47,8 @@ def indicator(name, words, area, handler):
                 {"type": "Image", "fields": {"color": BUTTON_COLOUR}},
                 {"type": "Toggle", "fields": {"is_on": True, "on_value_changed": [
                     bind(SETTINGS, handler), bind(path + "/Light", "OnToggleSet")]}},
+                {"type": "SettingsItem", "fields": {"normalSprite": "ui/on", "selectedSprite": "ui/off",
+                                                    "buttonImage": path + "/State#Image"}},
             ],
             "children": [
                 label("Label", words, (0.04, 0, 0.55, 1), font=24, align=3),
