@@ -307,6 +307,11 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     EXPECT_TRUE(shown(settings));
     press(settings + "/Back");
     EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
+    EXPECT_TRUE(shown(main_menu));
+    EXPECT_FALSE(shown(settings)) << "back closes the panel";
+    press(main_menu + "/SettingsButton");
+    press(settings + "/Menu");
+    EXPECT_FALSE(shown(settings));
 }
 
 TEST_F(Menu, UnderAnInactiveParentEverySettingsPressActivatesThePanel) {

@@ -64,6 +64,13 @@ def indicator(name, words, area, handler):
             ]}
 
 
+def caption_left(button):
+    """The caption on the left, as on the switches, leaving the right for the value."""
+    button["children"][0] = label("Label", button["children"][0]["components"][0]["fields"]["text"],
+                                  (0.04, 0, 0.55, 1), font=24, align=3)
+    return button
+
+
 def settings_panel():
     rows = [0.70, 0.58, 0.46, 0.34]
     h = 0.10
@@ -71,14 +78,16 @@ def settings_panel():
         label("Title", "Settings", (0, 0.86, 1, 0.98), font=32),
         indicator("Sound", "Sound", (0.06, rows[0], 0.94, rows[0] + h), "OnSoundIndicatorButton"),
         indicator("Music", "Music", (0.06, rows[1], 0.94, rows[1] + h), "OnMusicIndicatorButton"),
-        control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
+        caption_left(control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
                 children=[label("Value", "ARCADE", (0.55, 0, 0.96, 1), font=24, align=5,
-                                color=(0.95, 0.85, 0.4, 1))]),
-        control("Mode", "Difficulty", (0.06, rows[3], 0.94, rows[3] + h), [bind(SETTINGS, "OnModeIndicatorButton")],
+                                color=(0.95, 0.85, 0.4, 1))])),
+        caption_left(control("Mode", "Difficulty", (0.06, rows[3], 0.94, rows[3] + h), [bind(SETTINGS, "OnModeIndicatorButton")],
                 children=[label("Value", "EASY", (0.55, 0, 0.96, 1), font=24, align=5,
-                                color=(0.95, 0.85, 0.4, 1))]),
-        control("Menu", "Menu", (0.06, 0.08, 0.46, 0.2), [bind(SETTINGS, "OnMenuButton")]),
-        control("Back", "Back", (0.54, 0.08, 0.94, 0.2), [bind(SETTINGS, "OnBackButton")]),
+                                color=(0.95, 0.85, 0.4, 1))])),
+        # Both show the main menu, which is already up; the main menu's settings switch then
+        # closes the panel, which is what a player pressing them expects.
+        control("Menu", "Menu", (0.06, 0.08, 0.46, 0.2), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
+        control("Back", "Back", (0.54, 0.08, 0.94, 0.2), [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]),
     ], active=False, components=[{"type": "SettingsMenu", "fields": {
         "controllerText": SETTINGS + "/Controls/Value#Text",
         "modeText": SETTINGS + "/Mode/Value#Text",
