@@ -296,8 +296,13 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     const std::size_t before = clicks();
     press(settings + "/Mode");
     EXPECT_EQ(clicks(), before) << "no click with the sound off";
+    object("GameManager").get_component<engine::AudioSource>()->play(); // any effect: silent
+    ASSERT_FALSE(audio.voices().empty());
+    EXPECT_EQ(audio.voices().back().volume, 0.f);
     tap(settings + "/Sound");
     EXPECT_TRUE(gm().isSound);
+    object("GameManager").get_component<engine::AudioSource>()->play();
+    EXPECT_EQ(audio.voices().back().volume, 1.f);
     run(0.5);
     EXPECT_NEAR(object(settings + "/Sound/Light").get_component<engine::Image>()->color().g, 0.85f, 1e-3f);
 
