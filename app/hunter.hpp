@@ -32,7 +32,7 @@ private:
 
     engine::GameObject* pick_target(engine::World& world);
     bool visible(engine::World& world, engine::GameObject& animal, glm::vec3& aim_point);
-    glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& point) const;
+    glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const;
     // Starts a drag that turns the view by the given degrees; false when nothing to do.
     bool drag_by(engine::World& world, float yaw_degrees, float pitch_degrees);
     void continue_drag(engine::World& world);

@@ -13,6 +13,7 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_control_types(registry);
     register_damage_types(registry);
     register_widget_types(registry);
+    register_gameplay_types(registry);
 }
 
 } // namespace game
