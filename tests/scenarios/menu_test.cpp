@@ -4,10 +4,17 @@
 #include "tests/scenarios/game_fixture.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/application.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/content/content_dir.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
@@ -136,7 +143,7 @@ TEST_F(Menu, PlayShowsTheLevelsDescriptionAndAboveFifteenAnEmptyPanel) {
     press(levels + "/Play");
     EXPECT_TRUE(shown(levels + "/Description"));
     EXPECT_TRUE(shown(levels + "/Description/Description 1"));
-    EXPECT_NE(text_of(levels + "/Description/Description 1").find("2 deer in 01:00"), std::string::npos);
+    EXPECT_EQ(text_of(levels + "/Description/Description 1").rfind("Mission 1\n", 0), 0u);
 
     press(levels + "/Description/Back"); // leaving hides every description
     EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
@@ -151,15 +158,66 @@ TEST_F(Menu, PlayShowsTheLevelsDescriptionAndAboveFifteenAnEmptyPanel) {
     for (int n = 1; n <= 15; ++n) EXPECT_FALSE(object(levels + "/Description/Description " + std::to_string(n)).active_self());
 }
 
-TEST_F(Menu, EveryDescriptionStatesItsLevelsAnimalsAndTime) {
+// What the gameplay scene's file says of level n: its time, its animals by kind, its wind.
+struct LevelFacts {
+    int seconds = 0;
+    std::map<std::string, int> kinds;
+    float wind = 0;
+};
+
+LevelFacts facts_of(const nlohmann::json& level) {
+    LevelFacts f;
+    for (const auto& c : level["components"])
+        if (c["type"] == "Level") f.seconds = c["fields"]["LevelTime"].get<int>();
+    for (const auto& child : level["children"]) {
+        if (child["name"] == "Enemies")
+            for (const auto& animal : child["children"]) {
+                std::string kind = animal["name"].get<std::string>();
+                kind = kind.substr(0, kind.find(' '));
+                kind[0] = char(std::tolower(kind[0]));
+                ++f.kinds[kind];
+            }
+        if (child["name"] == "Environment")
+            for (const auto& c : child["components"])
+                if (c["type"] == "AS_Environment") {
+                    const auto& w = c["fields"]["WindSpeed"];
+                    f.wind = std::hypot(w[0].get<float>(), w[2].get<float>());
+                }
+    }
+    return f;
+}
+
+TEST_F(Menu, EveryDescriptionTellsTheTruthAboutItsLevel) {
+    std::ifstream in(engine::default_content_dir() / "scenes/gameplay.json");
+    const nlohmann::json gameplay = nlohmann::json::parse(in);
+    const nlohmann::json* levels_json = nullptr;
+    for (const auto& o : gameplay["objects"])
+        if (o["name"] == "Levels") levels_json = &o["children"];
+    ASSERT_NE(levels_json, nullptr);
+    ASSERT_EQ(levels_json->size(), 15u);
     press(main_menu + "/Play");
-    // The figures the gameplay scene holds, read from the descriptions the player sees.
-    const auto* screen = object(levels).get_component<game::LevelSelection>();
-    ASSERT_EQ(screen->levelsDes.size(), 15u);
     for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE(n);
         const std::string words = text_of(levels + "/Description/Description " + std::to_string(n));
-        EXPECT_NE(words.find("Mission " + std::to_string(n)), std::string::npos) << words;
-        EXPECT_NE(words.find(" deer in "), std::string::npos) << words;
+        const LevelFacts f = facts_of((*levels_json)[std::size_t(n - 1)]);
+        EXPECT_NE(words.find("Mission " + std::to_string(n) + "\n"), std::string::npos) << words;
+        char time[32];
+        std::snprintf(time, sizeof time, " in %02d:%02d.", f.seconds / 60, f.seconds % 60);
+        EXPECT_NE(words.find(time), std::string::npos) << words;
+        int animals = 0;
+        for (const auto& [kind, count] : f.kinds) {
+            animals += count;
+            const std::string said = std::to_string(count) + " " + (count > 1 && kind == "wolf" ? "wolves" : kind);
+            EXPECT_NE(words.find(said), std::string::npos) << said << " in: " << words;
+        }
+        EXPECT_GT(animals, 0);
+        if (f.wind < 0.05f) {
+            EXPECT_NE(words.find("calm"), std::string::npos) << words;
+        } else {
+            char wind[32];
+            std::snprintf(wind, sizeof wind, "Wind %.1f", double(f.wind));
+            EXPECT_NE(words.find(wind), std::string::npos) << words;
+        }
     }
 }
 

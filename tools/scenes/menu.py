@@ -4,8 +4,12 @@ level selection, the gun shop and the loading page.
 Everything is laid out in fractions of the screen (anchors), so the pages hold at 1280 x 720
 as well as at 800 x 600. Child indices and names that the code binds are marked."""
 
+import math
+
+from .animals import KIND_ORDER, LONG_SHOT_LEVELS
 from .common import *  # noqa: F401,F403
 from .gameplay import LEVELS
+from .hunt import wind_for
 
 MAIN = "Canvas/MainMenu"
 SETTINGS = MAIN + "/Settings"
@@ -22,18 +26,33 @@ GUNS = [  # name, what sets it apart; the price is 2000 x its number
 ]
 
 COMPASS = ["north", "north-east", "east", "south-east", "south", "south-west", "west", "north-west"]
+PLURAL = {"deer": "deer", "boar": "boar", "wolf": "wolves"}
 
 
 def minutes(seconds):
     return f"{seconds // 60:02d}:{seconds % 60:02d}"
 
 
+def level_kinds(n, animals):
+    """The kinds of level n's animals, in the order the gameplay scene places them."""
+    count = animals + (1 if n in LONG_SHOT_LEVELS else 0)
+    return [KIND_ORDER[(n + i) % len(KIND_ORDER)] for i in range(count)]
+
+
 def describe(n, seconds, animals):
-    # The same figures the gameplay scene is built from: herd size, time, where it grazes.
-    facing = COMPASS[round(((n * 24) % 360) / 45) % 8]
-    return (f"Mission {n}\n\nBring down {animals} deer in {minutes(seconds)}.\n"
-            f"The herd grazes to the {facing} of your stand, "
-            f"{round(seconds / animals)} seconds a head.")
+    # The same figures the gameplay scene is built from: its animals, its time, its wind.
+    kinds = level_kinds(n, animals)
+    parts = [f"{kinds.count(k)} {PLURAL[k] if kinds.count(k) > 1 else k}" for k in KIND_ORDER if k in kinds]
+    herd = parts[0] if len(parts) == 1 else ", ".join(parts[:-1]) + " and " + parts[-1]
+    wx, _, wz = wind_for(n)
+    speed = round(math.hypot(wx, wz), 1)
+    if speed == 0:
+        air = "The air is calm."
+    else:
+        towards = COMPASS[round(math.degrees(math.atan2(wx, wz)) / 45) % 8]
+        air = f"Wind {speed:.1f}, blowing towards the {towards}."
+    far = " One of them stands more than 1000 units away." if n in LONG_SHOT_LEVELS else ""
+    return f"Mission {n}\n\nBring down {herd} in {minutes(seconds)}.\n{air}{far}"
 
 
 # --- main menu and settings ------------------------------------------------------------------
