@@ -16,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/press.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/screens/content_rules.hpp"
@@ -101,16 +102,18 @@ TEST_F(SpoiltContent, EachFaultIsNamedWithFileObjectAndField) {
     EXPECT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
 }
 
-TEST_F(SpoiltContent, AtRunTimeABadLevelButtonIsLoggedAndTheOthersStillWork) {
+TEST_F(SpoiltContent, AtRunTimeABadLevelButtonAndAMissingPictureAreLoggedAndTheRestWorks) {
     at("Canvas/LevelSelection/Levels/3")["name"] = "three";
     component("Canvas/LevelSelection", "LevelSelection")["fields"]["levels"][2] = "Canvas/LevelSelection/Levels/three";
     save();
+    fs::remove(dir / "resources/lvl_2_progress bar_anim5.png"); // 6 stars' bar
     engine::MemoryLogSink log;
     auto store = engine::SettingsStore::open_in_memory();
     app::GameSession session({dir, store.get()});
     engine::World& world = session.world();
     session.run_for(3.6);
     ASSERT_EQ(world.scenes().current_index(), 1);
+    store->set_int("LEVEL_STARS2", 6); // after the first-run values
     session.step();
     auto press = [&](const std::string& path) {
         engine::press(*world.find_object(path)->get_component<engine::Button>());
@@ -119,6 +122,9 @@ TEST_F(SpoiltContent, AtRunTimeABadLevelButtonIsLoggedAndTheOthersStillWork) {
     };
     press("Canvas/MainMenu/Play");
     EXPECT_TRUE(log.contains_part("a level button is named by its level number, not 'three'"));
+    EXPECT_TRUE(log.contains_part("picture 'lvl_2_progress bar_anim5' not found"));
+    EXPECT_EQ(world.find_object("Canvas/LevelSelection/Levels/2/PBar/Bar")->get_component<engine::Image>()->sprite(),
+              nullptr);
     press("Canvas/LevelSelection/Levels/1");
     EXPECT_EQ(game::GameManager::Instance().currentLevel, 1);
     EXPECT_TRUE(world.find_object("Canvas/LevelSelection/Play")->active_self());

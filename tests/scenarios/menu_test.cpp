@@ -23,6 +23,7 @@
 #include "game/screens/loading_screen.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection_menu.hpp"
+#include "shooting/gun_handler.hpp"
 
 using namespace scenario;
 using game::GAME_STATUS;
@@ -469,6 +470,22 @@ TEST_F(Menu, TheWholeRoadIntoALevelAndBackToTheNextByPressesOnly) {
     frames(2);
     EXPECT_EQ(gm().currentLevel, 2);
     EXPECT_TRUE(object("Levels/Level 2").active_self());
+}
+
+TEST_F(Menu, TheGunBoughtAndEquippedIsTheOneCarriedIntoTheLevel) {
+    store->set_int("TOTAL_STARS", 6000);
+    to_shop();
+    press(shop + "/Next");
+    press(shop + "/Next");
+    press(gun(3) + "/Buy");
+    press(shop + "/Dialogue/Close");
+    press(gun(3) + "/Equip");
+    press(shop + "/StartMission");
+    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+    frames(2);
+    auto handlers = world().find_all<shooting::GunHandler>();
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_EQ(handlers.front()->current_gun_number(), 3);
 }
 
 TEST_F(Menu, ContinueInTheFrameTheSlideInEndsLeavesTimeRunning) {
