@@ -54,6 +54,7 @@ int run_headless(const Options& o) {
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {
         GameSession session({content_dir(o), store.get()});
+        if (o.level > 0) session.start_level(o.level);
         Autoplay bot;
         const double seconds = o.seconds > 0 ? o.seconds : 60.0;
         const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);

@@ -22,6 +22,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Window window("Brannoch", 1280, 720);
     frontend::Renderer renderer;
     GameSession session({content_dir, &store});
+    if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 
