@@ -12,6 +12,8 @@
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
+#include "engine/content/type_registry.hpp"
+#include "game/screens/content_rules.hpp"
 #ifdef BRANNOCH_HAVE_WINDOW
 #include "app/window.hpp"
 #endif
@@ -25,7 +27,8 @@ std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.
 
 // One line per problem; exit 1 when there is any.
 int check_content(const Options& o) {
-    const auto problems = engine::check_content(content_dir(o));
+    auto problems = engine::check_content(content_dir(o));
+    for (auto& p : game::check_menu_content(content_dir(o), engine::TypeRegistry::global())) problems.push_back(p);
     for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
     if (!problems.empty()) return 1;
     std::printf("content in %s: no problems\n", content_dir(o).string().c_str());
