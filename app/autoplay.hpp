@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/autoplay_ads.hpp"
+
 namespace engine {
 class World;
 }
@@ -25,6 +27,7 @@ private:
     int continues_ = 0;
     int pauses_ = 0;
     int last_scene_ = -1;
+    AutoplayAds ads_;
 };
 
 } // namespace app

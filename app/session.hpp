@@ -3,9 +3,12 @@
 // from a content folder, and a settings store attached. The executable and the scenario
 // tests start the game the same way through this.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "ads/ad_backend.hpp"
+#include "ads/simulated_backend.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/settings_store.hpp"
 
@@ -16,6 +19,11 @@ struct SessionOptions {
     // nullptr: an in-memory store owned by the session.
     engine::SettingsStore* store = nullptr;
     bool threaded_loading = false;
+    // The seed of the run's random draws (for now, the simulated ad service's).
+    std::uint64_t seed = 1;
+    // The simulated ad service's delay and fill; ads_backend, when set, serves instead.
+    ads::SimulatedAdSettings ads{};
+    std::shared_ptr<ads::AdBackend> ads_backend{};
 };
 
 class GameSession {

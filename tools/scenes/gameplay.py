@@ -2,6 +2,7 @@
 
 import math
 
+from . import adverts
 from .common import *  # noqa: F401,F403
 
 
@@ -33,6 +34,7 @@ def level(n, seconds, animals):
             ]}
 
 
+@adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.

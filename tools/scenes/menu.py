@@ -1,8 +1,10 @@
 """The menu scene: the screen manager and its pages."""
 
+from . import adverts
 from .common import *  # noqa: F401,F403
 
 
+@adverts.menu_adverts
 def menu_scene():
     # The pages beyond these plain screens get their own components as they are built.
     pages = [
