@@ -8,18 +8,16 @@
 
 namespace app {
 
-namespace {
-
-bool press_if_shown(engine::World& world, const char* path) {
+bool AutoplayAds::press(engine::World& world, const char* path) {
+    if (world.time().real_time() < next_press_) return true;
     engine::GameObject* o = world.find_object(path);
     engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
     if (!b || !o->active_in_hierarchy()) return false;
     engine::log::info(std::string("Autoplay: press ") + path);
     engine::press(*b);
+    next_press_ = world.time().real_time() + 0.5;
     return true;
 }
-
-} // namespace
 
 bool AutoplayAds::after_frame(engine::World& world) {
     ads::AdService& service = ads::AdService::of(world);
@@ -30,11 +28,11 @@ bool AutoplayAds::after_frame(engine::World& world) {
                                                                          : "Autoplay: look at the advert");
         }
         // A video plays to its end and closes itself; an interstitial waits for the close.
-        if (p->format == ads::AdFormat::interstitial && p->closable) press_if_shown(world, "AdOverlay/Card/Close");
+        if (p->format == ads::AdFormat::interstitial && p->closable) press(world, "AdOverlay/Card/Close");
         return true;
     }
     if (engine::GameObject* consent = world.find_object("Canvas/GDPR"); consent && consent->active_in_hierarchy())
-        return press_if_shown(world, "Canvas/GDPR/Accept");
+        return press(world, "Canvas/GDPR/Dialog/Accept");
     return false;
 }
 

@@ -15,7 +15,10 @@ public:
     bool after_frame(engine::World& world);
 
 private:
+    bool press(engine::World& world, const char* path);
+
     unsigned long long watched_ = 0; // the showing last reported
+    double next_press_ = 0;          // real time; a press takes a few frames to land
 };
 
 } // namespace app
