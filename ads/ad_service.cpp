@@ -128,4 +128,6 @@ void AdService::before_frame() {
     overlay_->update(*this);
 }
 
+void AdService::after_routines() { overlay_->update(*this); }
+
 } // namespace ads

@@ -57,6 +57,7 @@ public:
 
     void post(AdEvent event) override;
     void before_frame() override;
+    void after_routines() override; // a show asked for in this frame gets its card in this frame
 
 private:
     void deliver(const AdEvent& e);

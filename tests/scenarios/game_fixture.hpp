@@ -33,6 +33,8 @@ struct Game : ::testing::Test {
     std::unique_ptr<app::GameSession> session;
     std::shared_ptr<ads::ScriptedAdBackend> ads_backend;
     bool consent_given = true;
+    bool scripted_ads = true;             // false: the simulated ad service with these settings
+    ads::SimulatedAdSettings simulated_ads{};
 
     void SetUp() override { start(); }
     void TearDown() override { session.reset(); }
@@ -44,7 +46,8 @@ struct Game : ::testing::Test {
         if (consent_given && !store->has_key("GDPR")) store->set_int("GDPR", 1);
         ads_backend = std::make_shared<ads::ScriptedAdBackend>();
         app::SessionOptions options{engine::default_content_dir(), store.get()};
-        options.ads_backend = ads_backend;
+        if (scripted_ads) options.ads_backend = ads_backend;
+        else options.ads = simulated_ads;
         session = std::make_unique<app::GameSession>(options);
     }
 
