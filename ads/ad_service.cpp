@@ -5,13 +5,14 @@
 #include "ads/ad_overlay.hpp"
 #include "ads/simulated_backend.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 
 namespace ads {
 
 AdService::AdService(engine::World& world)
     : world_(world), overlay_(std::make_unique<AdOverlay>(world)) {
-    set_backend(std::make_shared<SimulatedAdBackend>(SimulatedAdSettings{}));
+    set_backend(nullptr);
 }
 
 AdService::~AdService() {
@@ -22,7 +23,7 @@ AdService& AdService::of(engine::World& world) { return world.system<AdService>(
 AdService& AdService::current() { return of(engine::World::current()); }
 
 void AdService::set_backend(std::shared_ptr<AdBackend> backend) {
-    if (!backend) backend = std::make_shared<SimulatedAdBackend>(SimulatedAdSettings{});
+    if (!backend) backend = std::make_shared<SimulatedAdBackend>(SimulatedAdSettings{}, world_.system<engine::Random>());
     if (backend_) backend_->attach(nullptr);
     backend_ = std::move(backend);
     backend_->attach(this);

@@ -34,6 +34,7 @@ public:
     static AdService& of(engine::World& world);
     static AdService& current(); // of the running world
 
+    // nullptr: the simulated service with its default settings.
     void set_backend(std::shared_ptr<AdBackend> backend);
     AdBackend& backend() noexcept { return *backend_; }
 

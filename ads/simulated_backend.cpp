@@ -46,9 +46,10 @@ SimulatedAdSettings parse_ad_settings(std::string_view text, SimulatedAdSettings
     return s;
 }
 
-SimulatedAdBackend::SimulatedAdBackend(SimulatedAdSettings settings) : settings_(settings), random_(settings.seed) {}
+SimulatedAdBackend::SimulatedAdBackend(SimulatedAdSettings settings, engine::Random& random)
+    : settings_(settings), random_(random) {}
 
-double SimulatedAdBackend::draw() { return double(random_() >> 11) * 0x1.0p-53; }
+double SimulatedAdBackend::draw() { return random_.value(); }
 
 void SimulatedAdBackend::load(AdId ad, AdFormat, const std::string&) {
     // Both draws are made for every load, so one answer never shifts the ones after it.

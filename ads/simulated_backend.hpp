@@ -4,16 +4,17 @@
 // generator, so the same seed and the same play give the same adverts. A shown interstitial
 // covers the screen until the player closes it (the close control comes after a few
 // seconds); a video plays for its length and then pays its reward and closes, or the player
-// closes it early and gets nothing.
+// closes it early and gets nothing. The draws come from the world's one random generator,
+// which the run's seed sets.
 
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ads/ad_backend.hpp"
+#include "engine/core/random.hpp"
 
 namespace ads {
 
@@ -22,7 +23,6 @@ struct SimulatedAdSettings {
     double fill_rate = 0.9;            // share of loads that bring an advert; 0 = never
     double interstitial_seconds = 3.0; // before an interstitial can be closed
     double video_seconds = 10.0;       // a video's length
-    std::uint64_t seed = 1;
 };
 
 // "delay=S,fill=F" (either part may be left out; S seconds >= 0, F in 0..1) over `base`.
@@ -31,7 +31,7 @@ SimulatedAdSettings parse_ad_settings(std::string_view text, SimulatedAdSettings
 
 class SimulatedAdBackend final : public AdBackend {
 public:
-    explicit SimulatedAdBackend(SimulatedAdSettings settings);
+    SimulatedAdBackend(SimulatedAdSettings settings, engine::Random& random);
 
     const SimulatedAdSettings& settings() const noexcept { return settings_; }
 
@@ -56,7 +56,7 @@ private:
     double draw(); // uniform in [0, 1)
 
     SimulatedAdSettings settings_;
-    std::mt19937_64 random_;
+    engine::Random& random_;
     double now_ = 0;
     std::vector<Pending> pending_;
     std::optional<Shown> shown_;

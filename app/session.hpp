@@ -9,6 +9,7 @@
 
 #include "ads/ad_backend.hpp"
 #include "ads/simulated_backend.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/settings_store.hpp"
 
@@ -19,8 +20,8 @@ struct SessionOptions {
     // nullptr: an in-memory store owned by the session.
     engine::SettingsStore* store = nullptr;
     bool threaded_loading = false;
-    // The seed of the run's random draws (for now, the simulated ad service's).
-    std::uint64_t seed = 1;
+    // The seed of the world's random generator: every draw of the run, adverts included.
+    std::uint32_t seed = engine::Random::default_seed;
     // The simulated ad service's delay and fill; ads_backend, when set, serves instead.
     ads::SimulatedAdSettings ads{};
     std::shared_ptr<ads::AdBackend> ads_backend{};
@@ -39,7 +40,11 @@ public:
     engine::SettingsStore& store() noexcept { return *store_; }
 
     static constexpr double frame_seconds = 1.0 / 60.0;
-    void step(double seconds = frame_seconds) { world_->step(seconds); }
+    // A frame, then another try at saving what a locked store kept back.
+    void step(double seconds = frame_seconds) {
+        world_->step(seconds);
+        store_->retry_unsaved();
+    }
     // Steps whole frames of the fixed clock until `seconds` of real time have passed.
     void run_for(double seconds);
 

@@ -37,8 +37,8 @@ void HEYZAPCALL::PRIVACYPOLICY() { engine::Application::get().open_url(privacyPo
 
 void HEYZAPCALL::unlock(int n) {
     const std::int32_t price = price_of(n);
+    prefs::WriteGroup group; // the mark and the payment, or neither
     if (prefs::get_int(COINS) < price) return;
-    // one group: the mark and the payment
     prefs::set_int(CHARLOCK + std::to_string(n), n);
     prefs::set_int(COINS, prefs::get_int(COINS) - price);
 }

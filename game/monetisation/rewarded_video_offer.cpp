@@ -6,7 +6,7 @@
 
 namespace game {
 
-void RewardedVideoOffer::on_enabled() { say(""); }
+void RewardedVideoOffer::on_enabled() { clear(); }
 
 void RewardedVideoOffer::on_first_run() { subscribe(); }
 
@@ -27,8 +27,15 @@ void RewardedVideoOffer::subscribe() {
 void RewardedVideoOffer::say(const std::string& words) {
     if (auto* t = message.get()) {
         t->set_text(words);
-        t->game_object().set_active(!words.empty());
+        t->game_object().set_active(true);
+        said_ = true;
     }
+}
+
+void RewardedVideoOffer::clear() {
+    // The label may be the screen's own message: take back only what we said.
+    if (auto* t = message.get(); t && said_ && t->text() == noVideoText) t->set_text("");
+    said_ = false;
 }
 
 void RewardedVideoOffer::WatchVideo() {
@@ -46,7 +53,7 @@ void RewardedVideoOffer::WatchVideo() {
     r->showadrewarded();
     if (video.last_show() != before) {
         pending_ = video.last_show();
-        say("");
+        clear();
     } else {
         say(noVideoText); // another advert covers the screen
     }

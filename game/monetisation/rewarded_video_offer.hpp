@@ -33,10 +33,12 @@ public:
 private:
     void subscribe();
     void say(const std::string& words);
+    void clear();
 
     ads::ShowId pending_ = 0; // the showing this control asked for, until it closes
     ads::ShowId paid_ = 0;    // the last showing already paid
     bool subscribed_ = false;
+    bool said_ = false;
 };
 
 } // namespace game

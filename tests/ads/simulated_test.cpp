@@ -11,6 +11,7 @@
 #include "ads/ad_service.hpp"
 #include "ads/ads.hpp"
 #include "ads/simulated_backend.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 
 using ads::AdFormat;
@@ -42,9 +43,11 @@ TEST(AdSettings, ParsesDelayAndFillAndNamesWhatIsWrong) {
 
 // What a run of loads brings with a given service: for each load, the frame it was answered
 // in and whether it filled.
-std::vector<std::pair<int, bool>> answers(ads::SimulatedAdSettings settings, int loads) {
+std::vector<std::pair<int, bool>> answers(ads::SimulatedAdSettings settings, int loads, std::uint32_t seed = 7) {
     engine::World world;
-    ads::AdService::of(world).set_backend(std::make_shared<ads::SimulatedAdBackend>(settings));
+    world.system<engine::Random>().seed(seed);
+    ads::AdService::of(world).set_backend(
+        std::make_shared<ads::SimulatedAdBackend>(settings, world.system<engine::Random>()));
     std::vector<std::unique_ptr<ads::InterstitialAd>> ads_;
     std::vector<std::pair<int, bool>> out(std::size_t(loads), {-1, false});
     int f = 0;
@@ -60,8 +63,7 @@ std::vector<std::pair<int, bool>> answers(ads::SimulatedAdSettings settings, int
 
 TEST(SimulatedAds, TheSameSeedGivesTheSameAdvertsAndTheFillRateHolds) {
     ads::SimulatedAdSettings s;
-    s.seed = 42;
-    const auto a = answers(s, 200), b = answers(s, 200);
+    const auto a = answers(s, 200, 42), b = answers(s, 200, 42);
     EXPECT_EQ(a, b);
     int filled = 0;
     for (const auto& [at, fill] : a) {
@@ -71,8 +73,7 @@ TEST(SimulatedAds, TheSameSeedGivesTheSameAdvertsAndTheFillRateHolds) {
     }
     EXPECT_GT(filled, 160);
     EXPECT_LT(filled, 200);
-    s.seed = 43;
-    EXPECT_NE(answers(s, 200), a);
+    EXPECT_NE(answers(s, 200, 43), a);
 }
 
 TEST(SimulatedAds, NoFillNeverLoadsAndFullFillWithoutDelayLoadsByTheNextFrame) {
@@ -102,7 +103,7 @@ struct Shown : ::testing::Test {
         s.delay_seconds = 0;
         s.video_seconds = 10;
         s.interstitial_seconds = 3;
-        service.set_backend(std::make_shared<ads::SimulatedAdBackend>(s));
+        service.set_backend(std::make_shared<ads::SimulatedAdBackend>(s, world.system<engine::Random>()));
     }
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) world.step(frame);

@@ -125,7 +125,7 @@ TEST_F(TimeOut, TheExtraTimeIsPaidOnlyForTheVideoThePlayerAskedForWatchedToTheEn
     ASSERT_TRUE(ads_backend->fill(AdFormat::rewarded_video));
     frames(1);
     press("Canvas/GameOver/Ins/WatchVideo");
-    EXPECT_FALSE(shown(world(), "Canvas/GameOver/Ins/NoVideo"));
+    EXPECT_EQ(text_of("Canvas/GameOver/Ins/NoVideo"), "");
     ASSERT_TRUE(shown(world(), "AdOverlay/Card"));
     press("AdOverlay/Card/Close");
     frames(1);
@@ -171,6 +171,53 @@ TEST_F(Game, AnInterstitialOnTheWayBackFromALevelStaysOverTheMenuUntilClosed) {
     ASSERT_TRUE(ads_backend->close());
     frames(1);
     EXPECT_FALSE(shown(world(), "AdOverlay/Card"));
+}
+
+TEST_F(Game, TheShopsCoinsArePaidOnlyForItsOwnVideoWatchedToTheEndOnce) {
+    const std::string shop = "Canvas/GunShop";
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+    frames(1);
+    store->set_int("TOTAL_STARS", 150);
+    press("Canvas/MainMenu/Play");
+    press("Canvas/LevelSelection/Levels/1");
+    press("Canvas/LevelSelection/Play");
+    press("Canvas/LevelSelection/Description/Play");
+    ASSERT_EQ(current_screen(), SCREEN_NAME::SELECTION_MENU);
+    press(shop + "/Next");
+    press(shop + "/Guns/Gun 2/Buy");
+    ASSERT_TRUE(shown(world(), (shop + "/Dialogue/WatchVideo").c_str()));
+
+    // No video yet: the pop-up says so and stays.
+    press(shop + "/Dialogue/WatchVideo");
+    EXPECT_EQ(text_of(shop + "/Dialogue/Message"), "No video available right now. Try again in a moment.");
+    EXPECT_TRUE(shown(world(), (shop + "/Dialogue").c_str()));
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 150);
+
+    // Closed early: nothing.
+    ASSERT_TRUE(ads_backend->fill(AdFormat::rewarded_video));
+    frames(1);
+    press(shop + "/Dialogue/WatchVideo");
+    ASSERT_TRUE(shown(world(), "AdOverlay/Card"));
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 150) << "not for the press";
+    ASSERT_TRUE(ads_backend->close());
+    frames(1);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 150);
+
+    // Watched to the end, reported twice: 4000 once, and the pop-up closes.
+    ASSERT_TRUE(ads_backend->fill(AdFormat::rewarded_video));
+    frames(1);
+    press(shop + "/Dialogue/WatchVideo");
+    ASSERT_TRUE(ads_backend->reward());
+    ASSERT_TRUE(ads_backend->reward());
+    ASSERT_TRUE(ads_backend->close());
+    frames(1);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 4150);
+    EXPECT_EQ(text_of(shop + "/TopBar/Coins"), "4150");
+    EXPECT_FALSE(shown(world(), (shop + "/Dialogue").c_str()));
+
+    // The next buy's message is the shop's own again.
+    press(shop + "/Guns/Gun 2/Buy");
+    EXPECT_EQ(text_of(shop + "/Dialogue/Message"), "Bought Sucessfully");
 }
 
 struct Simulated : TimeOut {

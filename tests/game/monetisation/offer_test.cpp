@@ -96,7 +96,7 @@ TEST_F(Offer, WithNoVideoLoadedThePlayerIsToldAndCanTryAgain) {
     video_ready();
     offer.WatchVideo();
     EXPECT_EQ(backend->shows_of(AdFormat::rewarded_video), 1);
-    EXPECT_FALSE(message.game_object().active_self());
+    EXPECT_EQ(message.text(), "");
     backend->reward();
     frames();
     EXPECT_EQ(paid, 1);
