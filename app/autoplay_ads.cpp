@@ -31,6 +31,12 @@ bool AutoplayAds::after_frame(engine::World& world) {
         if (p->format == ads::AdFormat::interstitial && p->closable) press(world, "AdOverlay/Card/Close");
         return true;
     }
+    if (world.scenes().current_index() != scene_) {
+        scene_ = world.scenes().current_index();
+        scene_frames_ = 0;
+    }
+    // A scene just loaded still shows the prompt until its first frame has run and decided.
+    if (++scene_frames_ < 3) return false;
     if (engine::GameObject* consent = world.find_object("Canvas/GDPR"); consent && consent->active_in_hierarchy())
         return press(world, "Canvas/GDPR/Dialog/Accept");
     return false;

@@ -19,6 +19,8 @@ private:
 
     unsigned long long watched_ = 0; // the showing last reported
     double next_press_ = 0;          // real time; a press takes a few frames to land
+    int scene_ = -1;                 // the scene, and how many frames it has run
+    int scene_frames_ = 0;
 };
 
 } // namespace app
