@@ -57,7 +57,7 @@ void AdOverlay::build(AdService& service) {
     bottom_banner_ = banner(world_, "BottomBanner", root, false);
 
     engine::GameObject& card = element(world_, "Card", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    card.add_component<engine::Image>().set_color(engine::Color(0.05f, 0.06f, 0.1f, 0.97f)); // takes every touch
+    card.add_component<engine::Image>().set_color(engine::Color(0.05f, 0.06f, 0.1f, 1.f)); // takes every touch
     title_ = label(world_, "Title", card, {0, 80}, {900, 80}, 44, "Advertisement");
     time_left_ = label(world_, "TimeLeft", card, {0, -10}, {900, 60}, 30, "");
     engine::GameObject& close =

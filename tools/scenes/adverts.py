@@ -63,11 +63,12 @@ def _component(obj, kind):
 
 # --- building blocks ---------------------------------------------------------------------------
 
-def _button(name, label, bindings, pos, size=(300, 64), color=(0.18, 0.32, 0.16, 0.95), extra=None):
+def _button(name, label, bindings, pos, size=(300, 64), color=(0.18, 0.32, 0.16, 0.95), extra=None,
+            anchor=(0.5, 0.5)):
     components = [{"type": "Image", "fields": {"color": list(color)}},
                   {"type": "Button", "fields": {"on_click": bindings}}]
     components += extra or []
-    return {"name": name, "rect": rect(pos, size), "components": components,
+    return {"name": name, "rect": rect(pos, size, anchors=(anchor, anchor), pivot=anchor), "components": components,
             "children": [text("Label", label, size=size, font=24)]}
 
 
@@ -106,8 +107,26 @@ def offer_video(scene, control_path, reward_target, reward_handler, message_path
 
 # --- the gameplay scene ------------------------------------------------------------------------
 
+BANNER_HEIGHT = 50
+
+
+def _clear_of_top_banner(obj):
+    """Moves a centre-anchored element down so the top banner does not cover it."""
+    r = obj.get("rect", {})
+    if r.get("anchor_min") != [0.5, 0.5] or r.get("anchor_max") != [0.5, 0.5]:
+        return
+    top = r["anchored_position"][1] + r["size"][1] * (1 - r.get("pivot", [0.5, 0.5])[1])
+    overlap = top - (360 - BANNER_HEIGHT)  # canvas pixels above the banner's lower edge
+    if overlap > 0:
+        r["anchored_position"][1] -= overlap
+
+
 def add_gameplay_adverts(scene):
     scene["objects"].append(advert_components("gameplay"))
+    # The banner takes the top of the screen: the countdown sits just below it.
+    timer = find(scene, "Canvas/TimerLabel")
+    if timer is not None:
+        _clear_of_top_banner(timer)
     # Game over: more time for a video watched to the end.
     ins = find(scene, "Canvas/GameOver/Ins")
     if ins is not None:
@@ -204,7 +223,7 @@ def add_menu_adverts(scene):
         path, obj = page
         obj.setdefault("children", []).append(
             _button("Characters", "Characters", [{"target": f"{path}/Characters", "handler": "Switch"}],
-                    (-480, -300), size=(240, 60),
+                    (-40, 40), size=(240, 60), anchor=(1, 0),
                     extra=[{"type": "PanelSwitch", "fields": {"show": ["Canvas/Characters"]}}]))
     # The gun shop's watch-video control (child 1 of its message pop-up) pays its coins only
     # for a video watched to the end.
