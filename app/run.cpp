@@ -53,6 +53,7 @@ int run_headless(const Options& o) {
         SessionOptions so{content_dir(o), store.get()};
         so.ads = o.ads;
         GameSession session(so);
+        if (o.level > 0) session.start_level(o.level);
         Autoplay bot;
         const double seconds = o.seconds > 0 ? o.seconds : 60.0;
         const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);

@@ -7,6 +7,8 @@
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/store/player_prefs.hpp"
+#include "game/core/game_controller.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/game_types.hpp"
 
 namespace app {
@@ -36,6 +38,20 @@ GameSession::GameSession(const SessionOptions& o) {
 GameSession::~GameSession() {
     world_.reset();
     engine::PlayerPrefs::attach(nullptr);
+}
+
+void GameSession::start_level(int n) {
+    step(); // the start-up scene's first runs: the game state and the stored progress
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.currentLevel = n;
+    gm.GameMode = game::GAME_MODE::LEVELS;
+    gm.gameStatus = game::GAME_STATUS::GAME_PLAY;
+    world_->scenes().load(gameplay_scene_index);
+    step(); // the switch
+    step(); // the level starts
+    game::GameController* controller = game::GameManager::CONTROLLER.get();
+    if (!controller) throw std::out_of_range("the gameplay scene has no GameController");
+    controller->CurrentLevel(); // throws naming the level and how many there are
 }
 
 void GameSession::run_for(double seconds) {

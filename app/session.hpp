@@ -40,6 +40,7 @@ public:
     engine::SettingsStore& store() noexcept { return *store_; }
 
     static constexpr double frame_seconds = 1.0 / 60.0;
+    static constexpr int gameplay_scene_index = 2;
     // A frame, then another try at saving what a locked store kept back.
     void step(double seconds = frame_seconds) {
         world_->step(seconds);
@@ -47,6 +48,9 @@ public:
     }
     // Steps whole frames of the fixed clock until `seconds` of real time have passed.
     void run_for(double seconds);
+    // Past the splash and the menus, straight into level n of the mission mode (for trying a
+    // level, and for benchmarks). Throws std::out_of_range for a level the scene lacks.
+    void start_level(int n);
 
 private:
     std::unique_ptr<engine::SettingsStore> owned_store_;

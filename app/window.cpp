@@ -24,6 +24,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     SessionOptions so{content_dir, &store};
     so.ads = o.ads;
     GameSession session(so);
+    if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 

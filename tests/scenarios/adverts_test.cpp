@@ -267,16 +267,32 @@ struct SimulatedAutoplay : Game {
     }
 };
 
-TEST_F(SimulatedAutoplay, TheAutoplayAnswersConsentWatchesTheVideoAndTheSameSeedGivesTheSameRun) {
-    const auto first = autoplay_run(*this, 110);
+TEST_F(SimulatedAutoplay, TheAutoplayAnswersConsentClosesTheInterstitialAndTheSameSeedGivesTheSameRun) {
+    const auto first = autoplay_run(*this, 150);
     EXPECT_TRUE(log.contains("Autoplay: press Canvas/GDPR/Dialog/Accept"));
     EXPECT_EQ(store->get_int("GDPR"), 1);
-    EXPECT_TRUE(log.contains("Autoplay: watch the video to the end"));
-    EXPECT_GE(store->get_int("Earning"), 10);
+    EXPECT_TRUE(log.contains("Autoplay: look at the advert"));
+    EXPECT_TRUE(log.contains("Autoplay: press AdOverlay/Card/Close"));
 
     store->delete_all();
     start();
-    EXPECT_EQ(autoplay_run(*this, 110), first);
+    EXPECT_EQ(autoplay_run(*this, 150), first);
+}
+
+TEST_F(Simulated, AtGameOverTheAutoplayWatchesTheVideoToTheEndAndPlaysOn) {
+    to_game_over();
+    app::Autoplay bot;
+    bool resumed = false;
+    for (int i = 0; i < 20 * 60 && !resumed; ++i) {
+        session->step();
+        bot.after_frame(world());
+        resumed = gm().gameStatus == GAME_STATUS::GAME_PLAY;
+    }
+    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(log.contains("Autoplay: press Canvas/GameOver/Ins/WatchVideo"));
+    EXPECT_TRUE(log.contains("Autoplay: watch the video to the end"));
+    EXPECT_FALSE(log.contains("Autoplay: press AdOverlay/Card/Close")) << "a video is not closed early";
+    EXPECT_EQ(store->get_int("Earning"), 10);
 }
 
 } // namespace

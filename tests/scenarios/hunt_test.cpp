@@ -4,7 +4,6 @@
 #include "engine/render/camera.hpp"
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/gameplay/damage_manager.hpp"
-#include "game/gameplay/enemy.hpp"
 #include "game_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/bullet.hpp"
@@ -44,8 +43,6 @@ struct Hunt : Game {
 
 TEST_F(Hunt, AimedShotsBringTheAnimalsDownAndTheLastKillCompletesTheLevel) {
     play_level(1);
-    // The herd stands still: this is about shots, kills and the count, not tracking a runner.
-    for (auto* e : world().find_all<game::Enemy>()) e->state = 1;
     const int total = level().TotalEnemies();
     ASSERT_GT(total, 0);
     EXPECT_EQ(text_of("Canvas/GamePlay/EnemiesCountFrame/Count"), std::to_string(total) + " / " + std::to_string(total));
