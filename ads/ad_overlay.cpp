@@ -6,6 +6,7 @@
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
@@ -51,6 +52,7 @@ engine::GameObject& banner(engine::World& w, const char* name, engine::GameObjec
 
 void AdOverlay::build(AdService& service) {
     engine::GameObject& root = element(world_, "AdOverlay", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    root.add_component<engine::Canvas>(); // its own canvas, drawn and hit-tested last
     world_.keep_across_loads(root);
     root_ = root;
     top_banner_ = banner(world_, "Banner", root, true);
