@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -31,6 +29,7 @@ constexpr float max_finger_step = 24.f; // pixels per frame, as a quick thumb mo
 constexpr int hold_still = 18;          // frames the finger rests before it lifts
 const glm::vec2 look_start{300.f, 360.f};
 constexpr float head_shot_range = 160.f;
+constexpr int watch_sway = 40; // frames of watching the crosshair sway over the mark
 constexpr int settle_frames = 24;          // after a drag, for the view to catch up
 // Seconds from deciding to the moment it counts: a correction (the drag, the finger resting,
 // the settling) and a press (it lands a frame or two later).
@@ -246,7 +245,16 @@ void Hunter::step(engine::World& world) {
     }
     case Phase::settle:
         if (--wait_frames_ > 0) return;
-        set_slider(world, zoom_value);
+        {
+            // More magnification for longer shots.
+            float value = zoom_value;
+            if (target) {
+                const float d = glm::distance(target->transform().position(), eye);
+                const float highest = float(h->current_gun()->zoom_fov_levels.size()) - 2.f;
+                value = std::clamp(std::floor(d / 150.f), zoom_value, std::max(zoom_value, highest));
+            }
+            set_slider(world, value + 0.01f);
+        }
         phase_ = Phase::zoom;
         wait_frames_ = 50; // the field of view eases in
         return;
@@ -263,7 +271,8 @@ void Hunter::step(engine::World& world) {
             yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
             pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
         };
-        // Fire when the crosshair is on the mark as it will be when the press lands.
+        // Fire when the crosshair is on the mark as it will be when the press lands; the view
+        // sways, so watch it for a moment before correcting.
         float yaw_error, pitch_error;
         errors(press_lag, yaw_error, pitch_error);
         const float tolerance = glm::degrees(std::atan2(0.22f, glm::distance(mark, eye))); // well inside the mark
@@ -271,6 +280,9 @@ void Hunter::step(engine::World& world) {
             phase_ = Phase::fire;
             return;
         }
+        if (++watch_frames_ < watch_sway && std::abs(yaw_error) < 4 * tolerance && std::abs(pitch_error) < 4 * tolerance)
+            return;
+        watch_frames_ = 0;
         if (++tries_ > 12) {
             phase_ = Phase::choose;
             return;
