@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/simulated_backend.hpp"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
+    ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

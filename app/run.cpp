@@ -53,7 +53,9 @@ int run_headless(const Options& o) {
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {
-        GameSession session({content_dir(o), store.get()});
+        SessionOptions so{content_dir(o), store.get()};
+        so.ads = o.ads;
+        GameSession session(so);
         if (o.level > 0) session.start_level(o.level);
         Autoplay bot;
         const double seconds = o.seconds > 0 ? o.seconds : 60.0;

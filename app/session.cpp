@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/ad_service.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
@@ -26,6 +27,10 @@ GameSession::GameSession(const SessionOptions& o) {
     engine::Resources::get().set_content_dir(o.content_dir);
     world_ = std::make_unique<engine::World>();
     world_->scenes().set_threaded_loading(o.threaded_loading);
+    engine::Random& random = world_->system<engine::Random>();
+    random.seed(o.seed);
+    ads::AdService::of(*world_).set_backend(
+        o.ads_backend ? o.ads_backend : std::make_shared<ads::SimulatedAdBackend>(o.ads, random));
     world_->scenes().set_build_list(engine::load_build_list(o.content_dir));
     world_->scenes().load_now(0);
 }

@@ -3,9 +3,13 @@
 // from a content folder, and a settings store attached. The executable and the scenario
 // tests start the game the same way through this.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "ads/ad_backend.hpp"
+#include "ads/simulated_backend.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/settings_store.hpp"
 
@@ -16,6 +20,11 @@ struct SessionOptions {
     // nullptr: an in-memory store owned by the session.
     engine::SettingsStore* store = nullptr;
     bool threaded_loading = false;
+    // The seed of the world's random generator: every draw of the run, adverts included.
+    std::uint32_t seed = engine::Random::default_seed;
+    // The simulated ad service's delay and fill; ads_backend, when set, serves instead.
+    ads::SimulatedAdSettings ads{};
+    std::shared_ptr<ads::AdBackend> ads_backend{};
 };
 
 class GameSession {

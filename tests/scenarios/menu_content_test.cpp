@@ -109,6 +109,7 @@ TEST_F(SpoiltContent, AtRunTimeABadLevelButtonAndAMissingPictureAreLoggedAndTheR
     fs::remove(dir / "resources/lvl_2_progress bar_anim5.png"); // 6 stars' bar
     engine::MemoryLogSink log;
     auto store = engine::SettingsStore::open_in_memory();
+    store->set_int("GDPR", 1); // consent given earlier: the menu is not covered by the prompt
     app::GameSession session({dir, store.get()});
     engine::World& world = session.world();
     session.run_for(3.6);

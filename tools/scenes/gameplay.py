@@ -1,5 +1,6 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
+from . import adverts
 from . import animals as herds
 from . import terrain
 from .common import *  # noqa: F401,F403
@@ -25,6 +26,7 @@ def level(n, seconds, animals):
             ]}
 
 
+@adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.

@@ -7,6 +7,7 @@ as well as at 800 x 600. Child indices and names that the code binds are marked.
 import math
 
 from .animals import KIND_ORDER, LONG_SHOT_LEVELS
+from . import adverts
 from .common import *  # noqa: F401,F403
 from .gameplay import LEVELS
 from .hunt import wind_for
@@ -239,6 +240,7 @@ def gun_shop():
     })
 
 
+@adverts.menu_adverts
 def menu_scene():
     pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
