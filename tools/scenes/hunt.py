@@ -152,7 +152,7 @@ def hunt_controls():
     """The overlay's hunt controls and readouts, after its contract children."""
     return [
         zoom_slider(),
-        button("FireButton", "FIRE", "Player", "OnShootButton", (520, -250), (150, 150)),
+        button("FireButton", "FIRE", "Player", "OnShootButton", (460, -265), (140, 140)),
         {"name": "Readouts", "rect": rect(anchors=FULL),
          "components": [{"type": "HuntReadouts", "fields": {
              "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
