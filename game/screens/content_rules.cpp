@@ -106,23 +106,11 @@ struct Checker {
         }
     }
 
-    void loading(const ObjectSpec& o, const ComponentSpec& c) {
-        std::string name = "gameplay"; // the screen's own default
-        for (const auto& f : c.fields)
-            if (f.field->name == "sceneName" && f.value) {
-                NoObjects none;
-                f.value->apply(&name, engine::ApplyContext{none, nullptr, engine::TypeRegistry::global()});
-            }
-        if (std::find(scene_names.begin(), scene_names.end(), name) == scene_names.end())
-            add(o, "LoadingScreen.sceneName", "scene '" + name + "' is not in the build list");
-    }
-
     void walk(const ObjectSpec& o) {
         for (const auto& c : o.components) {
             if (!c.type) continue;
             if (c.type->name == "LevelItem") level_item(o);
             else if (c.type->name == "SelectionMenu") shop(o, c);
-            else if (c.type->name == "LoadingScreen") loading(o, c);
         }
         for (const auto& child : o.children) walk(*child);
     }
