@@ -20,10 +20,6 @@ using engine::ObjectSpec;
 
 namespace {
 
-struct NoObjects final : engine::RefResolver {
-    engine::GameObject* find(const void*, std::string_view) const override { return nullptr; }
-};
-
 bool is_level_number(const std::string& name) {
     int n = 0;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
