@@ -25,6 +25,7 @@ public:
     int height() const noexcept { return tree_.height; }
     std::uint64_t expanded() const noexcept { return tree_.expanded; }
     void set_tree(SpecTree tree) { tree_ = std::move(tree); }
+    const SpecTree& tree() const noexcept { return tree_; }
 
 private:
     std::string name_, file_;
