@@ -9,6 +9,7 @@ std::string usage() {
     return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--level N] [--data-dir DIR] [--content DIR]\n"
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
            "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
+           "                [--seed N] [--log-level debug|info|warning|error]\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -54,6 +55,25 @@ Options parse_options(const std::vector<std::string>& args) {
             if (v.empty() || used != v.size() || n < 1)
                 throw std::invalid_argument("--level wants a level number from 1, not '" + v + "'");
             o.level = n;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            unsigned long long n = 0;
+            try {
+                n = std::stoull(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (v.empty() || used != v.size() || v.front() == '-' || n > 0xffffffffull)
+                throw std::invalid_argument("--seed wants a whole number from 0 to 4294967295, not '" + v + "'");
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--log-level") {
+            const std::string& v = value();
+            if (v == "debug") o.log_level = engine::LogLevel::debug;
+            else if (v == "info") o.log_level = engine::LogLevel::info;
+            else if (v == "warning") o.log_level = engine::LogLevel::warning;
+            else if (v == "error") o.log_level = engine::LogLevel::error;
+            else throw std::invalid_argument("--log-level is debug, info, warning or error, not '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;

@@ -50,7 +50,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
         std::vector<ContentProblem> found;
         ContractContext context(tree, file, is_template, scene_names, registry, found);
         contracts.run(context);
-        add(report, found);
+        add(found);
     };
     for (const auto& s : scenes) {
         ++report.scenes;

@@ -156,6 +156,8 @@ void SceneManager::switch_to(int index, SceneBuilder& builder) {
         scope.abandon();
         throw;
     }
+    const std::string name = index >= 0 && index < int(entries_.size()) ? entries_[std::size_t(index)].name : "?";
+    log::debug("Scene loaded: " + name + " (build index " + std::to_string(index) + ")");
 }
 
 } // namespace engine

@@ -27,6 +27,10 @@ TEST(Options, BadOrClashingCommandLinesAreRefusedNamingTheOption) {
         {{"--print-store", "--screenshot", "x.png"}, "goes with a run of the game"},
         {{"--check-content", "--autoplay"}, "go with a run of the game"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--seed", "-1"}, "--seed wants a whole number"},
+        {{"--seed", "4294967296"}, "--seed wants a whole number"},
+        {{"--seed", ""}, "--seed wants a whole number"},
+        {{"--log-level", "loud"}, "--log-level is debug, info, warning or error"},
     };
     for (const auto& c : cases) {
         try {
@@ -45,6 +49,10 @@ TEST(Options, GoodCommandLinesParse) {
     EXPECT_EQ(o.seconds, 1e7);
     EXPECT_EQ(o.data_dir, std::filesystem::path("saves"));
     EXPECT_TRUE(app::parse_options({"--print-store", "--data-dir", "d"}).print_store);
+    const app::Options seeded = app::parse_options({"--headless", "--seed", "4294967295", "--log-level", "debug"});
+    EXPECT_EQ(seeded.seed, 4294967295u);
+    EXPECT_EQ(seeded.log_level, engine::LogLevel::debug);
+    EXPECT_EQ(app::parse_options({}).log_level, engine::LogLevel::info);
     EXPECT_TRUE(app::parse_options({"--check-content", "--content", "c"}).check_content);
 }
 
