@@ -4,6 +4,7 @@
 // store around. With nothing attached, a memory store serves so that nothing crashes, and a
 // warning says progress will not be kept.
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -35,7 +36,13 @@ inline bool has_key(std::string_view key) { return store().has_key(key); }
 //   }
 //
 // An unlock is the same shape: spend "coins" and set the "Charlocknew" mark in one group.
-// Leaving the scope by an exception forgets the group's writes.
+// Leaving the scope by an exception forgets the group's writes. Rewards added to a balance
+// use saturated_add, so a large balance stops at the top instead of wrapping negative.
+inline std::int32_t saturated_add(std::int32_t value, std::int64_t add) {
+    const std::int64_t sum = std::int64_t(value) + add;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : std::int32_t(sum);
+}
+
 class WriteGroup {
 public:
     WriteGroup() : group_(store()) {}

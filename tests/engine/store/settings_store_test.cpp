@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/data_dir.hpp"
+#include "engine/store/player_prefs.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -596,6 +597,12 @@ TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
                                                                      : "LEVEL=2,SCORES=9,TOTAL_STARS=1500";
     EXPECT_EQ(file_entries(file), expected);
     EXPECT_EQ(serious_lines(sink).size(), 1u);
+}
+
+TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
+    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MAX - 100, 4000), INT32_MAX);
+    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MIN + 5, -4000), INT32_MIN);
+    EXPECT_EQ(PlayerPrefs::saturated_add(1500, 4000), 5500);
 }
 
 TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
