@@ -1,21 +1,26 @@
 #include "frontend/renderer.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/physics/collider.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/scenery.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/ui_system.hpp"
+#include "frontend/meshes.hpp"
 #include "frontend/shaders.hpp"
 #include "frontend/text_atlas.hpp"
 
@@ -23,86 +28,58 @@ namespace frontend {
 
 namespace {
 
-constexpr glm::vec4 sky{0.53f, 0.72f, 0.9f, 1.f};
-constexpr glm::vec4 ground{0.32f, 0.55f, 0.24f, 1.f};
-constexpr glm::vec4 animal{0.45f, 0.3f, 0.16f, 1.f};
-constexpr float ground_half_size = 1000.f;
+// Large height fields are drawn from every other sample: the eye does not tell at distance
+// and the software rasteriser is spared half the triangles.
+constexpr std::size_t full_detail_samples = 300 * 300;
+// How far each scenery kind is drawn, as a share of the scenery's draw distance.
+constexpr float kind_distance[] = {1.f, 1.f, 0.6f, 0.4f, 0.15f};
+// How much each kind bends in the wind (per metre squared of height).
+constexpr float kind_sway[] = {0.0015f, 0.002f, 0.f, 0.01f, 0.12f};
 
-// A unit cube around the origin: position and normal per vertex, two triangles per face.
-std::vector<float> cube_vertices() {
-    std::vector<float> v;
-    const std::array<glm::vec3, 6> normals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
-    for (const glm::vec3& n : normals) {
-        // Two axes across the face.
-        const glm::vec3 a = glm::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        const glm::vec3 b = glm::cross(n, a);
-        const std::array<glm::vec3, 4> c{n * 0.5f - a * 0.5f - b * 0.5f, n * 0.5f + a * 0.5f - b * 0.5f,
-                                         n * 0.5f + a * 0.5f + b * 0.5f, n * 0.5f - a * 0.5f + b * 0.5f};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            v.insert(v.end(), {c[std::size_t(i)].x, c[std::size_t(i)].y, c[std::size_t(i)].z, n.x, n.y, n.z});
-        }
-    }
-    return v;
+bool in_world(const engine::Component& c, const engine::World& world) {
+    const engine::GameObject& o = c.game_object();
+    return &o.world() == &world && !o.pending_destroy() && c.is_active_and_enabled();
 }
 
-void upload_mesh(unsigned& vao, unsigned& vbo, const std::vector<float>& data) {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-}
-
-struct Line {
-    std::size_t begin, end; // into the code points
-    float width;
-};
-
-// Lines of the text, broken at newlines and wrapped at spaces to fit `max_width`.
-std::vector<Line> lay_out(const TextAtlas& atlas, const TextAtlas::Size& s, const std::vector<unsigned>& cps,
-                          float max_width) {
-    std::vector<Line> lines;
-    std::size_t begin = 0, last_space = std::size_t(-1);
-    float width = 0, width_at_space = 0;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] == '\n') {
-            lines.push_back({begin, i, width});
-            begin = i + 1;
-            width = 0;
-            last_space = std::size_t(-1);
-            continue;
-        }
-        if (cps[i] == ' ') {
-            last_space = i;
-            width_at_space = width;
-        }
-        width += atlas.advance(s, cps[i]);
-        if (width > max_width && last_space != std::size_t(-1) && last_space > begin) {
-            lines.push_back({begin, last_space, width_at_space});
-            begin = last_space + 1;
-            width = 0;
-            for (std::size_t k = begin; k <= i; ++k) width += atlas.advance(s, cps[k]);
-            last_space = std::size_t(-1);
-        }
-    }
-    lines.push_back({begin, cps.size(), width});
-    return lines;
+void instance_attributes(unsigned buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = GLsizei(engine::scenery_stride * sizeof(float));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribDivisor(4, 1);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(5, 1);
 }
 
 } // namespace
 
 Renderer::Renderer(const std::string& font_file) {
     scene_program_ = make_program(scene_vertex_shader, scene_fragment_shader);
+    sky_program_ = make_program(sky_vertex_shader, sky_fragment_shader);
+    scope_program_ = make_program(scope_vertex_shader, scope_fragment_shader);
     canvas_program_ = make_program(canvas_vertex_shader, canvas_fragment_shader);
+    uniform_model_ = glGetUniformLocation(scene_program_, "u_model");
+    uniform_normal_ = glGetUniformLocation(scene_program_, "u_normal_matrix");
+    uniform_color_ = glGetUniformLocation(scene_program_, "u_color");
+    uniform_instanced_ = glGetUniformLocation(scene_program_, "u_instanced");
+    uniform_emission_ = glGetUniformLocation(scene_program_, "u_emission");
 
-    upload_mesh(cube_vao_, cube_vbo_, cube_vertices());
-    const float g = ground_half_size;
-    upload_mesh(quad_vao_, quad_vbo_, {-g, 0, -g, 0, 1, 0, -g, 0, g, 0, 1, 0, g, 0, g, 0, 1, 0,
-                                       -g, 0, -g, 0, 1, 0, g, 0, g, 0, 1, 0, g, 0, -g, 0, 1, 0});
+    box_ = upload(make_box());
+    sphere_ = upload(make_sphere());
+    cylinder_ = upload(make_cylinder());
+    plane_ = upload(make_plane());
+    const Mesh kinds[] = {make_pine(), make_broadleaf(), make_rock(), make_bush(), make_grass()};
+    for (int k = 0; k < engine::scenery_kind_count; ++k) {
+        scenery_meshes_[k] = upload(kinds[k]);
+        glGenBuffers(1, &scenery_buffers_[k]);
+        glBindVertexArray(scenery_meshes_[k].vao);
+        instance_attributes(scenery_buffers_[k]);
+    }
+    glGenVertexArrays(1, &empty_vao_);
 
     glGenVertexArrays(1, &canvas_vao_);
     glGenBuffers(1, &canvas_vbo_);
@@ -115,13 +92,16 @@ Renderer::Renderer(const std::string& font_file) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
+    batch_.reserve(6 * 4096);
+    codepoints_.reserve(1024);
+    lines_.reserve(64);
 
-    // Rectangles sample full coverage from a single white texel.
-    const unsigned char full = 255;
+    // Plain rectangles sample a single white texel.
+    const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
@@ -135,58 +115,258 @@ Renderer::Renderer(const std::string& font_file) {
 Renderer::~Renderer() {
     atlas_.reset();
     glDeleteTextures(1, &white_);
-    const unsigned buffers[] = {cube_vbo_, quad_vbo_, canvas_vbo_};
-    const unsigned arrays[] = {cube_vao_, quad_vao_, canvas_vao_};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(3, arrays);
-    glDeleteProgram(scene_program_);
-    glDeleteProgram(canvas_program_);
+    for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    for (GpuMesh* m : {&box_, &sphere_, &cylinder_, &plane_, &terrain_}) release(*m);
+    for (GpuMesh& m : scenery_meshes_) release(m);
+    glDeleteBuffers(engine::scenery_kind_count, scenery_buffers_);
+    glDeleteBuffers(1, &canvas_vbo_);
+    glDeleteVertexArrays(1, &canvas_vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
+    for (unsigned p : {scene_program_, sky_program_, scope_program_, canvas_program_}) glDeleteProgram(p);
+}
+
+Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    // Without instances the per-instance attributes read as constants.
+    glVertexAttrib3f(3, 0, 0, 0);
+    glVertexAttrib1f(4, 0);
+    glVertexAttrib1f(5, 1);
+    glBindVertexArray(0);
+    g.index_count = int(mesh.indices.size());
+    return g;
+}
+
+void Renderer::release(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m = GpuMesh{};
+}
+
+engine::Camera* Renderer::view_camera(engine::World& world) {
+    engine::Camera* main = engine::Camera::main();
+    if (main && &main->game_object().world() != &world) main = nullptr;
+    engine::Camera* best = main;
+    for (engine::Camera* c : engine::Camera::enabled()) {
+        if (!in_world(*c, world)) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+engine::GameObject* Renderer::shown_scope(engine::World& world) {
+    // The overlay's child 1 is its scope sign, by the same contract its code binds it.
+    engine::GameObject* overlay = world.find_object("Canvas/GamePlay");
+    if (!overlay || !overlay->active_in_hierarchy() || overlay->transform().child_count() < 2) return nullptr;
+    engine::GameObject& sign = overlay->transform().child(1).game_object();
+    return sign.active_in_hierarchy() ? &sign : nullptr;
 }
 
 void Renderer::draw(engine::World& world, int width, int height) {
+    report_ = FrameReport{};
     glViewport(0, 0, width, height);
-    glClearColor(sky.r, sky.g, sky.b, sky.a);
+    glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw_scene(world, float(width) / float(height));
+    draw_scene(world, width, height);
+    scope_sign_ = shown_scope(world);
+    if (scope_sign_) draw_scope(*scope_sign_, width, height);
     draw_canvas(world, width, height);
 }
 
-void Renderer::draw_scene(engine::World& world, float aspect) {
-    // The scene through the main camera; without one, a default view from eye height.
+void Renderer::draw_scene(engine::World& world, int width, int height) {
+    const float aspect = float(width) / float(height);
+    // Without a camera, a default view from eye height.
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
-    if (const engine::Camera* camera = engine::Camera::main()) {
+    eye_ = glm::vec3{0, 1.7f, 0};
+    if (engine::Camera* camera = view_camera(world)) {
         view = camera->view_matrix();
         projection = camera->projection_matrix(aspect);
+        eye_ = camera->transform().position();
+        report_.other_camera = camera != engine::Camera::main();
     }
-    const glm::mat4 view_projection = projection * view;
+    view_projection_ = projection * view;
 
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(scene_program_);
-    const GLint mvp = glGetUniformLocation(scene_program_, "u_mvp");
-    const GLint model_at = glGetUniformLocation(scene_program_, "u_model");
-    const GLint color = glGetUniformLocation(scene_program_, "u_color");
-    auto draw_mesh = [&](unsigned vao, int count, const glm::mat4& model, const glm::vec4& c) {
-        const glm::mat4 m = view_projection * model;
-        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
-        glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4fv(color, 1, glm::value_ptr(c));
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, count);
-    };
+    glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE,
+                       glm::value_ptr(view_projection_));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_eye"), 1, glm::value_ptr(eye_));
+    glUniform1f(glGetUniformLocation(scene_program_, "u_time"), float(world.time().real_time()));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_color"), 1, glm::value_ptr(atmosphere.sun_color));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sky_ambient"), 1, glm::value_ptr(atmosphere.sky_ambient));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_ground_ambient"), 1, glm::value_ptr(atmosphere.ground_ambient));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
+    glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), atmosphere.fog_density);
+    glUniform1f(uniform_emission_, 0.f);
+    glUniform1i(uniform_instanced_, 0);
 
-    draw_mesh(quad_vao_, 6, glm::mat4(1.f), ground);
-    for (engine::Collider* c : world.find_all<engine::Collider>()) {
-        if (!c->is_active_and_enabled()) continue;
-        if (c->collider_type() != engine::ColliderType::box && c->collider_type() != engine::ColliderType::capsule)
-            continue;
-        const engine::Bounds b = c->bounds();
-        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), b.center), glm::max(b.size(), glm::vec3(0.01f)));
-        draw_mesh(cube_vao_, 36, model, animal);
-    }
+    // Near things first, so the depth test spares the rasteriser the ground behind them.
+    draw_meshes(world, false);
+    draw_scenery(world, eye_, float(world.time().real_time()));
+    draw_terrain(world);
+    draw_sky(view_projection_);
+    draw_meshes(world, true);
     glBindVertexArray(0);
+}
+
+void Renderer::draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(uniform_color_, 1, glm::value_ptr(color));
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::draw_meshes(engine::World& world, bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    glUniform1i(uniform_instanced_, 0);
+    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
+        if (!r->visible || !in_world(*r, world)) continue;
+        const glm::vec4 color = r->material.color.vec();
+        if ((color.a < 0.999f) != transparent || color.a <= 0.f) continue;
+        // Glowing things (a muzzle flash) ignore the light.
+        const bool glows = r->material.has_property("_EmissionColor");
+        if (glows) glUniform1f(uniform_emission_, 1.f);
+        const glm::mat4 base = glm::translate(r->transform().local_to_world(), r->offset);
+        const glm::vec3 s = r->size;
+        switch (r->primitive) {
+        case engine::Primitive::sphere: draw_mesh(sphere_, glm::scale(base, s), color); break;
+        case engine::Primitive::cylinder: draw_mesh(cylinder_, glm::scale(base, s), color); break;
+        case engine::Primitive::plane: draw_mesh(plane_, glm::scale(base, s), color); break;
+        case engine::Primitive::capsule: {
+            // A cylinder between two half spheres: the caps keep their roundness at any height.
+            const float body = std::max(s.y - std::max(s.x, s.z), 0.f);
+            draw_mesh(cylinder_, glm::scale(base, {s.x, body, s.z}), color);
+            for (float end : {-0.5f, 0.5f})
+                draw_mesh(sphere_, glm::scale(glm::translate(base, {0, end * body, 0}), {s.x, std::max(s.x, s.z), s.z}),
+                          color);
+            break;
+        }
+        case engine::Primitive::box:
+        case engine::Primitive::mesh: draw_mesh(box_, glm::scale(base, s), color); break;
+        }
+        if (glows) glUniform1f(uniform_emission_, 0.f);
+        ++report_.meshes;
+    }
+    if (transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::draw_terrain(engine::World& world) {
+    const auto* terrain = world.find_first<engine::TerrainCollider>();
+    if (!terrain || !terrain->enabled() || !terrain->valid()) return;
+    if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
+        release(terrain_);
+        const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
+        terrain_ = upload(make_terrain(*terrain, step));
+        terrain_source_ = terrain;
+        terrain_revision_ = terrain->revision();
+        terrain_data_ = terrain->heights.data();
+    }
+    // The collider's samples start at its object's position; rotation and scale do not apply.
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), terrain->transform().position());
+    draw_mesh(terrain_, model, glm::vec4(1.f));
+    report_.terrain_triangles = terrain_.index_count / 3;
+}
+
+void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float seconds) {
+    (void)seconds;
+    const engine::Scenery* scenery = nullptr;
+    for (engine::Scenery* s : engine::Scenery::enabled())
+        if (s->visible && in_world(*s, world)) {
+            scenery = s;
+            break;
+        }
+    if (!scenery) return;
+    if (scenery != scenery_source_ || scenery->revision() != scenery_revision_) {
+        for (int k = 0; k < engine::scenery_kind_count; ++k) {
+            const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+            glBindBuffer(GL_ARRAY_BUFFER, scenery_buffers_[k]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), list.data(), GL_STATIC_DRAW);
+            scenery_counts_[k] = int(list.size() / engine::scenery_stride);
+        }
+        scenery_source_ = scenery;
+        scenery_revision_ = scenery->revision();
+    }
+    scenery_distance_ = scenery->draw_distance;
+    (void)eye;
+    glUniform1i(uniform_instanced_, 1);
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    const GLint sway = glGetUniformLocation(scene_program_, "u_sway");
+    const GLint distance = glGetUniformLocation(scene_program_, "u_max_distance");
+    for (int k = 0; k < engine::scenery_kind_count; ++k) {
+        if (scenery_counts_[k] == 0) continue;
+        glUniform1f(sway, kind_sway[k]);
+        glUniform1f(distance, scenery_distance_ * kind_distance[k]);
+        glBindVertexArray(scenery_meshes_[k].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, scenery_meshes_[k].index_count, GL_UNSIGNED_INT, nullptr,
+                                scenery_counts_[k]);
+        report_.scenery += scenery_counts_[k];
+    }
+    glUniform1i(uniform_instanced_, 0);
+}
+
+void Renderer::draw_sky(const glm::mat4& view_projection) {
+    glUseProgram(sky_program_);
+    const glm::mat4 inverse = glm::inverse(view_projection);
+    glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(atmosphere.horizon));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(atmosphere.zenith));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
+    // On the far plane, only where nothing was drawn.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glUseProgram(scene_program_);
+}
+
+void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
+    glm::vec4 color{0.f, 0.f, 0.f, 1.f};
+    if (auto* image = sign.get_component<engine::Image>(); image && image->enabled())
+        color = glm::vec4(glm::vec3(image->color().vec()), 1.f);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(scope_program_);
+    glUniform2f(glGetUniformLocation(scope_program_, "u_screen"), float(width), float(height));
+    glUniform1f(glGetUniformLocation(scope_program_, "u_radius"), 0.46f * float(std::min(width, height)));
+    glUniform4fv(glGetUniformLocation(scope_program_, "u_color"), 1, glm::value_ptr(color));
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    report_.scope = true;
 }
 
 void Renderer::draw_canvas(engine::World& world, int width, int height) {
@@ -203,9 +383,9 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
     bound_texture_ = 0;
     use_texture(white_);
-    // Copy: drawing changes nothing, but the list must not move under us.
-    const std::vector<engine::Transform*> roots = world.root_transforms();
-    for (engine::Transform* t : roots) visit(*t, 1.f, screen);
+    // Drawing changes nothing in the hierarchy, so the roots are walked in place.
+    const std::vector<engine::Transform*>& roots = world.root_transforms();
+    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
     flush();
     glBindVertexArray(0);
 }
@@ -216,29 +396,63 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
     if (auto* group = o.get_component<engine::CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
     if (auto* rect_t = dynamic_cast<engine::RectTransform*>(&t)) {
         auto* image = o.get_component<engine::Image>();
-        if (image && image->is_active_and_enabled()) {
+        // The scope sign's own picture is the scope drawn above.
+        if (image && image->is_active_and_enabled() && &o != scope_sign_) {
             const engine::Rect r = rect_t->screen_rect(screen);
             glm::vec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
+            glm::vec2 uv_min{0, 0}, uv_max{1, 1};
             if (image->type_ == engine::ImageType::filled) {
-                if (image->fill_method_ == engine::FillMethod::horizontal) max.x = min.x + r.width * image->fill_amount();
-                else if (image->fill_method_ == engine::FillMethod::vertical) max.y = min.y + r.height * image->fill_amount();
+                const float f = image->fill_amount();
+                if (image->fill_method_ == engine::FillMethod::horizontal) {
+                    max.x = min.x + r.width * f;
+                    uv_max.x = f;
+                } else if (image->fill_method_ == engine::FillMethod::vertical) {
+                    max.y = min.y + r.height * f;
+                    uv_max.y = f;
+                }
             }
             glm::vec4 c = image->color().vec();
             c.a *= alpha;
             if (c.a > 0 && max.x > min.x && max.y > min.y) {
-                use_texture(white_);
-                add_rect(min, max, c);
+                const auto& sprite = image->sprite();
+                use_texture(sprite && !sprite->rgba.empty() ? sprite_texture(sprite) : white_);
+                add_rect(min, max, uv_min, uv_max, c);
             }
         }
         add_text(t, screen, alpha);
     }
-    for (engine::Transform* child : t.children()) visit(*child, alpha, screen);
+    const std::vector<engine::Transform*>& children = t.children();
+    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);
 }
 
-void Renderer::add_rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color) {
-    const glm::vec2 uv{0.5f, 0.5f};
-    batch_.insert(batch_.end(), {Vertex{min, uv, color}, Vertex{{max.x, min.y}, uv, color}, Vertex{max, uv, color},
-                                 Vertex{min, uv, color}, Vertex{max, uv, color}, Vertex{{min.x, max.y}, uv, color}});
+unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite) {
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second.texture;
+    if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pictures are stored top row first; the canvas counts y from the bottom.
+    std::vector<unsigned char> flipped(sprite->rgba.size());
+    const std::size_t row = std::size_t(sprite->width) * 4;
+    for (int y = 0; y < sprite->height; ++y)
+        std::copy_n(sprite->rgba.data() + std::size_t(sprite->height - 1 - y) * row, row, flipped.data() + std::size_t(y) * row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    sprites_[sprite.get()] = SpriteTexture{sprite, texture};
+    // What is batched still belongs to the texture bound before.
+    glBindTexture(GL_TEXTURE_2D, bound_texture_);
+    return texture;
+}
+
+void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {
+    batch_.insert(batch_.end(), {Vertex{min, uv_min, color}, Vertex{{max.x, min.y}, {uv_max.x, uv_min.y}, color},
+                                 Vertex{max, uv_max, color}, Vertex{min, uv_min, color}, Vertex{max, uv_max, color},
+                                 Vertex{{min.x, max.y}, {uv_min.x, uv_max.y}, color}});
 }
 
 void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {
@@ -251,17 +465,44 @@ void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alph
 
     const engine::Rect r = static_cast<const engine::RectTransform&>(t).screen_rect(screen);
     const TextAtlas::Size& s = atlas_->size(text->font_size());
-    const std::vector<unsigned> cps = decode_utf8(text->text());
-    const std::vector<Line> lines = lay_out(*atlas_, s, cps, r.width);
+    decode_utf8(text->text(), codepoints_);
+    const std::vector<unsigned>& cps = codepoints_;
+
+    // Lines broken at newlines and wrapped at spaces to fit the rectangle.
+    lines_.clear();
+    std::size_t begin = 0, last_space = std::size_t(-1);
+    float width = 0, width_at_space = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] == '\n') {
+            lines_.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
+            last_space = std::size_t(-1);
+            continue;
+        }
+        if (cps[i] == ' ') {
+            last_space = i;
+            width_at_space = width;
+        }
+        width += atlas_->advance(s, cps[i]);
+        if (width > r.width && last_space != std::size_t(-1) && last_space > begin) {
+            lines_.push_back({begin, last_space, width_at_space});
+            begin = last_space + 1;
+            width = 0;
+            for (std::size_t k = begin; k <= i; ++k) width += atlas_->advance(s, cps[k]);
+            last_space = std::size_t(-1);
+        }
+    }
+    lines_.push_back({begin, cps.size(), width});
 
     const int anchor = int(text->alignment());
     const int row = anchor / 3, column = anchor % 3;
-    const float block = s.line_height * float(lines.size());
+    const float block = s.line_height * float(lines_.size());
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) / 2 : r.y + block;
 
     use_texture(s.texture);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) / 2 : r.x + r.width - line.width;
         glm::vec2 pen{x, top - s.ascent - s.line_height * float(i)};
         for (std::size_t k = line.begin; k < line.end; ++k) {

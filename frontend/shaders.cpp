@@ -62,26 +62,144 @@ unsigned make_program(const char* vertex_source, const char* fragment_source) {
     return p;
 }
 
+// Lit geometry: mesh renderers (one model matrix each), the terrain, and scenery drawn as
+// instances (position, yaw, scale per instance). Tall instances sway in the wind.
 const char* const scene_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
+layout(location = 2) in vec3 a_color;
+layout(location = 3) in vec3 a_offset;
+layout(location = 4) in float a_yaw;
+layout(location = 5) in float a_scale;
+uniform mat4 u_view_projection;
 uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform int u_instanced;
+uniform vec3 u_eye;
+uniform float u_time;
+uniform float u_sway;
+uniform float u_max_distance;
 out vec3 v_normal;
+out vec3 v_color;
+out float v_distance;
 void main() {
-    v_normal = mat3(u_model) * a_normal;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    vec3 world;
+    vec3 n;
+    if (u_instanced != 0) {
+        float yaw = radians(a_yaw);
+        float c = cos(yaw), s = sin(yaw);
+        vec3 p = a_position * a_scale;
+        world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + a_offset;
+        n = vec3(c * a_normal.x + s * a_normal.z, a_normal.y, -s * a_normal.x + c * a_normal.z);
+        float bend = u_sway * a_position.y * a_position.y;
+        world.x += bend * sin(u_time * 1.7 + a_offset.x * 0.3 + a_offset.z * 0.2);
+        world.z += bend * 0.6 * cos(u_time * 1.3 + a_offset.z * 0.3);
+    } else {
+        world = (u_model * vec4(a_position, 1.0)).xyz;
+        n = u_normal_matrix * a_normal;
+    }
+    v_normal = n;
+    v_color = a_color;
+    v_distance = distance(world, u_eye);
+    gl_Position = u_view_projection * vec4(world, 1.0);
+    // Past the draw distance an instance folds away behind the far plane.
+    if (u_instanced != 0 && distance(a_offset, u_eye) > u_max_distance) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
 const char* const scene_fragment_shader = R"(#version 330 core
 in vec3 v_normal;
+in vec3 v_color;
+in float v_distance;
 uniform vec4 u_color;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform float u_emission;
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
-    float light = 0.55 + 0.45 * max(dot(n, normalize(vec3(0.4, 0.8, -0.3))), 0.0);
-    o_color = vec4(u_color.rgb * light, u_color.a);
+    float sun = max(dot(n, u_sun_direction), 0.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 albedo = u_color.rgb * v_color;
+    vec3 lit = albedo * (ambient + u_sun_color * sun);
+    lit = mix(lit, albedo, u_emission);
+    float d = v_distance * u_fog_density;
+    float fog = 1.0 - exp(-d * d);
+    o_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
+}
+)";
+
+// The sky behind everything: a gradient from the horizon to the zenith and the sun, drawn on
+// the far plane where nothing else is.
+const char* const sky_vertex_shader = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+out vec3 v_direction;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    vec4 near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
+    v_direction = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const sky_fragment_shader = R"(#version 330 core
+in vec3 v_direction;
+uniform vec3 u_sun_direction;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec3 d = normalize(v_direction);
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 c = mix(u_horizon, u_zenith, sqrt(up));
+    c = mix(u_fog_color, c, smoothstep(-0.05, 0.06, d.y));
+    float s = max(dot(d, u_sun_direction), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(s, 12.0) * 0.25 + smoothstep(0.9994, 0.9997, s) * 0.9);
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// The view through the scope: a dark vignette outside a circle, a thin cross-hair with a
+// thicker post below, and a faint lens tint.
+const char* const scope_vertex_shader = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const scope_fragment_shader = R"(#version 330 core
+in vec2 v_ndc;
+uniform vec2 u_screen;
+uniform float u_radius;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() {
+    vec2 px = (v_ndc * 0.5 + 0.5) * u_screen - u_screen * 0.5;
+    float r = length(px);
+    float outside = smoothstep(u_radius - 2.0, u_radius + 2.0, r);
+    float rim = smoothstep(u_radius * 0.8, u_radius, r) * 0.55;
+    float thin = max(step(abs(px.x), 0.75), step(abs(px.y), 0.75));
+    float post = step(abs(px.x), 3.0) * step(px.y, -u_radius * 0.12);
+    float arms = max(step(abs(px.y), 2.5) * step(u_radius * 0.6, abs(px.x)), post);
+    float dots = 0.0;
+    for (int i = 1; i <= 4; ++i) {
+        float k = float(i) * u_radius * 0.1;
+        dots = max(dots, step(length(px - vec2(k, 0.0)), 2.5));
+        dots = max(dots, step(length(px + vec2(k, 0.0)), 2.5));
+        dots = max(dots, step(length(px - vec2(0.0, k)), 2.5));
+    }
+    float reticle = max(max(thin, arms), dots) * (1.0 - outside);
+    float a = max(max(outside, rim), reticle * 0.95);
+    o_color = vec4(mix(u_color.rgb, vec3(0.0), reticle), a);
 }
 )";
 
@@ -105,7 +223,7 @@ in vec4 v_color;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+    o_color = v_color * texture(u_atlas, v_uv);
 }
 )";
 
