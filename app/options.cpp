@@ -8,6 +8,8 @@ namespace app {
 std::string usage() {
     return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
+           "                [--fps] [--max-fps N]     (window: print the frame rate; cap it, 0 = none)\n"
+           "                [--level N] [--zoom V] [--fire-after S]   (window: stage a level)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -29,7 +31,33 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--data-dir") o.data_dir = value();
         else if (a == "--content") o.content_dir = value();
         else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--seconds") {
+        else if (a == "--fps") o.fps = true;
+        else if (a == "--max-fps" || a == "--level") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            long n = -1;
+            try {
+                n = std::stol(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || n < 0 || n > 100000)
+                throw std::invalid_argument(a + " wants a whole number, not '" + v + "'");
+            (a == "--level" ? o.level : o.max_fps) = int(n);
+        } else if (a == "--zoom" || a == "--fire-after") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            double s = 0;
+            try {
+                s = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || !std::isfinite(s) || (a == "--fire-after" && s < 0))
+                throw std::invalid_argument(a + " wants a number, not '" + v + "'");
+            if (a == "--zoom") o.zoom = float(s);
+            else o.fire_after = s;
+        } else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;
             double s = 0;

@@ -19,6 +19,13 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
+    bool fps = false;            // window: print "fps N" once a second
+    int max_fps = 60;            // window: frame cap, 0 = as fast as it can
+    // Window staging, for screenshots and frame-rate runs: start straight into a level, move the
+    // zoom slider to a value, fire at the nearest animal after some seconds of the level.
+    int level = 0;
+    std::optional<float> zoom;
+    double fire_after = -1;
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

@@ -180,11 +180,11 @@ engine::GameObject* Renderer::shown_scope(engine::World& world) {
 
 void Renderer::draw(engine::World& world, int width, int height) {
     report_ = FrameReport{};
+    scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
     glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_scene(world, width, height);
-    scope_sign_ = shown_scope(world);
     if (scope_sign_) draw_scope(*scope_sign_, width, height);
     draw_canvas(world, width, height);
 }
@@ -195,7 +195,10 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
     eye_ = glm::vec3{0, 1.7f, 0};
+    view_transform_ = nullptr;
     if (engine::Camera* camera = view_camera(world)) {
+        // Through the scope the rifle that carries it is out of sight.
+        if (scope_sign_ && camera == engine::Camera::main()) view_transform_ = &camera->transform();
         view = camera->view_matrix();
         projection = camera->projection_matrix(aspect);
         eye_ = camera->transform().position();
@@ -249,6 +252,7 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
     glUniform1i(uniform_instanced_, 0);
     for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
         if (!r->visible || !in_world(*r, world)) continue;
+        if (view_transform_ && r->transform().is_child_of(*view_transform_)) continue;
         const glm::vec4 color = r->material.color.vec();
         if ((color.a < 0.999f) != transparent || color.a <= 0.f) continue;
         // Glowing things (a muzzle flash) ignore the light.
@@ -258,15 +262,32 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
         const glm::vec3 s = r->size;
         switch (r->primitive) {
         case engine::Primitive::sphere: draw_mesh(sphere_, glm::scale(base, s), color); break;
-        case engine::Primitive::cylinder: draw_mesh(cylinder_, glm::scale(base, s), color); break;
         case engine::Primitive::plane: draw_mesh(plane_, glm::scale(base, s), color); break;
+        case engine::Primitive::cylinder:
         case engine::Primitive::capsule: {
-            // A cylinder between two half spheres: the caps keep their roundness at any height.
-            const float body = std::max(s.y - std::max(s.x, s.z), 0.f);
-            draw_mesh(cylinder_, glm::scale(base, {s.x, body, s.z}), color);
-            for (float end : {-0.5f, 0.5f})
-                draw_mesh(sphere_, glm::scale(glm::translate(base, {0, end * body, 0}), {s.x, std::max(s.x, s.z), s.z}),
-                          color);
+            // Round shapes run along their longest extent: a barrel sized (0.04, 0.04, 0.9)
+            // points forward.
+            const int axis = s.z > s.y && s.z >= s.x ? 2 : (s.x > s.y ? 0 : 1);
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            const float length = s[axis], across = std::max(s[a], s[b]);
+            const float body = r->primitive == engine::Primitive::capsule ? std::max(length - across, 0.f) : length;
+            // The unit mesh's y goes to the long axis, its x and z to the other two.
+            auto along = [&](float len, float shift) {
+                glm::mat4 m(0.f);
+                m[0][a] = s[a];
+                m[1][axis] = len;
+                m[2][b] = s[b];
+                m[3] = glm::vec4(0, 0, 0, 1);
+                m[3][axis] = shift;
+                if (glm::determinant(glm::mat3(m)) < 0) m[2] = -m[2];
+                return base * m;
+            };
+            draw_mesh(cylinder_, along(body, 0.f), color);
+            if (r->primitive == engine::Primitive::capsule)
+                for (float end : {-0.5f, 0.5f}) {
+                    glm::mat4 cap = along(across, end * body);
+                    draw_mesh(sphere_, cap, color);
+                }
             break;
         }
         case engine::Primitive::box:
@@ -283,7 +304,13 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
 
 void Renderer::draw_terrain(engine::World& world) {
     const auto* terrain = world.find_first<engine::TerrainCollider>();
-    if (!terrain || !terrain->enabled() || !terrain->valid()) return;
+    if (!terrain || !terrain->enabled() || !terrain->valid()) {
+        // A scene without a height field stands on a flat meadow at y = 0.
+        if (world.find_first<engine::Camera>())
+            draw_mesh(plane_, glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
+                      glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
+        return;
+    }
     if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;

@@ -128,6 +128,7 @@ private:
     float scenery_distance_ = 600.f;
 
     engine::GameObject* scope_sign_ = nullptr;
+    const engine::Transform* view_transform_ = nullptr; // its children are hidden
     glm::mat4 view_projection_{1.f};
     glm::vec3 eye_{0.f};
     int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1, uniform_instanced_ = -1,
