@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
 #include "engine/app/application.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
@@ -15,6 +19,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
+#include "frontend/sdl_audio.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
@@ -105,6 +110,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 
+    // Sound on the speakers when there are any; otherwise the engine keeps recording what played.
+    auto speakers = std::make_unique<frontend::SdlAudioBackend>();
+    frontend::SdlAudioBackend* audio = speakers->open() ? speakers.get() : nullptr;
+    if (audio) world.system<engine::AudioSystem>().set_backend(std::move(speakers));
+
     frontend::SdlInput input;
     engine::Input& engine_input = world.system<engine::Input>();
     engine_input.add_source(input);
@@ -136,6 +146,12 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (asked.zoom_steps != 0) frontend::step_zoom(world, asked.zoom_steps);
 
         session.step(dt);
+        if (audio) {
+            // The listener hears from the object that carries it, else from the view.
+            const engine::Component* ear = world.find_first<engine::AudioListener>();
+            if (!ear) ear = engine::Camera::main();
+            if (ear) audio->set_listener(ear->transform().position(), ear->transform().right());
+        }
         if (o.autoplay) bot.after_frame(world);
         stage.after_frame(world);
         renderer.draw(world, window.width(), window.height());
@@ -163,6 +179,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     }
     (void)title;
     engine_input.remove_source(input);
+    // The mixer goes with the world's audio system; the device closes before SDL does.
     application.set_launcher(nullptr);
     return 0;
 }
