@@ -12,6 +12,8 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_screen_types(registry);
     register_control_types(registry);
     register_damage_types(registry);
+    register_widget_types(registry);
+    register_gameplay_types(registry);
 }
 
 } // namespace game

@@ -9,6 +9,9 @@ namespace game {
 void Hit_Body::on_first_run() {
     if (!damageManage)
         if (engine::GameObject* root = RootObject.get()) damageManage = root->get_component<DamageManager>();
+    // Animals placed under a level's objects have the level's root above them: the animal's
+    // own DamageManager is the nearest one above the part.
+    if (!damageManage) damageManage = game_object().get_component_in_parent<DamageManager>();
 }
 
 void Hit_Body::OnHit(const engine::RaycastHit& hit, shooting::Bullet& bullet) {

@@ -1,7 +1,7 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
-import math
-
+from . import animals as herds
+from . import terrain
 from .common import *  # noqa: F401,F403
 from .hunt import action_camera, environment, hunt_controls, player_rig, score_counter, score_label
 
@@ -13,33 +13,14 @@ LEVELS = [(60 + round((n - 1) * 120 / 14 / 5) * 5, 2 + (n - 1) // 2) for n in ra
 def level(n, seconds, animals):
     angle = n * 24
     spawn = [round(30 * ((n % 5) - 2), 1), 0, round(25 * ((n // 5) - 1), 1)]
-    # The herd grazes ahead of the starting point, spread across the view.
-    yaw = math.radians(angle)
-    forward, right = (math.sin(yaw), math.cos(yaw)), (math.cos(yaw), -math.sin(yaw))
-    deer = []
-    for i in range(animals):
-        ahead, side = 40 + 6 * (i % 3), 8 * (i - (animals - 1) / 2)
-        x = spawn[0] + forward[0] * ahead + right[0] * side
-        z = spawn[2] + forward[1] * ahead + right[1] * side
-        deer.append({"name": f"Deer {i + 1}", "tag": "Enemy",
-                     "transform": {"position": [round(x, 2), 0, round(z, 2)],
-                                   "euler": [0, (angle + 45 * i) % 360, 0]},
-                     "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 1.6,
-                                                                           "center": [0, 0.8, 0]}},
-                                    {"type": "Hit_Body"},
-                                    {"type": "DamageManager", "fields": {
-                                        "deadbody": [f"Levels/Level {n}/Enemies/Deer {i + 1}/Head"] * 3,
-                                        "deadbodyreplace": f"Levels/Level {n}/Enemies/Deer {i + 1}/Dead Body"}}],
-                     "children": [
-                         {"name": "Head", "transform": {"position": [0, 1.75, 0.45]},
-                          "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}, {"type": "Hit_Head"}]},
-                         {"name": "Dead Body", "active": False},
-                     ]})
+    spawn[1] = round(terrain.height_at(spawn[0], spawn[2]), 2)
+    enemies, dead_bodies, _ = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
     return {"name": f"Level {n}", "active": False,
             "components": [{"type": "Level", "fields": {"LevelTime": seconds}}],
             "children": [
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, angle, 0]}},
-                {"name": "Enemies", "children": deer},
+                {"name": "Enemies", "children": enemies},
+                {"name": "DeadBodies", "children": dead_bodies},
                 environment(n),
             ]}
 
@@ -85,9 +66,13 @@ def gameplay_scene():
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
         text("Title", "Level complete", (0, 260), font=48),
-        text("CompletionTime", "00:00", (0, 160)),
-        text("Score", "0", (0, 100)),
-        text("Coins", "0", (0, 40)),
+        # Each value beside its caption.
+        text("TimeCaption", "Time", (-110, 160), (200, 60)),
+        text("CompletionTime", "00:00", (90, 160), (200, 60)),
+        text("ScoreCaption", "Score", (-110, 100), (200, 60)),
+        text("Score", "0", (90, 100), (200, 60)),
+        text("CoinsCaption", "Coins earned", (-110, 40), (200, 60)),
+        text("Coins", "0", (90, 40), (200, 60)),
         button("Continue", "Continue", "Canvas/LevelComplete", "OnContinueButton", (0, -80)),
         button("Restart", "Restart", "Canvas/LevelComplete", "OnRestartButton", (0, -180)),
         button("Menu", "Menu", "Canvas/LevelComplete", "OnMenuButton", (0, -280)),
@@ -97,6 +82,7 @@ def gameplay_scene():
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [
+        terrain.terrain_object(),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),
