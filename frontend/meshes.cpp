@@ -206,7 +206,7 @@ glm::vec3 ground_color(float height01, float slope, float noise) {
     return c * (0.9f + 0.2f * noise);
 }
 
-Mesh make_terrain(const engine::TerrainCollider& t, int step) {
+Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<TerrainChunk>* chunks) {
     Mesh m;
     if (!t.valid()) return m;
     step = std::max(step, 1);
@@ -231,11 +231,25 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step) {
                                   ground_color((y - lo) / range, 1.f - n.y, noise)});
         }
     m.indices.reserve(std::size_t(rows - 1) * std::size_t(cols - 1) * 6);
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const auto a = std::uint32_t(r * cols + c), b = a + 1, d = a + std::uint32_t(cols), e = d + 1;
-            // Split along (c + 1, r) - (c, r + 1), as the collider does.
-            m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+    const int n = terrain_chunk_cells;
+    for (int r0 = 0; r0 + 1 < rows; r0 += n)
+        for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+            TerrainChunk chunk;
+            chunk.first = std::uint32_t(m.indices.size());
+            chunk.lo = glm::vec3(1e30f);
+            chunk.hi = glm::vec3(-1e30f);
+            for (int r = r0; r < std::min(r0 + n, rows - 1); ++r)
+                for (int c = c0; c < std::min(c0 + n, cols - 1); ++c) {
+                    const auto a = std::uint32_t(r * cols + c), b = a + 1, d = a + std::uint32_t(cols), e = d + 1;
+                    // Split along (c + 1, r) - (c, r + 1), as the collider does.
+                    m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+                    for (std::uint32_t k : {a, b, d, e}) {
+                        chunk.lo = glm::min(chunk.lo, m.vertices[k].position);
+                        chunk.hi = glm::max(chunk.hi, m.vertices[k].position);
+                    }
+                }
+            chunk.count = std::uint32_t(m.indices.size()) - chunk.first;
+            if (chunks && chunk.count > 0) chunks->push_back(chunk);
         }
     return m;
 }

@@ -44,8 +44,18 @@ Mesh make_grass();
 // Terrain colours by height and slope.
 glm::vec3 ground_color(float height01, float slope, float noise);
 
+// A square patch of the terrain: its triangles are indices [first, first + count) and it
+// lies inside [lo, hi] (the terrain object's local frame).
+struct TerrainChunk {
+    std::uint32_t first = 0, count = 0;
+    glm::vec3 lo{0.f}, hi{0.f};
+};
+inline constexpr int terrain_chunk_cells = 16;
+
 // The surface in the terrain object's local frame (the collider's samples), coloured by
-// height and slope. `step` skips samples for a coarser mesh (1 = every sample).
-Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1);
+// height and slope, its triangles grouped in chunks of 16 × 16 cells so the renderer can
+// leave out what is behind the camera or lost in the fog. `step` skips samples for a coarser
+// mesh (1 = every sample).
+Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1, std::vector<TerrainChunk>* chunks = nullptr);
 
 } // namespace frontend

@@ -55,7 +55,31 @@ void instance_attributes(unsigned buffer) {
     glVertexAttribDivisor(5, 1);
 }
 
+// Whether any part of the box can be inside the clip volume: false only when all eight
+// corners are beyond one and the same plane.
+bool box_in_view(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            bool all_out = true;
+            for (const glm::vec4& c : corners)
+                if (side * c[axis] <= c.w) {
+                    all_out = false;
+                    break;
+                }
+            if (all_out) return false;
+        }
+    return true;
+}
+
 } // namespace
+
+float Renderer::fog_limit() const {
+    // Where the fog is 99.5 % thick: 1 - exp(-d²) = 0.995 at d = 2.3.
+    return atmosphere.fog_density > 0 ? 2.3f / atmosphere.fog_density : 1e30f;
+}
 
 Renderer::Renderer(const std::string& font_file) {
     scene_program_ = make_program(scene_vertex_shader, scene_fragment_shader);
@@ -183,6 +207,7 @@ void Renderer::draw(engine::World& world, int width, int height) {
     scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
     glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
+    // Below the horizon the sky is the fog's colour: a clear paints it at no cost.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_scene(world, width, height);
     if (scope_sign_) draw_scope(*scope_sign_, width, height);
@@ -195,12 +220,14 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
     eye_ = glm::vec3{0, 1.7f, 0};
+    projection_scale_ = projection[1][1];
     view_transform_ = nullptr;
     if (engine::Camera* camera = view_camera(world)) {
         // Through the scope the rifle that carries it is out of sight.
         if (scope_sign_ && camera == engine::Camera::main()) view_transform_ = &camera->transform();
         view = camera->view_matrix();
         projection = camera->projection_matrix(aspect);
+        projection_scale_ = projection[1][1];
         eye_ = camera->transform().position();
         report_.other_camera = camera != engine::Camera::main();
     }
@@ -225,11 +252,13 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glUniform1f(uniform_emission_, 0.f);
     glUniform1i(uniform_instanced_, 0);
 
+    // The sky first, untested: a plain fill is the cheapest pass for a software rasteriser,
+    // cheaper than testing every pixel's depth against the far plane afterwards.
+    draw_sky(view_projection_, width, height);
     // Near things first, so the depth test spares the rasteriser the ground behind them.
     draw_meshes(world, false);
     draw_scenery(world, eye_, float(world.time().real_time()));
     draw_terrain(world);
-    draw_sky(view_projection_);
     draw_meshes(world, true);
     glBindVertexArray(0);
 }
@@ -314,15 +343,32 @@ void Renderer::draw_terrain(engine::World& world) {
     if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
-        terrain_ = upload(make_terrain(*terrain, step));
+        terrain_chunks_.clear();
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
         terrain_source_ = terrain;
         terrain_revision_ = terrain->revision();
         terrain_data_ = terrain->heights.data();
     }
     // The collider's samples start at its object's position; rotation and scale do not apply.
-    const glm::mat4 model = glm::translate(glm::mat4(1.f), terrain->transform().position());
-    draw_mesh(terrain_, model, glm::vec4(1.f));
-    report_.terrain_triangles = terrain_.index_count / 3;
+    const glm::vec3 origin = terrain->transform().position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), origin);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    glBindVertexArray(terrain_.vao);
+    // Chunks wholly in the fog or outside the view are left out: most of a large field is.
+    const float fogged = fog_limit();
+    const glm::mat4 clip = view_projection_ * model;
+    int triangles = 0;
+    for (const TerrainChunk& c : terrain_chunks_) {
+        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
+        if (glm::length(nearest - (eye_ - origin)) > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
+        glDrawElements(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(c.first) * sizeof(std::uint32_t)));
+        triangles += int(c.count / 3);
+    }
+    report_.terrain_triangles = triangles;
 }
 
 void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float seconds) {
@@ -362,7 +408,8 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     glUniform1i(uniform_instanced_, 0);
 }
 
-void Renderer::draw_sky(const glm::mat4& view_projection) {
+void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height) {
+    constexpr int columns = 24, rows = 16;
     glUseProgram(sky_program_);
     const glm::mat4 inverse = glm::inverse(view_projection);
     glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
@@ -370,13 +417,40 @@ void Renderer::draw_sky(const glm::mat4& view_projection) {
     glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(atmosphere.horizon));
     glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(atmosphere.zenith));
     glUniform3fv(glGetUniformLocation(sky_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
-    // On the far plane, only where nothing was drawn.
-    glDepthFunc(GL_LEQUAL);
+    glUniform1i(glGetUniformLocation(sky_program_, "u_columns"), columns);
+    glUniform1i(glGetUniformLocation(sky_program_, "u_rows"), rows);
+    const GLint quad = glGetUniformLocation(sky_program_, "u_sun_quad");
+    glUniform4f(quad, 0, 0, 0, 0);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Rows of the grid wholly below the horizon show only fog, which the clear has painted.
+    int first_row = 0;
+    for (; first_row < rows; ++first_row) {
+        const float y = float(first_row + 1) / float(rows) * 2.f - 1.f;
+        float highest = -1.f;
+        for (float x : {-1.f, 0.f, 1.f}) {
+            const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
+            highest = std::max(highest, glm::normalize(glm::vec3(far) / far.w - glm::vec3(near) / near.w).y);
+        }
+        if (highest > -0.06f) break;
+    }
+    if (first_row < rows)
+        glDrawArrays(GL_TRIANGLES, first_row * columns * 6, (rows - first_row) * columns * 6);
+    // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
+    const glm::vec4 sun = view_projection * glm::vec4(eye_ + atmosphere.sun_direction * 1000.f, 1.f);
+    if (sun.w > 0) {
+        const glm::vec2 at = glm::vec2(sun) / sun.w;
+        // Half size in clip units: the disc's angle over the vertical field of view.
+        const float size = 0.0105f * projection_scale_;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform4f(quad, at.x, at.y, size * float(height) / float(width), size);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
     glUseProgram(scene_program_);
 }
 

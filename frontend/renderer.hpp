@@ -14,6 +14,8 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/meshes.hpp"
+
 namespace engine {
 class Camera;
 class GameObject;
@@ -27,7 +29,6 @@ struct Sprite;
 namespace frontend {
 
 class TextAtlas;
-struct Mesh;
 
 // Light and air of the hunting ground.
 struct Atmosphere {
@@ -89,7 +90,7 @@ private:
     void draw_terrain(engine::World& world);
     void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);
     void draw_meshes(engine::World& world, bool transparent);
-    void draw_sky(const glm::mat4& view_projection);
+    void draw_sky(const glm::mat4& view_projection, int width, int height);
     void draw_scope(engine::GameObject& sign, int width, int height);
     void draw_canvas(engine::World& world, int width, int height);
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
@@ -98,6 +99,7 @@ private:
     unsigned sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite);
     void use_texture(unsigned texture);
     void flush();
+    float fog_limit() const;
     void draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
 
     unsigned scene_program_ = 0, sky_program_ = 0, scope_program_ = 0, canvas_program_ = 0;
@@ -118,6 +120,7 @@ private:
 
     // The terrain and scenery last uploaded, and what they were made from.
     GpuMesh terrain_;
+    std::vector<TerrainChunk> terrain_chunks_;
     const engine::TerrainCollider* terrain_source_ = nullptr;
     std::uint32_t terrain_revision_ = 0;
     const float* terrain_data_ = nullptr;
@@ -131,6 +134,7 @@ private:
     const engine::Transform* view_transform_ = nullptr; // its children are hidden
     glm::mat4 view_projection_{1.f};
     glm::vec3 eye_{0.f};
+    float projection_scale_ = 1.7f; // 1 / tan(half the vertical field of view)
     int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1, uniform_instanced_ = -1,
         uniform_emission_ = -1;
     FrameReport report_;

@@ -63,7 +63,8 @@ unsigned make_program(const char* vertex_source, const char* fragment_source) {
 }
 
 // Lit geometry: mesh renderers (one model matrix each), the terrain, and scenery drawn as
-// instances (position, yaw, scale per instance). Tall instances sway in the wind.
+// instances (position, yaw, scale per instance). Tall instances sway in the wind. Light and
+// fog are worked out per vertex: the software rasteriser then only interpolates a colour.
 const char* const scene_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -79,9 +80,15 @@ uniform vec3 u_eye;
 uniform float u_time;
 uniform float u_sway;
 uniform float u_max_distance;
-out vec3 v_normal;
-out vec3 v_color;
-out float v_distance;
+uniform vec4 u_color;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform float u_emission;
+out vec4 v_color;
 void main() {
     vec3 world;
     vec3 n;
@@ -98,9 +105,13 @@ void main() {
         world = (u_model * vec4(a_position, 1.0)).xyz;
         n = u_normal_matrix * a_normal;
     }
-    v_normal = n;
-    v_color = a_color;
-    v_distance = distance(world, u_eye);
+    n = normalize(n);
+    float sun = max(dot(n, u_sun_direction), 0.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 albedo = u_color.rgb * a_color;
+    vec3 lit = mix(albedo * (ambient + u_sun_color * sun), albedo, u_emission);
+    float d = distance(world, u_eye) * u_fog_density;
+    v_color = vec4(mix(lit, u_fog_color, 1.0 - exp(-d * d)), u_color.a);
     gl_Position = u_view_projection * vec4(world, 1.0);
     // Past the draw distance an instance folds away behind the far plane.
     if (u_instanced != 0 && distance(a_offset, u_eye) > u_max_distance) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
@@ -108,60 +119,58 @@ void main() {
 )";
 
 const char* const scene_fragment_shader = R"(#version 330 core
-in vec3 v_normal;
-in vec3 v_color;
-in float v_distance;
-uniform vec4 u_color;
-uniform vec3 u_sun_direction;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
-uniform vec3 u_fog_color;
-uniform float u_fog_density;
-uniform float u_emission;
+in vec4 v_color;
 out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    float sun = max(dot(n, u_sun_direction), 0.0);
-    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 albedo = u_color.rgb * v_color;
-    vec3 lit = albedo * (ambient + u_sun_color * sun);
-    lit = mix(lit, albedo, u_emission);
-    float d = v_distance * u_fog_density;
-    float fog = 1.0 - exp(-d * d);
-    o_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
+    o_color = v_color;
 }
 )";
 
-// The sky behind everything: a gradient from the horizon to the zenith and the sun, drawn on
-// the far plane where nothing else is.
+// The sky behind everything: a grid over the screen whose vertices carry the gradient from
+// the horizon to the zenith and the glow round the sun, on the far plane where nothing else
+// is. The sun's disc is a small quad of its own.
 const char* const sky_vertex_shader = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
-out vec3 v_direction;
+uniform vec3 u_sun_direction;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_fog_color;
+uniform int u_columns;
+uniform int u_rows;
+uniform vec4 u_sun_quad; // centre in clip space, half size; w = 0: the grid
+out vec3 v_color;
+out vec2 v_local;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
-    vec4 near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
-    v_direction = far.xyz / far.w - near.xyz / near.w;
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p;
+    if (u_sun_quad.w > 0.0) {
+        v_local = vec2(dx, dy) * 2.0 - 1.0;
+        p = u_sun_quad.xy + v_local * u_sun_quad.zw;
+        v_color = vec3(1.0, 0.97, 0.88);
+    } else {
+        v_local = vec2(0.0);
+        p = vec2(float(cell % u_columns + dx) / float(u_columns), float(cell / u_columns + dy) / float(u_rows)) * 2.0 - 1.0;
+        vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+        vec4 near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
+        vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
+        vec3 c = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
+        c = mix(u_fog_color, c, smoothstep(-0.05, 0.06, d.y));
+        float s = max(dot(d, u_sun_direction), 0.0);
+        v_color = c + vec3(1.0, 0.9, 0.7) * (pow(s, 12.0) * 0.25 + pow(s, 300.0) * 0.35);
+    }
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const sky_fragment_shader = R"(#version 330 core
-in vec3 v_direction;
-uniform vec3 u_sun_direction;
-uniform vec3 u_horizon;
-uniform vec3 u_zenith;
-uniform vec3 u_fog_color;
+in vec3 v_color;
+in vec2 v_local;
 out vec4 o_color;
 void main() {
-    vec3 d = normalize(v_direction);
-    float up = clamp(d.y, 0.0, 1.0);
-    vec3 c = mix(u_horizon, u_zenith, sqrt(up));
-    c = mix(u_fog_color, c, smoothstep(-0.05, 0.06, d.y));
-    float s = max(dot(d, u_sun_direction), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(s, 12.0) * 0.25 + smoothstep(0.9994, 0.9997, s) * 0.9);
-    o_color = vec4(c, 1.0);
+    // The sun's quad is round; the grid's v_local is 0.
+    o_color = vec4(v_color, 1.0 - smoothstep(0.8, 1.0, length(v_local)));
 }
 )";
 

@@ -136,7 +136,9 @@ TEST_F(Render, HuntingGroundShowsSkyAboveTerrainAndTheAnimalInView) {
     const Rgb body = p.at(int(at.x), H - 1 - int(at.y));
     EXPECT_TRUE(animal_like(body)) << body.r << "," << body.g << "," << body.b;
     EXPECT_EQ(renderer->last_frame().meshes, 6);
-    EXPECT_GT(renderer->last_frame().terrain_triangles, 8000);
+    // The ground ahead is drawn; the chunks behind the camera are left out.
+    EXPECT_GT(renderer->last_frame().terrain_triangles, 2000);
+    EXPECT_LT(renderer->last_frame().terrain_triangles, 64 * 64 * 2);
     EXPECT_EQ(renderer->last_frame().scenery, 2);
     EXPECT_FALSE(renderer->last_frame().scope);
 
