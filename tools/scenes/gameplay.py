@@ -83,6 +83,7 @@ def gameplay_scene():
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [
         terrain.terrain_object(),
+        looping_sound("Ambience", "sounds/ambience", 0.35),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),

@@ -216,6 +216,7 @@ def menu_scene():
                 "components": [{"type": "Image", "fields": {"color": [0.09, 0.15, 0.11, 1], "raycast_target": False}}]}
     return {"format": 1, "scene": "menu", "objects": [
         camera(),
+        looping_sound("Music", "sounds/menu_music", 0.4),
         # A copy for starting the menu scene on its own; with the start-up scene first it
         # meets the surviving state object and removes itself.
         game_state(),
