@@ -137,7 +137,7 @@ Mesh make_broadleaf() {
     Mesh m;
     const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves{0.27f, 0.45f, 0.18f};
     m.add(make_cylinder(7), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
-    const Mesh ball = make_sphere(6, 9);
+    const Mesh ball = make_sphere(4, 7);
     const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.9f, 4.2f, -0.6f, 2.8f}, {0.2f, 5.6f, -0.3f, 2.4f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), glm::vec3(l.w)),
@@ -172,7 +172,7 @@ Mesh make_rock() {
 
 Mesh make_bush() {
     Mesh m;
-    const Mesh ball = make_sphere(5, 8);
+    const Mesh ball = make_sphere(4, 6);
     const glm::vec4 lumps[] = {{0, 0.5f, 0, 1.3f}, {0.55f, 0.4f, 0.2f, 0.9f}, {-0.5f, 0.45f, -0.2f, 1.0f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), {l.w, l.w * 0.8f, l.w}),

@@ -84,7 +84,6 @@ float Renderer::fog_limit() const {
 Renderer::Renderer(const std::string& font_file) {
     scene_program_ = make_program(scene_vertex_shader, scene_fragment_shader);
     sky_program_ = make_program(sky_vertex_shader, sky_fragment_shader);
-    scope_program_ = make_program(scope_vertex_shader, scope_fragment_shader);
     canvas_program_ = make_program(canvas_vertex_shader, canvas_fragment_shader);
     uniform_model_ = glGetUniformLocation(scene_program_, "u_model");
     uniform_normal_ = glGetUniformLocation(scene_program_, "u_normal_matrix");
@@ -146,7 +145,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &canvas_vbo_);
     glDeleteVertexArrays(1, &canvas_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
-    for (unsigned p : {scene_program_, sky_program_, scope_program_, canvas_program_}) glDeleteProgram(p);
+    for (unsigned p : {scene_program_, sky_program_, canvas_program_}) glDeleteProgram(p);
 }
 
 Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
@@ -210,7 +209,6 @@ void Renderer::draw(engine::World& world, int width, int height) {
     // Below the horizon the sky is the fog's colour: a clear paints it at no cost.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_scene(world, width, height);
-    if (scope_sign_) draw_scope(*scope_sign_, width, height);
     draw_canvas(world, width, height);
 }
 
@@ -345,6 +343,8 @@ void Renderer::draw_terrain(engine::World& world) {
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
         terrain_chunks_.clear();
         terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
+        chunk_counts_.reserve(terrain_chunks_.size());
+        chunk_offsets_.reserve(terrain_chunks_.size());
         terrain_source_ = terrain;
         terrain_revision_ = terrain->revision();
         terrain_data_ = terrain->heights.data();
@@ -361,13 +361,19 @@ void Renderer::draw_terrain(engine::World& world) {
     const float fogged = fog_limit();
     const glm::mat4 clip = view_projection_ * model;
     int triangles = 0;
+    chunk_counts_.clear();
+    chunk_offsets_.clear();
     for (const TerrainChunk& c : terrain_chunks_) {
         const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
         if (glm::length(nearest - (eye_ - origin)) > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
-        glDrawElements(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::uintptr_t(c.first) * sizeof(std::uint32_t)));
+        chunk_counts_.push_back(GLsizei(c.count));
+        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first) * sizeof(std::uint32_t)));
         triangles += int(c.count / 3);
     }
+    // One call for every chunk in view: the rasteriser's cost per call is not small.
+    if (!chunk_counts_.empty())
+        glMultiDrawElements(GL_TRIANGLES, chunk_counts_.data(), GL_UNSIGNED_INT, chunk_offsets_.data(),
+                            GLsizei(chunk_counts_.size()));
     report_.terrain_triangles = triangles;
 }
 
@@ -381,29 +387,54 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
         }
     if (!scenery) return;
     if (scenery != scenery_source_ || scenery->revision() != scenery_revision_) {
+        // Room for every instance once; each frame only what can be seen is copied in.
         for (int k = 0; k < engine::scenery_kind_count; ++k) {
             const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
             glBindBuffer(GL_ARRAY_BUFFER, scenery_buffers_[k]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), list.data(), GL_STATIC_DRAW);
-            scenery_counts_[k] = int(list.size() / engine::scenery_stride);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+            visible_[k].clear();
+            visible_[k].reserve(list.size());
         }
         scenery_source_ = scenery;
         scenery_revision_ = scenery->revision();
     }
-    scenery_distance_ = scenery->draw_distance;
-    (void)eye;
+    // The view's planes (left, right, bottom, top, near, far) from the combined matrix.
+    const glm::mat4 m = glm::transpose(view_projection_);
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    // Rough size of each kind at scale 1: centre height and radius.
+    constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
+    const float fogged = fog_limit();
     glUniform1i(uniform_instanced_, 1);
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     const GLint sway = glGetUniformLocation(scene_program_, "u_sway");
     const GLint distance = glGetUniformLocation(scene_program_, "u_max_distance");
     for (int k = 0; k < engine::scenery_kind_count; ++k) {
-        if (scenery_counts_[k] == 0) continue;
+        const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+        const float reach = std::min(scenery->draw_distance * kind_distance[k], fogged);
+        std::vector<float>& shown = visible_[k];
+        shown.clear();
+        for (std::size_t i = 0; i + engine::scenery_stride <= list.size(); i += engine::scenery_stride) {
+            const float scale = list[i + 4];
+            const glm::vec3 centre{list[i], list[i + 1] + extent[k].x * scale, list[i + 2]};
+            const float radius = extent[k].y * scale;
+            if (glm::length(centre - eye) - radius > reach) continue;
+            bool inside = true;
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) {
+                    inside = false;
+                    break;
+                }
+            if (inside) shown.insert(shown.end(), list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(i + engine::scenery_stride));
+        }
+        const int count = int(shown.size() / engine::scenery_stride);
+        if (count == 0) continue;
+        glBindBuffer(GL_ARRAY_BUFFER, scenery_buffers_[k]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(shown.size() * sizeof(float)), shown.data());
         glUniform1f(sway, kind_sway[k]);
-        glUniform1f(distance, scenery_distance_ * kind_distance[k]);
+        glUniform1f(distance, 1e30f);
         glBindVertexArray(scenery_meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, scenery_meshes_[k].index_count, GL_UNSIGNED_INT, nullptr,
-                                scenery_counts_[k]);
-        report_.scenery += scenery_counts_[k];
+        glDrawElementsInstanced(GL_TRIANGLES, scenery_meshes_[k].index_count, GL_UNSIGNED_INT, nullptr, count);
+        report_.scenery += count;
     }
     glUniform1i(uniform_instanced_, 0);
 }
@@ -455,18 +486,40 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
 }
 
 void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
-    glm::vec4 color{0.f, 0.f, 0.f, 1.f};
-    if (auto* image = sign.get_component<engine::Image>(); image && image->enabled())
-        color = glm::vec4(glm::vec3(image->color().vec()), 1.f);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(scope_program_);
-    glUniform2f(glGetUniformLocation(scope_program_, "u_screen"), float(width), float(height));
-    glUniform1f(glGetUniformLocation(scope_program_, "u_radius"), 0.46f * float(std::min(width, height)));
-    glUniform4fv(glGetUniformLocation(scope_program_, "u_color"), 1, glm::value_ptr(color));
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Geometry rather than a per-pixel shader: the dark ring, its soft inner edge and the
+    // reticle are a few hundred triangles in the canvas batch, so the rasteriser only fills.
+    glm::vec3 rgb{0.f};
+    if (auto* image = sign.get_component<engine::Image>(); image && image->enabled()) rgb = glm::vec3(image->color().vec());
+    const glm::vec2 c{float(width) * 0.5f, float(height) * 0.5f};
+    const float r = 0.46f * float(std::min(width, height));
+    const float far = 2.f * float(std::max(width, height));
+    constexpr int segments = 96;
+    const glm::vec2 uv{0.5f, 0.5f};
+    auto ring = [&](float inner, float outer, float a_inner, float a_outer) {
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = 6.2831853f * float(i) / segments, a1 = 6.2831853f * float(i + 1) / segments;
+            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+            const glm::vec4 ci{rgb, a_inner}, co{rgb, a_outer};
+            const Vertex p0{c + d0 * inner, uv, ci}, p1{c + d1 * inner, uv, ci}, q0{c + d0 * outer, uv, co},
+                q1{c + d1 * outer, uv, co};
+            batch_.insert(batch_.end(), {p0, q0, q1, p0, q1, p1});
+        }
+    };
+    ring(r * 0.8f, r - 2.f, 0.f, 0.55f); // the lens darkens towards its rim
+    ring(r - 2.f, r + 2.f, 0.55f, 1.f);
+    ring(r + 2.f, far, 1.f, 1.f);
+    // Cross-hair: thin lines across, thick posts towards the rim, and range dots.
+    const glm::vec4 ink{0.f, 0.f, 0.f, 0.95f};
+    add_rect({c.x - r, c.y - 0.75f}, {c.x + r, c.y + 0.75f}, uv, uv, ink);
+    add_rect({c.x - 0.75f, c.y - r}, {c.x + 0.75f, c.y + r}, uv, uv, ink);
+    add_rect({c.x - r, c.y - 2.5f}, {c.x - 0.6f * r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x + 0.6f * r, c.y - 2.5f}, {c.x + r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x - 3.f, c.y - r}, {c.x + 3.f, c.y - 0.12f * r}, uv, uv, ink);
+    for (int i = 1; i <= 4; ++i) {
+        const float k = float(i) * r * 0.1f;
+        for (const glm::vec2 d : {glm::vec2(k, 0), glm::vec2(-k, 0), glm::vec2(0, k)})
+            add_rect(c + d - 2.5f, c + d + 2.5f, uv, uv, ink);
+    }
     report_.scope = true;
 }
 
@@ -484,6 +537,7 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
     bound_texture_ = 0;
     use_texture(white_);
+    if (scope_sign_) draw_scope(*scope_sign_, width, height);
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
     for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);

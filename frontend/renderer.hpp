@@ -102,7 +102,7 @@ private:
     float fog_limit() const;
     void draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
 
-    unsigned scene_program_ = 0, sky_program_ = 0, scope_program_ = 0, canvas_program_ = 0;
+    unsigned scene_program_ = 0, sky_program_ = 0, canvas_program_ = 0;
     unsigned empty_vao_ = 0;
     GpuMesh box_, sphere_, cylinder_, plane_;
     GpuMesh scenery_meshes_[5];
@@ -121,14 +121,15 @@ private:
     // The terrain and scenery last uploaded, and what they were made from.
     GpuMesh terrain_;
     std::vector<TerrainChunk> terrain_chunks_;
+    std::vector<int> chunk_counts_;
+    std::vector<const void*> chunk_offsets_;
     const engine::TerrainCollider* terrain_source_ = nullptr;
     std::uint32_t terrain_revision_ = 0;
     const float* terrain_data_ = nullptr;
     const engine::Scenery* scenery_source_ = nullptr;
     std::uint32_t scenery_revision_ = 0;
     unsigned scenery_buffers_[5] = {};
-    int scenery_counts_[5] = {};
-    float scenery_distance_ = 600.f;
+    std::vector<float> visible_[5]; // this frame's instances in view, per kind
 
     engine::GameObject* scope_sign_ = nullptr;
     const engine::Transform* view_transform_ = nullptr; // its children are hidden

@@ -174,44 +174,6 @@ void main() {
 }
 )";
 
-// The view through the scope: a dark vignette outside a circle, a thin cross-hair with a
-// thicker post below, and a faint lens tint.
-const char* const scope_vertex_shader = R"(#version 330 core
-out vec2 v_ndc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* const scope_fragment_shader = R"(#version 330 core
-in vec2 v_ndc;
-uniform vec2 u_screen;
-uniform float u_radius;
-uniform vec4 u_color;
-out vec4 o_color;
-void main() {
-    vec2 px = (v_ndc * 0.5 + 0.5) * u_screen - u_screen * 0.5;
-    float r = length(px);
-    float outside = smoothstep(u_radius - 2.0, u_radius + 2.0, r);
-    float rim = smoothstep(u_radius * 0.8, u_radius, r) * 0.55;
-    float thin = max(step(abs(px.x), 0.75), step(abs(px.y), 0.75));
-    float post = step(abs(px.x), 3.0) * step(px.y, -u_radius * 0.12);
-    float arms = max(step(abs(px.y), 2.5) * step(u_radius * 0.6, abs(px.x)), post);
-    float dots = 0.0;
-    for (int i = 1; i <= 4; ++i) {
-        float k = float(i) * u_radius * 0.1;
-        dots = max(dots, step(length(px - vec2(k, 0.0)), 2.5));
-        dots = max(dots, step(length(px + vec2(k, 0.0)), 2.5));
-        dots = max(dots, step(length(px - vec2(0.0, k)), 2.5));
-    }
-    float reticle = max(max(thin, arms), dots) * (1.0 - outside);
-    float a = max(max(outside, rim), reticle * 0.95);
-    o_color = vec4(mix(u_color.rgb, vec3(0.0), reticle), a);
-}
-)";
-
 const char* const canvas_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;

@@ -11,11 +11,9 @@ unsigned make_program(const char* vertex_source, const char* fragment_source);
 // (degrees), 5 scale.
 extern const char* const scene_vertex_shader;
 extern const char* const scene_fragment_shader;
-// Sky and scope: full-screen triangles without attributes (three vertices).
+// Sky: a grid over the screen (and the sun's quad) without attributes.
 extern const char* const sky_vertex_shader;
 extern const char* const sky_fragment_shader;
-extern const char* const scope_vertex_shader;
-extern const char* const scope_fragment_shader;
 // Canvas: attributes 0 position (pixels, y up), 1 uv, 2 colour; uniforms u_screen, u_atlas
 // (RGBA; glyph atlases read as white with their coverage as alpha).
 extern const char* const canvas_vertex_shader;

@@ -1,7 +1,7 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
 from . import animals as herds
-from . import terrain
+from . import scenery, terrain
 from .common import *  # noqa: F401,F403
 from .hunt import action_camera, environment, hunt_controls, player_rig, score_counter, score_label
 
@@ -84,6 +84,7 @@ def gameplay_scene():
     return {"format": 1, "scene": "gameplay", "objects": [
         terrain.terrain_object(),
         looping_sound("Ambience", "sounds/ambience", 0.35),
+        scenery.scenery_object(seed=7),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),
