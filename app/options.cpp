@@ -10,6 +10,7 @@ std::string usage() {
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
            "                [--fps] [--max-fps N]     (window: print the frame rate; cap it, 0 = none)\n"
            "                [--level N] [--zoom V] [--fire-after S]   (window: stage a level)\n"
+           "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -32,6 +33,7 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--content") o.content_dir = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--fps") o.fps = true;
+        else if (a == "--show") o.show = value();
         else if (a == "--max-fps" || a == "--level") {
             const std::string& v = value();
             std::size_t used = 0;

@@ -26,6 +26,7 @@ struct Options {
     int level = 0;
     std::optional<float> zoom;
     double fire_after = -1;
+    std::string show;            // a menu page by its SCREEN_NAME, e.g. LEVEL_SELECTION
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

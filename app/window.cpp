@@ -24,6 +24,7 @@
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/screens/screen_name.hpp"
 #include "game/screens/ui_manager.hpp"
 
 namespace app {
@@ -39,11 +40,19 @@ public:
     explicit Stage(const Options& o) : o_(o) {}
 
     void after_frame(engine::World& world) {
-        if (o_.level <= 0 || world.scenes().switch_pending()) return;
+        if ((o_.level <= 0 && o_.show.empty()) || world.scenes().switch_pending()) return;
         const int scene = world.scenes().current_index();
         game::UIManager* ui = game::GameManager::UI.get();
         if (!ui || !game::GameManager::m_instance) return;
         if (scene == menu_scene && menu_start_ < 0) menu_start_ = world.time().real_time();
+        if (!o_.show.empty()) {
+            if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.3) {
+                started_ = true;
+                for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
+                    if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
+            }
+            return;
+        }
         // Once the menu has shown its first page, as a player's first press would.
         if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.3 &&
             ui->CurrentScreen != game::SCREEN_NAME::LOADING) {
@@ -60,15 +69,14 @@ public:
                 if (auto* slider = s->get_component<engine::Slider>()) slider->set_value(*o_.zoom);
             zoomed_ = true;
         }
-        if (o_.fire_after >= 0 && !fired_ && in_level > o_.fire_after - 0.4 && !aimed_) {
+        if (o_.fire_after >= 0 && !fired_ && in_level > o_.fire_after) {
             aim_at_nearest_animal(world);
-            aimed_ = true;
+            fired_ = frontend::press_fire(world);
         }
-        if (o_.fire_after >= 0 && !fired_ && in_level > o_.fire_after) fired_ = frontend::press_fire(world);
     }
 
 private:
-    // Turns the player's rig to face the nearest animal; the look controller keeps turning
+    // Turns the player's rig to face the nearest deer; the look controller keeps turning
     // from there.
     static void aim_at_nearest_animal(engine::World& world) {
         engine::GameObject* player = world.find_with_tag("Player");
@@ -77,6 +85,8 @@ private:
         engine::GameObject* best = nullptr;
         float best_d = 1e30f;
         for (engine::GameObject* a : world.find_all_with_tag("Enemy")) {
+            // A level shot from eye height meets a deer's neck, not a boar's back.
+            if (a->name().rfind("Deer", 0) != 0) continue;
             const float d = glm::length(a->transform().position() - from);
             if (d < best_d) {
                 best_d = d;
@@ -91,7 +101,7 @@ private:
     }
 
     const Options& o_;
-    bool started_ = false, zoomed_ = false, aimed_ = false, fired_ = false;
+    bool started_ = false, zoomed_ = false, fired_ = false;
     double level_start_ = -1, menu_start_ = -1;
 };
 

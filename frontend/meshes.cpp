@@ -181,18 +181,22 @@ Mesh make_bush() {
 }
 
 Mesh make_grass() {
-    // Three crossed blades; both faces are drawn, so each blade is one quad.
+    // A tuft of thin tapering blades leaning out from the middle; both faces are drawn.
     Mesh m;
-    for (int i = 0; i < 3; ++i) {
-        const float a = pi * float(i) / 3.f;
-        const glm::vec3 d{0.35f * std::cos(a), 0, 0.35f * std::sin(a)};
-        const glm::vec3 lean{0.1f * std::sin(a), 0, 0.1f * std::cos(a)};
-        flat_quad(m, -d, d, d + glm::vec3(0, 0.55f, 0) + lean, -d + glm::vec3(0, 0.55f, 0) + lean, glm::vec3(1.f));
-    }
-    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-        MeshVertex& v = m.vertices[i];
-        v.normal = glm::vec3(0, 1, 0); // lit like the ground it grows on
-        v.color = v.position.y > 0.1f ? glm::vec3(0.55f, 0.68f, 0.3f) : glm::vec3(0.3f, 0.45f, 0.2f);
+    constexpr int blades = 7;
+    for (int i = 0; i < blades; ++i) {
+        const float a = 2.f * pi * float(i) / float(blades) + 0.4f * hash01(float(i), 1.f);
+        const glm::vec3 out{std::cos(a), 0, std::sin(a)};
+        const glm::vec3 across{-out.z, 0, out.x};
+        const glm::vec3 root = out * (0.12f * hash01(float(i), 2.f));
+        const float height = 0.35f + 0.3f * hash01(float(i), 3.f);
+        const glm::vec3 tip = root + out * (0.18f + 0.1f * hash01(float(i), 4.f)) + glm::vec3(0, height, 0);
+        const auto base = std::uint32_t(m.vertices.size());
+        const glm::vec3 up{0, 1, 0}; // lit like the ground it grows on
+        m.vertices.push_back({root - across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
+        m.vertices.push_back({root + across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
+        m.vertices.push_back({tip, up, glm::vec3(0.52f, 0.64f, 0.28f)});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     return m;
 }

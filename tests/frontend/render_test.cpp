@@ -17,11 +17,15 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/window.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/screens/ui_manager.hpp"
+#include "tests/support/alloc_counter.hpp"
 
 namespace {
 
@@ -245,6 +249,65 @@ TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
         o.add_component<Button>();
     }
     EXPECT_EQ(check_buttons(world, draw(world)), 5);
+}
+
+// Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
+// the scenery's instances in view, not the terrain's chunks, not the scope.
+TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
+    World world;
+    GameObject& eye = hunting_ground(world, 4.f);
+    deer(world, 0, world.find_first<TerrainCollider>()->height_at(0, -28), -28);
+    auto& scenery = world.create_object("Scenery").add_component<Scenery>();
+    for (int i = 0; i < 200; ++i)
+        for (auto* list : {&scenery.pines, &scenery.grass})
+            list->insert(list->end(), {float(i % 20) * 6 - 60, 0, float(i / 20) * 6 - 30, float(i * 37 % 360), 1});
+    scenery.instances_changed();
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
+    world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
+    world.create_object("ScopeOverlay", &overlay.transform(), true).add_component<Image>();
+    GameObject& label = world.create_object("Label", &overlay.transform(), true);
+    auto& text = label.add_component<Text>();
+    text.set_text("Wind 8.3 — Range 211 m\nsecond line of a longer text that wraps");
+    draw(world);
+    draw(world);
+    for (int frame = 0; frame < 10; ++frame) {
+        eye.transform().rotate_local({0, 9.f, 0}); // other chunks and instances come into view
+        world.step(1.0 / 60.0);
+        test_support::AllocationCounter counter;
+        renderer->draw(world, W, H);
+        EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+    }
+    EXPECT_TRUE(renderer->last_frame().scope);
+    EXPECT_GT(renderer->last_frame().scenery, 0);
+}
+
+TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.run_for(4.0);
+    game::GameManager::Instance().currentLevel = 15;
+    game::GameManager::UI->Show(game::SCREEN_NAME::LOADING);
+    for (int i = 0; i < 600 && world.scenes().current_index() != 2; ++i) session.step();
+    session.run_for(1.0);
+    ASSERT_EQ(world.scenes().current_index(), 2);
+    const Picture p = draw(world);
+    EXPECT_TRUE(sky_like(p.at(W / 2, 10)));
+    EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
+    EXPECT_GT(renderer->last_frame().meshes, 20) << "the rifle and the animals";
+    EXPECT_GT(renderer->last_frame().scenery, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        session.step();
+        test_support::AllocationCounter counter;
+        renderer->draw(world, W, H);
+        EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+    }
 }
 
 } // namespace
