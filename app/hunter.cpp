@@ -28,6 +28,13 @@ namespace {
 constexpr float max_finger_step = 24.f; // pixels per frame, as a quick thumb moves
 constexpr int hold_still = 18;          // frames the finger rests before it lifts
 const glm::vec2 look_start{300.f, 360.f};
+constexpr float head_shot_range = 160.f;
+constexpr int watch_sway = 90; // frames of watching the mark come onto the crosshair
+constexpr int settle_frames = 24;          // after a drag, for the view to catch up
+// Seconds from deciding to the moment it counts: a correction (the drag, the finger resting,
+// the settling) and a press (it lands a frame or two later).
+constexpr float correction_lag = (4 + hold_still + settle_frames) / 60.f;
+constexpr float press_lag = 2 / 60.f;
 
 shooting::GunHandler* handler() {
     auto* h = engine::World::current().find_first<shooting::GunHandler>();
@@ -63,6 +70,14 @@ bool Hunter::visible(engine::World& world, engine::GameObject& animal, glm::vec3
     }
     if (best < 0.f) return false;
     const glm::vec3 eye = cam->transform().position();
+    // Close enough for a head shot, when the head shows.
+    if (glm::distance(eye, aim_point) < head_shot_range)
+        if (auto* head = animal.get_component_in_children<game::Hit_Head>())
+            if (auto* c = head->game_object().get_component<engine::Collider>()) {
+                const glm::vec3 h = c->bounds().center;
+                auto hit = world.system<engine::Physics>().raycast(eye, glm::normalize(h - eye), glm::distance(eye, h) + 1.f);
+                if (hit && hit->game_object.get() == &head->game_object()) aim_point = h;
+            }
     const glm::vec3 to = aim_point - eye;
     const float distance = glm::length(to);
     auto hit = world.system<engine::Physics>().raycast(eye, to / distance, distance + 2.f);
@@ -194,12 +209,10 @@ void Hunter::step(engine::World& world) {
         target = nullptr;
     }
     const glm::vec3 eye = cam->transform().position();
-    // A correction takes the drag and the settling before the shot.
-    const float lag_seconds = phase_ == Phase::fine || phase_ == Phase::zoom ? 0.7f : 0.f;
     auto error_to = [&](glm::vec3& aim) {
         glm::vec3 mark;
         if (!target || !visible(world, *target, mark)) return false;
-        aim = lead(world, *target, mark, lag_seconds);
+        aim = lead(world, *target, mark, correction_lag);
         return true;
     };
 
@@ -232,34 +245,58 @@ void Hunter::step(engine::World& world) {
     }
     case Phase::settle:
         if (--wait_frames_ > 0) return;
-        set_slider(world, zoom_value);
+        {
+            // More magnification for longer shots.
+            float value = zoom_value;
+            if (target) {
+                const float d = glm::distance(target->transform().position(), eye);
+                const float highest = float(h->current_gun()->zoom_fov_levels.size()) - 2.f;
+                value = std::clamp(std::floor(d / 150.f), zoom_value, std::max(zoom_value, highest));
+            }
+            set_slider(world, value + 0.01f);
+        }
         phase_ = Phase::zoom;
         wait_frames_ = 50; // the field of view eases in
         return;
     case Phase::zoom:
     case Phase::fine: {
         if (--wait_frames_ > 0) return;
-        glm::vec3 aim;
-        if (!error_to(aim)) {
+        glm::vec3 mark;
+        if (!target || !visible(world, *target, mark)) {
             phase_ = Phase::choose;
             return;
         }
-        const glm::vec3 d = aim - eye;
-        const float yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
-        const float pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
-        // Well inside the mark at that range.
-        const float tolerance = glm::degrees(std::atan2(0.22f, glm::length(d)));
+        auto errors = [&](float lag, float& yaw_error, float& pitch_error) {
+            const glm::vec3 d = lead(world, *target, mark, lag) - eye;
+            yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
+            pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
+        };
+        // Fire when the crosshair is on the mark as it will be when the press lands; the view
+        // sways, so watch it for a moment before correcting.
+        float yaw_error, pitch_error;
+        errors(press_lag, yaw_error, pitch_error);
+        const float tolerance = glm::degrees(std::atan2(0.22f, glm::distance(mark, eye))); // well inside the mark
         if (std::abs(yaw_error) < tolerance && std::abs(pitch_error) < tolerance) {
             phase_ = Phase::fire;
             return;
         }
+        // Keep watching while the mark closes on the crosshair (a runner coming into the lead,
+        // the sway swinging back), for a while.
+        const float miss = std::max(std::abs(yaw_error), std::abs(pitch_error));
+        const bool closing = watch_frames_ > 0 && miss < last_miss_;
+        last_miss_ = miss;
+        if (++watch_frames_ < watch_sway && (miss < 4 * tolerance || closing)) return;
+        watch_frames_ = 0;
+        last_miss_ = 1e9f;
         if (++tries_ > 12) {
             phase_ = Phase::choose;
             return;
         }
+        // Otherwise correct towards where it will be once the correction has settled.
+        errors(correction_lag, yaw_error, pitch_error);
         drag_by(world, yaw_error, pitch_error);
         phase_ = Phase::fine;
-        wait_frames_ = 24;
+        wait_frames_ = settle_frames;
         return;
     }
     case Phase::fire:
@@ -277,6 +314,8 @@ void Hunter::step(engine::World& world) {
         if (world.find_first<shooting::Bullet>()) return;
         if (auto* action = world.find_first<shooting::ActionCamera>(); action && action->in_action()) return;
         if (world.time().time_scale() < 0.9) return;
+        // And until the view has settled after the recoil.
+        if (auto* look = world.find_first<shooting::LookController>(); look && std::abs(look->recoil()) > 0.002f) return;
         phase_ = target && target->active_in_hierarchy() ? Phase::zoom : Phase::choose;
         wait_frames_ = 5;
         return;

@@ -24,7 +24,7 @@ public:
 
     int shots() const noexcept { return shots_; }
     bool aiming() const noexcept { return phase_ != Phase::choose; }
-    // The zoom slider value the hunter settles on (the first magnifications suit any range).
+    // The least zoom slider value the hunter settles on; longer shots take more.
     float zoom_value = 1.f;
 
 private:
@@ -44,7 +44,8 @@ private:
     engine::Ref<engine::GameObject> target_;
     int drag_id_ = -1;
     glm::vec2 finger_{0.f}, finger_goal_{0.f};
-    int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0;
+    int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0, watch_frames_ = 0;
+    float last_miss_ = 1e9f;
 };
 
 } // namespace app

@@ -6,11 +6,12 @@
 namespace app {
 
 std::string usage() {
-    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--level N] [--data-dir DIR] [--content DIR]\n"
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
            "                [--fps] [--max-fps N]     (window: print the frame rate; cap it, 0 = none)\n"
-           "                [--level N] [--zoom V] [--fire-after S]   (window: stage a level)\n"
+           "                [--zoom V] [--fire-after S]   (window, with --level: zoom, fire at a deer)\n"
            "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
+           "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -34,7 +35,8 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--fps") o.fps = true;
         else if (a == "--show") o.show = value();
-        else if (a == "--max-fps" || a == "--level") {
+        else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
+        else if (a == "--max-fps") {
             const std::string& v = value();
             std::size_t used = 0;
             long n = -1;
@@ -44,8 +46,8 @@ Options parse_options(const std::vector<std::string>& args) {
                 used = 0;
             }
             if (used != v.size() || n < 0 || n > 100000)
-                throw std::invalid_argument(a + " wants a whole number, not '" + v + "'");
-            (a == "--level" ? o.level : o.max_fps) = int(n);
+                throw std::invalid_argument("--max-fps wants a whole number of frames, not '" + v + "'");
+            o.max_fps = int(n);
         } else if (a == "--zoom" || a == "--fire-after") {
             const std::string& v = value();
             std::size_t used = 0;
@@ -59,6 +61,18 @@ Options parse_options(const std::vector<std::string>& args) {
                 throw std::invalid_argument(a + " wants a number, not '" + v + "'");
             if (a == "--zoom") o.zoom = float(s);
             else o.fire_after = s;
+        } else if (a == "--level") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            int n = 0;
+            try {
+                n = std::stoi(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (v.empty() || used != v.size() || n < 1)
+                throw std::invalid_argument("--level wants a level number from 1, not '" + v + "'");
+            o.level = n;
         } else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/simulated_backend.hpp"
+
 namespace app {
 
 struct Options {
@@ -16,17 +18,18 @@ struct Options {
     bool has_window = false;     // only report whether a window can open
     bool help = false;
     double seconds = 0;          // 0: until quit (window) / 60 (headless)
+    int level = 0;               // > 0: straight into that level, past the menus
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
     bool fps = false;            // window: print "fps N" once a second
     int max_fps = 60;            // window: frame cap, 0 = as fast as it can
-    // Window staging, for screenshots and frame-rate runs: start straight into a level, move the
-    // zoom slider to a value, fire at the nearest animal after some seconds of the level.
-    int level = 0;
+    // Window staging, for screenshots and frame-rate runs (with --level): move the zoom slider
+    // to a value, fire at the nearest deer after some seconds of the level.
     std::optional<float> zoom;
     double fire_after = -1;
     std::string show;            // a menu page by its SCREEN_NAME, e.g. LEVEL_SELECTION
+    ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

@@ -33,8 +33,8 @@ namespace {
 
 constexpr int menu_scene = 1, gameplay_scene = 2;
 
-// Takes the game straight to a level and plays a few moves there, for screenshots and
-// frame-rate runs: --level N, --zoom V, --fire-after S.
+// Plays a few moves for screenshots and frame-rate runs: in the level --level started,
+// --zoom V and --fire-after S; in the menu, --show SCREEN.
 class Stage {
 public:
     explicit Stage(const Options& o) : o_(o) {}
@@ -51,14 +51,6 @@ public:
                 for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
                     if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
             }
-            return;
-        }
-        // Once the menu has shown its first page, as a player's first press would.
-        if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.3 &&
-            ui->CurrentScreen != game::SCREEN_NAME::LOADING) {
-            game::GameManager::Instance().currentLevel = o_.level;
-            ui->Show(game::SCREEN_NAME::LOADING);
-            started_ = true;
             return;
         }
         if (scene != gameplay_scene) return;
@@ -116,7 +108,10 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
 
     frontend::Window window("Brannoch", 1280, 720);
     frontend::Renderer renderer;
-    GameSession session({content_dir, &store});
+    SessionOptions so{content_dir, &store};
+    so.ads = o.ads;
+    GameSession session(so);
+    if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 

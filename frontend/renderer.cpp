@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/content/resources.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
@@ -127,6 +128,9 @@ Renderer::Renderer(const std::string& font_file) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Pictures keep their pixels from now on, so images can be drawn with them.
+    engine::Resources::get().set_keep_pixels(true);
 
     if (std::filesystem::exists(font_file)) atlas_ = std::make_unique<TextAtlas>(font_file);
     if (!atlas_ || !atlas_->ok()) {

@@ -14,6 +14,7 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_damage_types(registry);
     register_widget_types(registry);
     register_gameplay_types(registry);
+    register_monetisation_types(registry);
 }
 
 } // namespace game

@@ -27,13 +27,18 @@ RECEIVERS = {"head": [{"type": "Hit_Head", "fields": HIT_SOUNDS}], "body": [{"ty
              "extra": [{"type": "Hit_Body1", "fields": HIT_SOUNDS}]}
 
 
-def root_components(dead_body_path):
+# Health by kind: a rifle's head shot drops a deer, a boar takes more.
+HEALTH = {"deer": 30, "boar": 60, "wolf": 40}
+
+
+def root_components(kind, dead_body_path):
     """Components the damage code adds to an animal's root, given the scene path of its dead
     body; for example DamageManager with "deadbody" (at least three entries), "deadbodyreplace"
     = dead_body_path and "Myself" = "Model"."""
     # Only the length of "deadbody" counts: three entries let a killing head shot count at once.
     return [{"type": "DamageManager", "fields": {"deadbody": [dead_body_path] * 3,
-                                                 "deadbodyreplace": dead_body_path}}]
+                                                 "deadbodyreplace": dead_body_path,
+                                                 "hp": HEALTH.get(kind, 100)}}]
 
 
 # Part: (name, role, primitive, size, position, colour, collider). Sizes and positions are in
@@ -64,6 +69,7 @@ KINDS = {
             ("Head", "head", "sphere", [0.45, 0.45, 0.55], [0, 0.7, 0.85], DARK, "sphere"),
             ("Tusks", "extra", "box", [0.4, 0.08, 0.12], [0, 0.58, 1.1], HORN, "box"),
             ("Snout", None, "cylinder", [0.2, 0.18, 0.2], [0, 0.62, 1.15], TAN, None),
+            ("Tail", None, "box", [0.06, 0.06, 0.25], [0, 0.8, -0.7], DARK, None),
         ],
         "legs": {"size": [0.14, 0.4, 0.14], "x": 0.22, "z": 0.45, "y": 0.4, "colour": DARK},
     },
@@ -195,7 +201,7 @@ def animal(kind, name, x, z, yaw, run_to, state, dead_body_path):
             "overrides": [{"path": "TargetPoint", "transform": {"position": [round(run_to[0], 2), 0, round(run_to[1], 2)]}}]}
     if state:
         inst["overrides"].append({"component": "Enemy", "fields": {"state": state}})
-    inst["components"] = root_components(dead_body_path)
+    inst["components"] = root_components(kind, dead_body_path)
     if not inst["components"]:
         del inst["components"]
     return inst
@@ -255,8 +261,10 @@ def level_animals(n, count, spawn, facing, level_path):
             r = math.radians(yaw)
             tx = x + run_to[0] * math.cos(r) + run_to[1] * math.sin(r)
             tz = z - run_to[0] * math.sin(r) + run_to[1] * math.cos(r)
-            seen = terrain.visible(eye, (x, terrain.height_at(x, z) + 1.0, z))
-            end_seen = terrain.visible(eye, (tx, terrain.height_at(tx, tz) + 1.0, tz))
+            # Seen means the middle of the body shows over the ground, not just a head.
+            mid = KINDS[kind]["controller"]["center"][1] * 0.8
+            seen = terrain.visible(eye, (x, terrain.height_at(x, z) + mid, z))
+            end_seen = terrain.visible(eye, (tx, terrain.height_at(tx, tz) + mid, tz))
             if (long_shot and distance <= 1000) or not terrain.contains(tx, tz, 30):
                 continue
             if seen or (end_seen and (long_shot or hidden < may_hide)):

@@ -1,9 +1,10 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
+from . import adverts
 from . import animals as herds
 from . import scenery, terrain
 from .common import *  # noqa: F401,F403
-from .hunt import action_camera, environment, hunt_controls, player_rig, score_counter, score_label
+from .hunt import action_camera, environment, hunt_controls, pinned, player_rig, score_counter, score_label
 
 
 # Level n: (time limit in seconds, animals).
@@ -25,6 +26,7 @@ def level(n, seconds, animals):
             ]}
 
 
+@adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.
@@ -38,12 +40,14 @@ def gameplay_scene():
              {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
          ]},
-        {"name": "EnemiesCountFrame", "rect": rect((-520, 300), (200, 60)),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
-         "children": [text("Count", "0 / 0", size=(200, 60))]},
+        pinned({"name": "EnemiesCountFrame",
+                "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
+                "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
     ] + hunt_controls() + [
-        button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (580, 300), (80, 80)),
-        button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (580, 200), (80, 80)),
+        pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
+               "top_right", (-20, -20), (80, 80)),
+        pinned(button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80)),
+               "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         text("Title", "Paused", (0, 200), font=48),
@@ -94,10 +98,10 @@ def gameplay_scene():
             "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
         ui_manager(paths),
         canvas([
-            {"name": "TimerLabel", "rect": rect((0, 320), (200, 60)),
+            pinned({"name": "TimerLabel",
              "components": [{"type": "Text", "fields": {"text": "00:00", "font_size": 36, "alignment": 4,
                                                         "color": [1, 1, 1, 1]}},
-                            {"type": "Timer"}]},
+                            {"type": "Timer"}]}, "top", (0, -58), (200, 60)),
             score_label(),
         ] + pages),
     ]}
