@@ -15,6 +15,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/press.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frame_pacer.hpp"
@@ -46,7 +48,13 @@ public:
         if (!ui || !game::GameManager::m_instance) return;
         if (scene == menu_scene && menu_start_ < 0) menu_start_ = world.time().real_time();
         if (!o_.show.empty()) {
-            if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.3) {
+            // A fresh store asks for consent first: agree, as a player would, then open the page.
+            if (scene == menu_scene && !consented_ && world.time().real_time() - menu_start_ > 0.3) {
+                consented_ = true;
+                if (engine::GameObject* accept = world.find_object("Canvas/GDPR/Dialog/Accept"))
+                    if (auto* b = accept->get_component<engine::Button>(); b && accept->active_in_hierarchy()) engine::press(*b);
+            }
+            if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.6) {
                 started_ = true;
                 for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
                     if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
@@ -93,7 +101,7 @@ private:
     }
 
     const Options& o_;
-    bool started_ = false, zoomed_ = false, fired_ = false;
+    bool started_ = false, consented_ = false, zoomed_ = false, fired_ = false;
     double level_start_ = -1, menu_start_ = -1;
 };
 

@@ -22,9 +22,9 @@ shot() {
     echo "wrote $out/$name.png"
 }
 
-shot main-menu --seconds 6
+shot main-menu --seconds 6 --show MAIN_MENU
 shot level-selection --seconds 6 --show LEVEL_SELECTION
 shot gun-shop --seconds 6 --show SELECTION_MENU
-shot level --seconds 9 --level 3
-shot scope --seconds 9 --level 3 --zoom 1
-shot bullet-camera --seconds 6.6 --level 3 --fire-after 1.5
+shot level --seconds 3 --level 3
+shot scope --seconds 3 --level 3 --zoom 1
+shot bullet-camera --seconds 2.4 --level 3 --fire-after 1.5
