@@ -123,8 +123,8 @@ Mesh make_plane() {
 Mesh make_pine() {
     Mesh m;
     const glm::vec3 bark{0.36f, 0.25f, 0.16f}, needles{0.16f, 0.34f, 0.17f};
-    m.add(make_cylinder(7), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
-    const Mesh cone = make_cone(9);
+    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
+    const Mesh cone = make_cone(7);
     for (int i = 0; i < 3; ++i) {
         const float y = 1.8f + 2.2f * float(i), width = 4.2f - 1.1f * float(i);
         const glm::vec3 tint = needles * (0.9f + 0.12f * float(i));
@@ -136,9 +136,9 @@ Mesh make_pine() {
 Mesh make_broadleaf() {
     Mesh m;
     const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves{0.27f, 0.45f, 0.18f};
-    m.add(make_cylinder(7), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
+    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
     const Mesh ball = make_sphere(4, 7);
-    const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.9f, 4.2f, -0.6f, 2.8f}, {0.2f, 5.6f, -0.3f, 2.4f}};
+    const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.6f, 5.2f, -0.5f, 2.9f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), glm::vec3(l.w)),
               leaves * (0.9f + 0.1f * l.y / 5.f));

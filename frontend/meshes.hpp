@@ -29,8 +29,8 @@ struct Mesh {
 // Unit primitives, centred on the origin: a 1 × 1 × 1 box; a sphere and a cylinder of
 // diameter 1 and height 1; a 1 × 1 plane facing +y.
 Mesh make_box();
-Mesh make_sphere(int rings = 8, int segments = 12);
-Mesh make_cylinder(int segments = 12);
+Mesh make_sphere(int rings = 6, int segments = 10);
+Mesh make_cylinder(int segments = 10);
 Mesh make_cone(int segments = 12); // base at y = 0, apex at y = 1, diameter 1
 Mesh make_plane();
 

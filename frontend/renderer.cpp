@@ -77,6 +77,8 @@ bool box_in_view(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi
 
 } // namespace
 
+float Renderer::scope_radius(int width, int height) { return 0.46f * float(std::min(width, height)); }
+
 float Renderer::fog_limit() const {
     // Where the fog is 99.5 % thick: 1 - exp(-d²) = 0.995 at d = 2.3.
     return atmosphere.fog_density > 0 ? 2.3f / atmosphere.fog_density : 1e30f;
@@ -209,10 +211,24 @@ void Renderer::draw(engine::World& world, int width, int height) {
     report_ = FrameReport{};
     scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    if (scope_sign_) {
+        // Through the scope only the square round its circle shows the world: the rest is
+        // cleared to the vignette's colour and the rasteriser never fills it.
+        glm::vec3 rgb{0.f};
+        if (auto* image = scope_sign_->get_component<engine::Image>(); image && image->enabled())
+            rgb = glm::vec3(image->color().vec());
+        glClearColor(rgb.r, rgb.g, rgb.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int half = int(scope_radius(width, height)) + 3;
+        glScissor(width / 2 - half, height / 2 - half, 2 * half, 2 * half);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
     // Below the horizon the sky is the fog's colour: a clear paints it at no cost.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_scene(world, width, height);
+    glDisable(GL_SCISSOR_TEST);
     draw_canvas(world, width, height);
 }
 
@@ -495,8 +511,8 @@ void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
     glm::vec3 rgb{0.f};
     if (auto* image = sign.get_component<engine::Image>(); image && image->enabled()) rgb = glm::vec3(image->color().vec());
     const glm::vec2 c{float(width) * 0.5f, float(height) * 0.5f};
-    const float r = 0.46f * float(std::min(width, height));
-    const float far = 2.f * float(std::max(width, height));
+    const float r = scope_radius(width, height);
+    const float far = 1.5f * r + 8.f; // past the corners of the square the world was drawn in
     constexpr int segments = 96;
     const glm::vec2 uv{0.5f, 0.5f};
     auto ring = [&](float inner, float outer, float a_inner, float a_outer) {

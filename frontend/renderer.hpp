@@ -100,6 +100,7 @@ private:
     void use_texture(unsigned texture);
     void flush();
     float fog_limit() const;
+    static float scope_radius(int width, int height);
     void draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
 
     unsigned scene_program_ = 0, sky_program_ = 0, canvas_program_ = 0;

@@ -3,7 +3,9 @@
 //
 //   bench/frontend/frame_rate.sh     (Xvfb, Mesa's llvmpipe on two cores)
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <sys/resource.h>
 #include <memory>
 
@@ -19,12 +21,11 @@
 #include "frontend/renderer.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
-#include "game/core/game_manager.hpp"
-#include "game/screens/ui_manager.hpp"
 
 namespace {
 
 constexpr int heaviest_level = 15;
+constexpr int bullet_camera_level = 3;
 
 struct Game {
     std::unique_ptr<frontend::Window> window;
@@ -44,12 +45,9 @@ struct Game {
     }
     engine::World& world() { return session->world(); }
 
-    // Into the level the way the level selection would take a player there.
+    // Straight into the level, as --level does.
     void start_level(int n) {
-        session->run_for(4.0);
-        game::GameManager::Instance().currentLevel = n;
-        game::GameManager::UI->Show(game::SCREEN_NAME::LOADING);
-        for (int i = 0; i < 600 && world().scenes().current_index() != 2; ++i) session->step();
+        session->start_level(n);
         session->run_for(1.0);
     }
 
@@ -123,22 +121,39 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
         state.SkipWithError("no display: run under Xvfb");
         return;
     }
+    // The staged shot needs a deer in reach of a level shot from the starting point: level 3
+    // has one; the heaviest level's herd stands too far for the look-ahead to meet it.
+    game().start_level(bullet_camera_level);
     engine::World& w = game().world();
-    // Face the nearest animal and fire; the action camera takes the view while the bullet flies.
+    // Face a deer and fire; the action camera takes the view while the bullet flies. A shot
+    // that will miss brings no bullet camera: the next deer, nearest first, until one does.
     engine::GameObject* player = w.find_with_tag("Player");
-    engine::GameObject* best = nullptr;
-    float best_d = 1e30f;
-    for (engine::GameObject* a : w.find_all_with_tag("Enemy")) {
-        const float d = glm::length(a->transform().position() - player->transform().position());
-        if (d < best_d) best_d = d, best = a;
-    }
-    if (player && best) {
-        const glm::vec3 to = best->transform().position() - player->transform().position();
+    std::vector<engine::GameObject*> deer;
+    for (engine::GameObject* a : w.find_all_with_tag("Enemy"))
+        if (a->name().rfind("Deer", 0) == 0) deer.push_back(a); // a level shot from eye height meets a deer
+    auto distance = [&](engine::GameObject* a) {
+        return glm::length(a->transform().position() - player->transform().position());
+    };
+    std::sort(deer.begin(), deer.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
+    engine::Camera* view = engine::Camera::main();
+    for (engine::GameObject* target : deer) {
+        const glm::vec3 eye = view->transform().position();
+        const glm::vec3 to = target->transform().position() + glm::vec3(0, 1.2f, 0) - eye;
         player->transform().rotate_local({0, glm::degrees(std::atan2(to.x, to.z)) - player->transform().euler_angles().y, 0});
+        frontend::press_fire(w);
+        game().frame(); // the press goes down
+        // The click comes before the look controller's next turn: pitch the view at the body now.
+        const float pitch = -glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+        glm::vec3 e = view->transform().local_euler_angles();
+        view->transform().set_local_euler_angles({pitch, e.y, e.z});
+        for (int i = 0; i < 10; ++i) game().frame();
+        if (game().renderer->last_frame().other_camera) break;
+        for (int i = 0; i < 80; ++i) game().frame(); // the bolt cycles
     }
-    for (int i = 0; i < 30; ++i) game().frame();
-    frontend::press_fire(w);
-    for (int i = 0; i < 10; ++i) game().frame();
+    if (!game().renderer->last_frame().other_camera) {
+        state.SkipWithError("no shot brought the bullet camera");
+        return;
+    }
     run(state);
 }
 
