@@ -9,6 +9,7 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_core_types(registry);
     register_screen_types(registry);
     register_control_types(registry);
+    register_ui_effect_types(registry);
 }
 
 } // namespace game

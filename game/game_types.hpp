@@ -10,6 +10,7 @@ namespace game {
 void register_core_types(engine::TypeRegistry& registry);
 void register_screen_types(engine::TypeRegistry& registry);
 void register_control_types(engine::TypeRegistry& registry);
+void register_ui_effect_types(engine::TypeRegistry& registry);
 
 // All of the above, once per registry.
 void register_game_types(engine::TypeRegistry& registry);
