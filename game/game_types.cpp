@@ -10,6 +10,8 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_screen_types(registry);
     register_control_types(registry);
     register_ui_effect_types(registry);
+    register_widget_types(registry);
+    register_scene_behaviour_types(registry);
 }
 
 } // namespace game

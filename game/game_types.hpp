@@ -11,6 +11,8 @@ void register_core_types(engine::TypeRegistry& registry);
 void register_screen_types(engine::TypeRegistry& registry);
 void register_control_types(engine::TypeRegistry& registry);
 void register_ui_effect_types(engine::TypeRegistry& registry);
+void register_widget_types(engine::TypeRegistry& registry);
+void register_scene_behaviour_types(engine::TypeRegistry& registry);
 
 // All of the above, once per registry.
 void register_game_types(engine::TypeRegistry& registry);
