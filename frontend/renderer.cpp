@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
@@ -151,16 +152,13 @@ void Renderer::draw(engine::World& world, int width, int height) {
 }
 
 void Renderer::draw_scene(engine::World& world, float aspect) {
-    glm::vec3 eye{0, 1.7f, 0}, forward{0, 0, 1}, up{0, 1, 0};
-    // The camera by its tag, wherever it sits (the player carries it in the gameplay scene).
-    engine::GameObject* camera = world.find_with_tag("MainCamera");
-    if (camera && camera->active_in_hierarchy()) {
-        eye = camera->transform().position();
-        forward = camera->transform().forward();
-        up = camera->transform().up();
+    // The scene through the main camera; without one, a default view from eye height.
+    glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
+    glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        view = camera->view_matrix();
+        projection = camera->projection_matrix(aspect);
     }
-    const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
-    const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.1f, 2000.f);
     const glm::mat4 view_projection = projection * view;
 
     glEnable(GL_DEPTH_TEST);

@@ -5,6 +5,7 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/physics/physics_types.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -68,6 +69,7 @@ void register_engine_types(TypeRegistry& reg) {
         .handler("set_value", &Slider::set_value);
 
     register_physics_types(reg);
+    register_render_types(reg);
     register_audio_types(reg);
     register_animation_types(reg);
 }

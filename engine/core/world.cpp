@@ -1,4 +1,5 @@
 #include "engine/core/world.hpp"
+#include "engine/core/random.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -485,4 +486,8 @@ void World::compact() {
     objects_.resize(out);
 }
 
+} // namespace engine
+
+namespace engine {
+Random& random() { return World::current().system<Random>(); }
 } // namespace engine

@@ -4,7 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/detail/shape.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/physics/renderer.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace engine {
 

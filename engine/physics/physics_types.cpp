@@ -2,7 +2,6 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/renderer.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/terrain_collider.hpp"
 
@@ -42,7 +41,6 @@ void register_physics_types(TypeRegistry& reg) {
         .field("angular_drag", &Rigidbody::angular_drag)
         .field("use_gravity", &Rigidbody::use_gravity)
         .field("is_kinematic", &Rigidbody::is_kinematic);
-    reg.add<Renderer>("Renderer").field("visible", &Renderer::visible);
 }
 
 } // namespace engine

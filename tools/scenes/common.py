@@ -41,7 +41,8 @@ def screen(name, kind, screen_name, children, active=False, freeze=False, fields
 
 
 def camera():
-    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.7, 0]}}
+    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.7, 0]},
+            "components": [{"type": "Camera", "fields": {"field_of_view": 60, "near_clip": 0.3, "far_clip": 2000}}]}
 
 
 def game_state():

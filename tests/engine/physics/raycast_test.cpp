@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.hpp"
-#include "engine/physics/renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 using namespace engine;

@@ -1,0 +1,54 @@
+#include "engine/render/mesh_renderer.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/transform.hpp"
+
+namespace engine {
+
+namespace {
+constexpr std::string_view main_color = "_Color";
+}
+
+void Material::set_color(std::string_view property, const Color& c) {
+    if (property == main_color) {
+        color = c;
+        return;
+    }
+    for (auto& [name, value] : extra_)
+        if (name == property) {
+            value = c;
+            return;
+        }
+    extra_.emplace_back(std::string(property), c);
+}
+
+Color Material::get_color(std::string_view property) const {
+    if (property == main_color) return color;
+    for (const auto& [name, value] : extra_)
+        if (name == property) return value;
+    return Color::white();
+}
+
+bool Material::has_property(std::string_view property) const {
+    if (property == main_color) return true;
+    for (const auto& [name, value] : extra_)
+        if (name == property) return true;
+    return false;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const glm::mat4 m = transform().local_to_world();
+    const glm::vec3 half = size * 0.5f;
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = offset + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                    i & 4 ? half.z : -half.z);
+        const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+} // namespace engine

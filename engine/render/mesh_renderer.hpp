@@ -1,0 +1,51 @@
+#pragma once
+// Draws a primitive (box, sphere, capsule, cylinder, plane) or a mesh asset with a material.
+// Headless runs keep it as data; the window draws it. Game code tints a material through its
+// "_Color" property, as designers name it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/color.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+enum class Primitive : std::uint8_t { box, sphere, capsule, cylinder, plane, mesh };
+
+struct Material {
+    Color color = Color::white(); // "_Color"
+    std::string texture;          // a picture by name; empty for plain colour
+    float smoothness = 0.2f;
+
+    // Named colour properties: "_Color" is `color`; others are kept beside it.
+    void set_color(std::string_view property, const Color& c);
+    Color get_color(std::string_view property) const; // white when never set
+    bool has_property(std::string_view property) const;
+
+private:
+    std::vector<std::pair<std::string, Color>> extra_;
+};
+
+class MeshRenderer : public Renderer {
+public:
+    std::string_view type_name() const override { return "MeshRenderer"; }
+
+    Primitive primitive = Primitive::box;
+    std::string mesh;         // the mesh asset's name, for Primitive::mesh
+    glm::vec3 size{1.f};      // extents in local units: box sides; sphere, capsule, cylinder: width, height, depth
+    glm::vec3 offset{0.f};    // centre in local units
+    Material material;
+    bool cast_shadows = true;
+
+    // World-space box around what it draws.
+    Bounds bounds() const;
+};
+
+} // namespace engine

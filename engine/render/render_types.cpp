@@ -1,0 +1,30 @@
+#include "engine/render/render_types.hpp"
+
+#include "engine/content/type_registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
+namespace engine {
+
+void register_render_types(TypeRegistry& reg) {
+    reg.add<Renderer>("Renderer").field("visible", &Renderer::visible);
+    reg.add<Camera>("Camera")
+        .field("field_of_view", &Camera::field_of_view)
+        .field("near_clip", &Camera::near_clip)
+        .field("far_clip", &Camera::far_clip)
+        .field("depth", &Camera::depth);
+    reg.add_record<Material>("Material")
+        .field("_Color", &Material::color)
+        .field("texture", &Material::texture)
+        .field("smoothness", &Material::smoothness);
+    reg.add<MeshRenderer>("MeshRenderer")
+        .field("visible", &MeshRenderer::visible)
+        .field("primitive", &MeshRenderer::primitive)
+        .field("mesh", &MeshRenderer::mesh)
+        .field("size", &MeshRenderer::size)
+        .field("offset", &MeshRenderer::offset)
+        .field("material", &MeshRenderer::material)
+        .field("cast_shadows", &MeshRenderer::cast_shadows);
+}
+
+} // namespace engine
