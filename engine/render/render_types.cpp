@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/follow_camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
 namespace engine {
@@ -25,6 +26,11 @@ void register_render_types(TypeRegistry& reg) {
         .field("offset", &MeshRenderer::offset)
         .field("material", &MeshRenderer::material)
         .field("cast_shadows", &MeshRenderer::cast_shadows);
+    reg.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("look_height", &FollowCamera::look_height);
 }
 
 } // namespace engine

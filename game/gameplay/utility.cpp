@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/world.hpp"
 
 namespace game {
 
@@ -26,17 +25,5 @@ engine::GameObject* Utility::GetClosestObject(const engine::GameObject& referenc
     }
     return best;
 }
-
-int GameRandom::range(int lo, int hi_exclusive) {
-    if (hi_exclusive <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi_exclusive - 1)(engine_);
-}
-
-std::size_t GameRandom::index(std::size_t n) {
-    if (n == 0) return 0;
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_);
-}
-
-GameRandom& game_random(engine::World& world) { return world.system<GameRandom>(); }
 
 } // namespace game

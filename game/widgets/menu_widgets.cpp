@@ -4,7 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
-#include "game/gameplay/utility.hpp"
+#include "engine/core/random.hpp"
 #include "game/widgets/widget_manager.hpp"
 
 namespace game {
@@ -29,7 +29,7 @@ void wMainMenu::on_destroyed() {
 void wMainMenu::OnSettingButtonClick() { manager().Push(WidgetName::Setting, false, true, false, false); }
 void wMainMenu::OnMiniGameButtonClick() { manager().Push(WidgetName::MiniGame, true, false, false, false); }
 
-int wMainMenu::GetRandomGeneratedNumber() { return game_random(world()).range(1, 99); }
+int wMainMenu::GetRandomGeneratedNumber() { return world().system<engine::Random>().range(1, 99); }
 
 // --- wSetting -----------------------------------------------------------------------------
 
