@@ -16,6 +16,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from scenes.gameplay import gameplay_scene  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
+from scenes import pictures, widgets  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
@@ -26,6 +27,23 @@ def main():
         path = CONTENT / "scenes" / f"{name}.json"
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(json.dumps(scene, indent=1) + "\n")
+        print("wrote", path.relative_to(CONTENT.parent))
+    write_extras()
+
+
+def write_extras():
+    """The widget stack's scene and resources, and the pictures the effects use."""
+    extras = {CONTENT / "scenes" / "widgets.json": widgets.widgets_scene()}
+    for name, data in widgets.resources().items():
+        extras[CONTENT / "resources" / f"{name}.json"] = data
+    for path, data in extras.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(json.dumps(data, indent=1) + "\n")
+        print("wrote", path.relative_to(CONTENT.parent))
+    for name, data in pictures.pictures().items():
+        path = CONTENT / "resources" / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
         print("wrote", path.relative_to(CONTENT.parent))
 
 

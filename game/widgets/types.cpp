@@ -1,6 +1,7 @@
 #include "engine/content/type_registry.hpp"
 #include "game/game_types.hpp"
 #include "game/widgets/menu_widgets.hpp"
+#include "game/widgets/scene_button.hpp"
 #include "game/widgets/widget_database.hpp"
 #include "game/widgets/widget_manager.hpp"
 #include "game/widgets/widget_tweens.hpp"
@@ -81,6 +82,9 @@ void register_widget_types(engine::TypeRegistry& r) {
     r.add<WidgetManager>("WidgetManager")
         .handler("UnWindStack", &WidgetManager::UnWindStack);
     r.add<LoadMainMenuWidget>("LoadMainMenuWidget");
+    r.add<SceneButton>("SceneButton")
+        .field("sceneName", &SceneButton::sceneName)
+        .handler("OnSceneButton", &SceneButton::OnSceneButton);
 }
 
 } // namespace game
