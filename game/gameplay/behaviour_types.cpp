@@ -2,6 +2,7 @@
 #include "game/game_types.hpp"
 #include "game/gameplay/camera_effects.hpp"
 #include "game/gameplay/small_behaviours.hpp"
+#include "game/gameplay/spawner.hpp"
 
 namespace game {
 
@@ -22,6 +23,12 @@ void register_scene_behaviour_types(engine::TypeRegistry& r) {
     r.add<RandomVoice>("RandomVoice")
         .field("randomSound", &RandomVoice::randomSound)
         .field("audioSources", &RandomVoice::audioSources);
+    r.add<Spawner1>("Spawner1")
+        .field("ObjectSpawn", &Spawner1::ObjectSpawn)
+        .field("timeSpawnTemp", &Spawner1::timeSpawnTemp)
+        .field("TimeSpawn", &Spawner1::TimeSpawn)
+        .field("ObjectCount", &Spawner1::ObjectCount)
+        .field("Radiun", &Spawner1::Radiun);
     r.add<DestroyMe>("DestroyMe").handler("ItsDestroyTime", &DestroyMe::ItsDestroyTime);
 }
 
