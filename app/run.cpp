@@ -32,9 +32,16 @@ int check_content(const Options& o) {
     return 0;
 }
 
+// Only reads: a missing or damaged store is reported (exit 1), never made or moved aside.
 int print_store(const Options& o) {
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
-    for (const auto& [key, value] : store->all()) std::printf("%s=%d\n", key.c_str(), value);
+    const std::filesystem::path file = data_dir(o) / engine::settings_file_name;
+    const engine::StoreReadout readout = engine::read_settings_file(file);
+    if (!readout.problem.empty()) {
+        std::fprintf(stderr, "brannoch: %s\n", readout.problem.c_str());
+        return 1;
+    }
+    if (readout.empty_file) std::fprintf(stderr, "brannoch: %s is an empty file (0 bytes): no progress stored\n", file.string().c_str());
+    for (const auto& [key, value] : readout.entries) std::printf("%s=%d\n", key.c_str(), value);
     return 0;
 }
 

@@ -31,7 +31,11 @@ public:
     engine::SettingsStore& store() noexcept { return *store_; }
 
     static constexpr double frame_seconds = 1.0 / 60.0;
-    void step(double seconds = frame_seconds) { world_->step(seconds); }
+    // A frame, then another try at saving what a locked store kept back.
+    void step(double seconds = frame_seconds) {
+        world_->step(seconds);
+        store_->retry_unsaved();
+    }
     // Steps whole frames of the fixed clock until `seconds` of real time have passed.
     void run_for(double seconds);
 

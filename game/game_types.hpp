@@ -10,8 +10,9 @@ namespace game {
 void register_core_types(engine::TypeRegistry& registry);
 void register_screen_types(engine::TypeRegistry& registry);
 void register_control_types(engine::TypeRegistry& registry);
-void register_ui_effect_types(engine::TypeRegistry& registry);
+void register_damage_types(engine::TypeRegistry& registry);
 void register_widget_types(engine::TypeRegistry& registry);
+void register_ui_effect_types(engine::TypeRegistry& registry);
 void register_scene_behaviour_types(engine::TypeRegistry& registry);
 
 // All of the above, once per registry.

@@ -93,6 +93,7 @@ void ActionCamera::slow_motion(float scale, double hold_real_seconds) {
     slow_until_ = world().time().real_time() + hold_real_seconds;
     world().time().set_time_scale(scale);
     last_written_ = world().time().time_scale();
+    owns_scale_ = true;
 }
 
 void ActionCamera::set_fov(float degrees) {
@@ -113,8 +114,11 @@ float ActionCamera::time_scale_target() const { return slow_motion_running() ? s
 
 void ActionCamera::ease_time_scale() {
     engine::Time& time = world().time();
-    if (other_time_system && !slow_motion_running()) return;
     const double now = time.time_scale();
+    // Someone else set the scale since (a pause, a result screen, a resume): theirs now.
+    if (now != last_written_) owns_scale_ = false;
+    if (slow_motion_running()) owns_scale_ = true;
+    if (other_time_system && !owns_scale_) return;
     // Someone else froze time (pause, result screen): leave it frozen.
     if (now == 0.0 && last_written_ != 0.0) return;
     const double target = time_scale_target();
@@ -122,6 +126,7 @@ void ActionCamera::ease_time_scale() {
     if (std::abs(next - target) < settle) next = target;
     if (next != now) time.set_time_scale(next);
     last_written_ = time.time_scale();
+    if (!slow_motion_running() && last_written_ == target) owns_scale_ = false; // back to normal speed
 }
 
 void ActionCamera::on_late_frame() {

@@ -79,6 +79,7 @@ private:
     float slow_scale_ = 1.f;
     float fov_target_ = 60.f;
     double last_written_ = -1; // the time scale this camera wrote last
+    bool owns_scale_ = false; // the slow motion or its way back to 1 is under way
     bool in_action_ = false, watching_ = false, avoid_ = false, warned_presets_ = false;
 };
 

@@ -3,6 +3,7 @@
 import math
 
 from .common import *  # noqa: F401,F403
+from .hunt import action_camera, environment, hunt_controls, player_rig, score_counter, score_label
 
 
 # Level n: (time limit in seconds, animals).
@@ -24,12 +25,22 @@ def level(n, seconds, animals):
                      "transform": {"position": [round(x, 2), 0, round(z, 2)],
                                    "euler": [0, (angle + 45 * i) % 360, 0]},
                      "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 1.6,
-                                                                           "center": [0, 0.8, 0]}}]})
+                                                                           "center": [0, 0.8, 0]}},
+                                    {"type": "Hit_Body"},
+                                    {"type": "DamageManager", "fields": {
+                                        "deadbody": [f"Levels/Level {n}/Enemies/Deer {i + 1}/Head"] * 3,
+                                        "deadbodyreplace": f"Levels/Level {n}/Enemies/Deer {i + 1}/Dead Body"}}],
+                     "children": [
+                         {"name": "Head", "transform": {"position": [0, 1.75, 0.45]},
+                          "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}, {"type": "Hit_Head"}]},
+                         {"name": "Dead Body", "active": False},
+                     ]})
     return {"name": f"Level {n}", "active": False,
             "components": [{"type": "Level", "fields": {"LevelTime": seconds}}],
             "children": [
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, angle, 0]}},
                 {"name": "Enemies", "children": deer},
+                environment(n),
             ]}
 
 
@@ -37,15 +48,19 @@ def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.
         {"name": "BulletEffect", "active": False, "rect": rect(anchors=FULL),
-         "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 0.4]}}]},
+         "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 0.4], "raycast_target": False}}]},
         {"name": "ScopeOverlay", "active": False, "rect": rect(anchors=FULL),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.85]}}]},
-        {"name": "ZoomingSlider", "rect": rect((560, 0), (40, 400)),
-         "components": [{"type": "Slider", "fields": {"min_value": 0, "max_value": 3, "whole_numbers": True,
-                                                       "direction": 2, "value": 3}}]},
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0], "raycast_target": False}}],
+         "children": [
+             {"name": "ReticleH", "rect": rect((0, 0), (420, 2)),
+              "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
+             {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
+              "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
+         ]},
         {"name": "EnemiesCountFrame", "rect": rect((-520, 300), (200, 60)),
          "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
          "children": [text("Count", "0 / 0", size=(200, 60))]},
+    ] + hunt_controls() + [
         button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (580, 300), (80, 80)),
         button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (580, 200), (80, 80)),
     ])
@@ -70,9 +85,13 @@ def gameplay_scene():
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
         text("Title", "Level complete", (0, 260), font=48),
-        text("CompletionTime", "00:00", (0, 160)),
-        text("Score", "0", (0, 100)),
-        text("Coins", "0", (0, 40)),
+        # Each value beside its caption.
+        text("TimeCaption", "Time", (-110, 160), (200, 60)),
+        text("CompletionTime", "00:00", (90, 160), (200, 60)),
+        text("ScoreCaption", "Score", (-110, 100), (200, 60)),
+        text("Score", "0", (90, 100), (200, 60)),
+        text("CoinsCaption", "Coins earned", (-110, 40), (200, 60)),
+        text("Coins", "0", (90, 40), (200, 60)),
         button("Continue", "Continue", "Canvas/LevelComplete", "OnContinueButton", (0, -80)),
         button("Restart", "Restart", "Canvas/LevelComplete", "OnRestartButton", (0, -180)),
         button("Menu", "Menu", "Canvas/LevelComplete", "OnMenuButton", (0, -280)),
@@ -81,11 +100,11 @@ def gameplay_scene():
                                         "coinsUI": "Canvas/LevelComplete/Coins#Text"})
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
-    player_camera = camera()
     return {"format": 1, "scene": "gameplay", "objects": [
         # The camera rides on the player, so it looks out from each level's starting point.
-        {"name": "Player", "tag": "Player", "transform": {"position": [0, 0, 0]},
-         "components": [{"type": "Player"}], "children": [player_camera]},
+        player_rig(),
+        action_camera(),
+        score_counter(),
         {"name": "Levels", "children": [level(n, s, a) for n, (s, a) in enumerate(LEVELS, start=1)]},
         {"name": "GameController", "components": [{"type": "GameController", "fields": {
             "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
@@ -95,5 +114,6 @@ def gameplay_scene():
              "components": [{"type": "Text", "fields": {"text": "00:00", "font_size": 36, "alignment": 4,
                                                         "color": [1, 1, 1, 1]}},
                             {"type": "Timer"}]},
+            score_label(),
         ] + pages),
     ]}
