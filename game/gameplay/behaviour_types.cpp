@@ -1,6 +1,7 @@
 #include "engine/content/type_registry.hpp"
 #include "game/game_types.hpp"
 #include "game/gameplay/camera_effects.hpp"
+#include "game/gameplay/generate_coin.hpp"
 #include "game/gameplay/small_behaviours.hpp"
 #include "game/gameplay/spawner.hpp"
 
@@ -29,6 +30,11 @@ void register_scene_behaviour_types(engine::TypeRegistry& r) {
         .field("TimeSpawn", &Spawner1::TimeSpawn)
         .field("ObjectCount", &Spawner1::ObjectCount)
         .field("Radiun", &Spawner1::Radiun);
+    r.add<GenerateCoin>("GenerateCoin")
+        .field("Target", &GenerateCoin::Target)
+        .field("Score", &GenerateCoin::Score)
+        .field("_score", &GenerateCoin::_score)
+        .handler("UpdateScore", &GenerateCoin::UpdateScore);
     r.add<DestroyMe>("DestroyMe").handler("ItsDestroyTime", &DestroyMe::ItsDestroyTime);
 }
 
