@@ -17,7 +17,7 @@ from scenes.gameplay import gameplay_scene  # noqa: E402
 from scenes.hunt import write_bullet_template  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
-from scenes import pictures, widgets  # noqa: E402
+from scenes import bonus, pictures, voices, widgets  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
@@ -34,16 +34,20 @@ def main():
 
 
 def write_extras():
-    """The widget stack's scene and resources, and the pictures the effects use."""
-    extras = {CONTENT / "scenes" / "widgets.json": widgets.widgets_scene()}
-    for name, data in widgets.resources().items():
+    """The widget stack's and the bonus field's scenes and resources, and the pictures and calls
+    the effects use."""
+    extras = {CONTENT / "scenes" / "widgets.json": widgets.widgets_scene(),
+              CONTENT / "scenes" / "bonus.json": bonus.bonus_scene()}
+    for name, data in {**widgets.resources(), **bonus.resources()}.items():
         extras[CONTENT / "resources" / f"{name}.json"] = data
     for path, data in extras.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(json.dumps(data, indent=1) + "\n")
         print("wrote", path.relative_to(CONTENT.parent))
-    for name, data in pictures.pictures().items():
-        path = CONTENT / "resources" / f"{name}.png"
+    binary = {f"{name}.png": data for name, data in pictures.pictures().items()}
+    binary.update({f"{name}.wav": data for name, data in voices.voices().items()})
+    for name, data in binary.items():
+        path = CONTENT / "resources" / name
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
         print("wrote", path.relative_to(CONTENT.parent))
