@@ -28,6 +28,7 @@ bool Autoplay::press(engine::World& world, const std::string& path) {
 }
 
 void Autoplay::after_frame(engine::World& world) {
+    if (ads_.after_frame(world)) return; // consent and adverts first, as a player must
     const int scene = world.scenes().current_index();
     if (scene != last_scene_) {
         last_scene_ = scene;

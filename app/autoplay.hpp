@@ -7,6 +7,7 @@
 
 #include "app/hunter.hpp"
 #include "app/autoplay_menu.hpp"
+#include "app/autoplay_ads.hpp"
 
 namespace engine {
 class World;
@@ -29,6 +30,7 @@ private:
     int last_scene_ = -1;
     Hunter hunter_;
     MenuWalk menu_;
+    AutoplayAds ads_;
 };
 
 } // namespace app

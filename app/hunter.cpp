@@ -28,6 +28,13 @@ namespace {
 constexpr float max_finger_step = 24.f; // pixels per frame, as a quick thumb moves
 constexpr int hold_still = 18;          // frames the finger rests before it lifts
 const glm::vec2 look_start{300.f, 360.f};
+constexpr float head_shot_range = 160.f;
+constexpr int watch_sway = 40; // frames of watching the crosshair sway over the mark
+constexpr int settle_frames = 24;          // after a drag, for the view to catch up
+// Seconds from deciding to the moment it counts: a correction (the drag, the finger resting,
+// the settling) and a press (it lands a frame or two later).
+constexpr float correction_lag = (4 + hold_still + settle_frames) / 60.f;
+constexpr float press_lag = 2 / 60.f;
 
 shooting::GunHandler* handler() {
     auto* h = engine::World::current().find_first<shooting::GunHandler>();
@@ -63,6 +70,14 @@ bool Hunter::visible(engine::World& world, engine::GameObject& animal, glm::vec3
     }
     if (best < 0.f) return false;
     const glm::vec3 eye = cam->transform().position();
+    // Close enough for a head shot, when the head shows.
+    if (glm::distance(eye, aim_point) < head_shot_range)
+        if (auto* head = animal.get_component_in_children<game::Hit_Head>())
+            if (auto* c = head->game_object().get_component<engine::Collider>()) {
+                const glm::vec3 h = c->bounds().center;
+                auto hit = world.system<engine::Physics>().raycast(eye, glm::normalize(h - eye), glm::distance(eye, h) + 1.f);
+                if (hit && hit->game_object.get() == &head->game_object()) aim_point = h;
+            }
     const glm::vec3 to = aim_point - eye;
     const float distance = glm::length(to);
     auto hit = world.system<engine::Physics>().raycast(eye, to / distance, distance + 2.f);
@@ -81,7 +96,11 @@ engine::GameObject* Hunter::pick_target(engine::World& world) {
         if (dm->hp <= 0) continue;
         glm::vec3 p;
         if (!visible(world, dm->game_object(), p)) continue;
-        const float turn = std::abs(wrap(yaw_of(p - cam->transform().position()) - yaw_of(f)));
+        // Standing animals first: they are the sure shots.
+        float turn = std::abs(wrap(yaw_of(p - cam->transform().position()) - yaw_of(f)));
+        if (auto* cc = dm->game_object().get_component<engine::CharacterController>();
+            cc && glm::length(glm::vec2(cc->velocity().x, cc->velocity().z)) > 0.2f)
+            turn += 90.f;
         if (turn < best_turn) {
             best_turn = turn;
             best = &dm->game_object();
@@ -90,17 +109,19 @@ engine::GameObject* Hunter::pick_target(engine::World& world) {
     return best;
 }
 
-glm::vec3 Hunter::lead(engine::World& world, engine::GameObject& animal, const glm::vec3& point) const {
+glm::vec3 Hunter::lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const {
     shooting::GunHandler* h = handler();
     shooting::Gun* gun = h ? h->current_gun() : nullptr;
     engine::Camera* cam = engine::Camera::main();
-    if (!gun || !cam) return point;
+    if (!gun || !cam) return mark;
     glm::vec3 wind{0.f};
     if (auto* s = h->game_object().get_component<shooting::SniperManager>()) wind = s->wind();
     const glm::vec3 a = world.system<engine::Physics>().gravity() + wind;
     glm::vec3 velocity{0.f};
     if (auto* cc = animal.get_component<engine::CharacterController>()) velocity = cc->velocity();
     const glm::vec3 origin = cam->transform().position();
+    // Where the mark will be once the finger has moved and the view has caught up.
+    const glm::vec3 point = mark + velocity * lag;
     // Where to point so that the bullet, falling and drifting, meets the moving mark.
     float t = glm::distance(point, origin) / gun->muzzle_speed;
     glm::vec3 aim = point;
@@ -191,7 +212,7 @@ void Hunter::step(engine::World& world) {
     auto error_to = [&](glm::vec3& aim) {
         glm::vec3 mark;
         if (!target || !visible(world, *target, mark)) return false;
-        aim = lead(world, *target, mark);
+        aim = lead(world, *target, mark, correction_lag);
         return true;
     };
 
@@ -224,34 +245,53 @@ void Hunter::step(engine::World& world) {
     }
     case Phase::settle:
         if (--wait_frames_ > 0) return;
-        set_slider(world, zoom_value);
+        {
+            // More magnification for longer shots.
+            float value = zoom_value;
+            if (target) {
+                const float d = glm::distance(target->transform().position(), eye);
+                const float highest = float(h->current_gun()->zoom_fov_levels.size()) - 2.f;
+                value = std::clamp(std::floor(d / 150.f), zoom_value, std::max(zoom_value, highest));
+            }
+            set_slider(world, value + 0.01f);
+        }
         phase_ = Phase::zoom;
         wait_frames_ = 50; // the field of view eases in
         return;
     case Phase::zoom:
     case Phase::fine: {
         if (--wait_frames_ > 0) return;
-        glm::vec3 aim;
-        if (!error_to(aim)) {
+        glm::vec3 mark;
+        if (!target || !visible(world, *target, mark)) {
             phase_ = Phase::choose;
             return;
         }
-        const glm::vec3 d = aim - eye;
-        const float yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
-        const float pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
-        // Within a fifth of the mark's half width at that range.
-        const float tolerance = glm::degrees(std::atan2(0.12f, glm::length(d)));
+        auto errors = [&](float lag, float& yaw_error, float& pitch_error) {
+            const glm::vec3 d = lead(world, *target, mark, lag) - eye;
+            yaw_error = wrap(yaw_of(d) - yaw_of(cam->transform().forward()));
+            pitch_error = pitch_of(d) - pitch_of(cam->transform().forward());
+        };
+        // Fire when the crosshair is on the mark as it will be when the press lands; the view
+        // sways, so watch it for a moment before correcting.
+        float yaw_error, pitch_error;
+        errors(press_lag, yaw_error, pitch_error);
+        const float tolerance = glm::degrees(std::atan2(0.22f, glm::distance(mark, eye))); // well inside the mark
         if (std::abs(yaw_error) < tolerance && std::abs(pitch_error) < tolerance) {
             phase_ = Phase::fire;
             return;
         }
-        if (++tries_ > 8) {
+        if (++watch_frames_ < watch_sway && std::abs(yaw_error) < 4 * tolerance && std::abs(pitch_error) < 4 * tolerance)
+            return;
+        watch_frames_ = 0;
+        if (++tries_ > 12) {
             phase_ = Phase::choose;
             return;
         }
+        // Otherwise correct towards where it will be once the correction has settled.
+        errors(correction_lag, yaw_error, pitch_error);
         drag_by(world, yaw_error, pitch_error);
         phase_ = Phase::fine;
-        wait_frames_ = 24;
+        wait_frames_ = settle_frames;
         return;
     }
     case Phase::fire:

@@ -24,7 +24,7 @@ public:
 
     int shots() const noexcept { return shots_; }
     bool aiming() const noexcept { return phase_ != Phase::choose; }
-    // The zoom slider value the hunter settles on (the first magnifications suit any range).
+    // The least zoom slider value the hunter settles on; longer shots take more.
     float zoom_value = 1.f;
 
 private:
@@ -32,7 +32,7 @@ private:
 
     engine::GameObject* pick_target(engine::World& world);
     bool visible(engine::World& world, engine::GameObject& animal, glm::vec3& aim_point);
-    glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& point) const;
+    glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const;
     // Starts a drag that turns the view by the given degrees; false when nothing to do.
     bool drag_by(engine::World& world, float yaw_degrees, float pitch_degrees);
     void continue_drag(engine::World& world);
@@ -44,7 +44,7 @@ private:
     engine::Ref<engine::GameObject> target_;
     int drag_id_ = -1;
     glm::vec2 finger_{0.f}, finger_goal_{0.f};
-    int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0;
+    int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0, watch_frames_ = 0;
 };
 
 } // namespace app

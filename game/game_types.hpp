@@ -12,6 +12,8 @@ void register_screen_types(engine::TypeRegistry& registry);
 void register_control_types(engine::TypeRegistry& registry);
 void register_damage_types(engine::TypeRegistry& registry);
 void register_widget_types(engine::TypeRegistry& registry);
+void register_gameplay_types(engine::TypeRegistry& registry);
+void register_monetisation_types(engine::TypeRegistry& registry);
 void register_ui_effect_types(engine::TypeRegistry& registry);
 void register_scene_behaviour_types(engine::TypeRegistry& registry);
 

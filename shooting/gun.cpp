@@ -120,7 +120,8 @@ void Gun::on_frame() {
     if (LookController* l = look()) {
         const float m = zooming_ && cam ? look_sensitivity * 0.016f * cam->field_of_view : look_sensitivity;
         l->horizontal_multiplier = l->vertical_multiplier = m;
-        l->sway_amount = zooming_ ? sway : 0.f;
+        // The sway is the same on screen at every magnification: fewer degrees when narrower.
+        l->sway_amount = zooming_ && cam ? sway * cam->field_of_view / start_fov_ : 0.f;
     }
 }
 

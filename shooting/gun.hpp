@@ -41,7 +41,7 @@ public:
     float look_sensitivity = 1.f;
     std::vector<float> zoom_fov_levels{30.f, 20.f, 15.f, 60.f};
     float recoil = 2.5f;          // degrees the view kicks up
-    float sway = 0.15f;           // degrees of sway while zoomed
+    float sway = 0.15f;           // degrees of sway while zoomed, at the unzoomed field of view
     std::shared_ptr<const engine::AudioClip> fire_sound;
     std::shared_ptr<const engine::AudioClip> bolt_sound;
     std::shared_ptr<const engine::AudioClip> reload_sound;

@@ -28,20 +28,38 @@ void TouchPad::on_created() {
     knob_position = {area_px_.x + area_px_.width * 0.5f, area_px_.y + area_px_.height * 0.5f};
 }
 
+TouchPad::Finger* TouchPad::finger(int id, bool create) {
+    Finger* free = nullptr;
+    for (Finger& f : fingers_) {
+        if (f.id == id) return &f;
+        if (!free && f.id < 0) free = &f;
+    }
+    if (!create) return nullptr;
+    if (!free) free = &fingers_[0]; // more fingers than a hand has: reuse the oldest slot
+    free->id = id;
+    return free;
+}
+
 glm::vec2 TouchPad::drag_vector(bool smoothing) {
     const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
     area_px_ = screen_area(screen);
     glm::vec2 vector{0.f};
     for (const engine::Touch& t : world().system<engine::Input>().touches()) {
-        if (t.phase == engine::TouchPhase::ended || t.phase == engine::TouchPhase::cancelled) continue;
+        if (t.phase == engine::TouchPhase::ended || t.phase == engine::TouchPhase::cancelled) {
+            if (Finger* f = finger(t.id, false)) f->id = -1;
+            continue;
+        }
         const glm::vec2 p{t.position.x, screen.y - t.position.y}; // from the top
         if (!area_px_.contains(p)) continue;
+        Finger* f = finger(t.id, true);
         if (t.phase == engine::TouchPhase::began) {
+            f->reference = p;
             reference_point = current_point = p;
         } else {
             current_point = p;
+            reference_point = f->reference;
             vector = current_point - reference_point;
-            if (smoothing) reference_point += (current_point - reference_point) * 0.5f;
+            if (smoothing) f->reference += (current_point - f->reference) * 0.5f;
         }
         pressed = true;
         knob_position = current_point;

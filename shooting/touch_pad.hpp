@@ -42,7 +42,17 @@ public:
     void on_created() override;
 
 private:
+    // Each finger keeps its own reference point, so a second finger does not make the view
+    // jump by the distance between the two.
+    struct Finger {
+        int id = -1;
+        glm::vec2 reference{0.f};
+    };
+    static constexpr int max_fingers = 10;
+    Finger* finger(int id, bool create);
+
     engine::Rect area_px_{};
+    Finger fingers_[max_fingers];
 };
 
 } // namespace shooting

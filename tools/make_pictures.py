@@ -75,16 +75,17 @@ SERIES = {1: ((250, 200, 60), (120, 80, 20)), 2: ((120, 210, 255), (30, 70, 110)
 
 
 def star_bar(series, frame):
-    """Frame f of 7: f + 1 of 8 stars lit (0 to 2 stored stars show frame 1)."""
+    """Frame f of 7: f - 1 of 6 stars lit. Frame 1 stands for 0 to 2 stored stars, so it lights
+    none; 8 stars (frame 7) light them all."""
     lit_colour, dim_colour = SERIES[series]
-    w, h, stars = 240, 40, 8
-    lit = frame + 1
+    w, h, stars = 190, 40, 6
+    lit = frame - 1
 
     def pixel(x, y):
         back = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 12))
         colour = (20, 24, 30, 200 * back)
         for i in range(stars):
-            cx = 15 + i * 30
+            cx = 20 + i * 30
             d = star_distance(x + 0.5, y + 0.5, cx, h / 2 + 1, 13, 5.5)
             c = coverage(d)
             if c > 0:

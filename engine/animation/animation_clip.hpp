@@ -58,6 +58,7 @@ public:
 
 struct AnimationClip {
     std::string name;
+    std::string resource_name; // when read from resources: the name it was loaded by
     float length = 0;
     WrapMode wrap_mode = WrapMode::once;
     std::vector<AnimationTrack> tracks;

@@ -4,10 +4,16 @@
 
 namespace engine {
 
-// Clips are set by the components that own animals; scene files give the playback settings.
+// Clips are resources by name (name.anim under resources/) or set by code.
 void register_animation_types(TypeRegistry& reg) {
-    reg.add<Animation>("Animation").field("play_automatically", &Animation::play_automatically);
-    reg.add<Animator>("Animator").field("state", &Animator::state).field("speed", &Animator::speed);
+    reg.add<Animation>("Animation")
+        .field("clip", &Animation::clip)
+        .field("clips", &Animation::clips)
+        .field("play_automatically", &Animation::play_automatically);
+    reg.add<Animator>("Animator")
+        .field("clips", &Animator::clips)
+        .field("state", &Animator::state)
+        .field("speed", &Animator::speed);
 }
 
 } // namespace engine

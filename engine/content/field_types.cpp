@@ -30,6 +30,7 @@ std::string_view asset_kind_name(AssetKind kind) {
     case AssetKind::sound: return "sound";
     case AssetKind::object_template: return "template";
     case AssetKind::data_asset: return "data asset";
+    case AssetKind::animation_clip: return "animation clip";
     }
     return "resource";
 }
@@ -293,6 +294,7 @@ std::string asset_name(const Sprite& a) { return a.name; }
 std::string asset_name(const AudioClip& a) { return a.name; }
 std::string asset_name(const ObjectTemplate& a) { return a.name(); }
 std::string asset_name(const DataAsset& a) { return a.name(); }
+std::string asset_name(const AnimationClip& a) { return a.resource_name.empty() ? a.name : a.resource_name; }
 
 bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx) {
     name.clear();

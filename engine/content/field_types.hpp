@@ -3,7 +3,7 @@
 // integers, float, double, bool, std::string, glm::vec2/3/4, Color, enumerations (by
 // number), registered records, references (Ref<GameObject>, Ref<Transform>, Ref<T> of a
 // component type), assets by resource name (std::shared_ptr<const Sprite / AudioClip /
-// ObjectTemplate / DataAsset>), events (Event<...>), and std::vector of any of these.
+// ObjectTemplate / DataAsset / AnimationClip>), events (Event<...>), and std::vector of any of these.
 
 #include <climits>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/animation_clip.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/content/event.hpp"
 #include "engine/content/type_info.hpp"
@@ -285,11 +286,16 @@ template <>
 struct is_asset<std::shared_ptr<const DataAsset>> : std::true_type {
     static constexpr AssetKind kind = AssetKind::data_asset;
 };
+template <>
+struct is_asset<std::shared_ptr<const AnimationClip>> : std::true_type {
+    static constexpr AssetKind kind = AssetKind::animation_clip;
+};
 
 std::string asset_name(const Sprite& a);
 std::string asset_name(const AudioClip& a);
 std::string asset_name(const ObjectTemplate& a);
 std::string asset_name(const DataAsset& a);
+std::string asset_name(const AnimationClip& a);
 bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx);
 
 template <class M>

@@ -37,6 +37,7 @@ const char* extension(AssetKind kind) {
     switch (kind) {
     case AssetKind::sprite: return ".png";
     case AssetKind::sound: return ".wav";
+    case AssetKind::animation_clip: return ".anim";
     default: return ".json";
     }
 }
@@ -144,6 +145,17 @@ void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
     }
     json doc;
     if (!parse_json_text(text, file.string(), doc, e.problems)) return;
+    if (kind == AssetKind::animation_clip) {
+        try {
+            auto clip = std::make_shared<AnimationClip>(AnimationClip::from_json(doc, file.string()));
+            if (clip->name.empty()) clip->name = fs::path(name).filename().string();
+            clip->resource_name = name;
+            e.value = std::shared_ptr<const AnimationClip>(std::move(clip));
+        } catch (const AnimationDataError& ex) {
+            e.problems = {ContentProblem{file.string(), "", "", ex.what()}};
+        }
+        return;
+    }
     const bool is_template = doc.is_object() && doc.contains("template");
     const bool is_data = doc.is_object() && doc.contains("data");
     if (kind == AssetKind::object_template && !is_template) {

@@ -1,7 +1,7 @@
 #pragma once
 // Resources loaded by name from content/resources/: templates (name.json holding
-// {"template": ...}), pictures (name.png), sounds (name.wav) and data assets (name.json
-// holding {"data": ...}). Names have no extension and may name sub-folders ("ui/coin").
+// {"template": ...}), pictures (name.png), sounds (name.wav), data assets (name.json
+// holding {"data": ...}) and animation clips (name.anim, the JSON of AnimationClip). Names have no extension and may name sub-folders ("ui/coin").
 // Everything loaded is cached; clear() forgets it.
 //
 //     auto bar = engine::Resources::get().load<engine::Sprite>("lvl_1_progress bar_anim3");
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animation_clip.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/content/content_error.hpp"
 #include "engine/content/value_type.hpp"
@@ -104,6 +105,8 @@ template <>
 constexpr AssetKind asset_kind_of<ObjectTemplate>() { return AssetKind::object_template; }
 template <>
 constexpr AssetKind asset_kind_of<DataAsset>() { return AssetKind::data_asset; }
+template <>
+constexpr AssetKind asset_kind_of<AnimationClip>() { return AssetKind::animation_clip; }
 } // namespace detail
 
 template <class T>

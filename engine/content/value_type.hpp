@@ -20,8 +20,9 @@ class Resources;
 class TypeRegistry;
 struct TypeInfo;
 
-enum class AssetKind { sprite, sound, object_template, data_asset };
-std::string_view asset_kind_name(AssetKind kind); // "picture", "sound", "template", "data asset"
+enum class AssetKind { sprite, sound, object_template, data_asset, animation_clip };
+// "picture", "sound", "template", "data asset", "animation clip"
+std::string_view asset_kind_name(AssetKind kind);
 
 // What a reference check may learn about the object its path leads to.
 struct TargetView {

@@ -81,9 +81,12 @@ void SelectionMenu::OnBuyButton() {
         return;
     }
     set_label(coinsText, std::to_string(balance - price));
-    // one group: the price and the gun belong together
-    prefs::set_int(AppConstants::TOTAL_STARS, balance - price);
-    prefs::set_bool(AppConstants::numbered(AppConstants::IS_LOCKED_GUN, currentGun), true);
+    {
+        // The price and the gun together: a crash between them must not take the coins alone.
+        prefs::WriteGroup group;
+        prefs::set_int(AppConstants::TOTAL_STARS, balance - price);
+        prefs::set_bool(AppConstants::numbered(AppConstants::IS_LOCKED_GUN, currentGun), true);
+    }
     engine::GameObject& p = panel(currentGun);
     child(p, equip_child).set_active(true);
     child(p, buy_child).set_active(false);

@@ -53,6 +53,8 @@ void SettingsMenu::OnSoundIndicatorButton() {
         show_picture(soundImage, onSprite);
         gm.isSound = true;
     }
+    // Every sound effect follows the switch, not only the clicks (which check the flag).
+    engine::audio().set_muted(!gm.isSound);
 }
 
 void SettingsMenu::OnMusicIndicatorButton() {

@@ -4,17 +4,26 @@
 #include "tests/scenarios/game_fixture.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/application.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/content/content_dir.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/screens/level_selection.hpp"
 #include "game/screens/loading_screen.hpp"
+#include "game/screens/main_menu.hpp"
 #include "game/screens/selection_menu.hpp"
+#include "shooting/gun_handler.hpp"
 
 using namespace scenario;
 using game::GAME_STATUS;
@@ -135,7 +144,7 @@ TEST_F(Menu, PlayShowsTheLevelsDescriptionAndAboveFifteenAnEmptyPanel) {
     press(levels + "/Play");
     EXPECT_TRUE(shown(levels + "/Description"));
     EXPECT_TRUE(shown(levels + "/Description/Description 1"));
-    EXPECT_NE(text_of(levels + "/Description/Description 1").find("2 deer in 01:00"), std::string::npos);
+    EXPECT_EQ(text_of(levels + "/Description/Description 1").rfind("Mission 1\n", 0), 0u);
 
     press(levels + "/Description/Back"); // leaving hides every description
     EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
@@ -150,15 +159,66 @@ TEST_F(Menu, PlayShowsTheLevelsDescriptionAndAboveFifteenAnEmptyPanel) {
     for (int n = 1; n <= 15; ++n) EXPECT_FALSE(object(levels + "/Description/Description " + std::to_string(n)).active_self());
 }
 
-TEST_F(Menu, EveryDescriptionStatesItsLevelsAnimalsAndTime) {
+// What the gameplay scene's file says of level n: its time, its animals by kind, its wind.
+struct LevelFacts {
+    int seconds = 0;
+    std::map<std::string, int> kinds;
+    float wind = 0;
+};
+
+LevelFacts facts_of(const nlohmann::json& level) {
+    LevelFacts f;
+    for (const auto& c : level["components"])
+        if (c["type"] == "Level") f.seconds = c["fields"]["LevelTime"].get<int>();
+    for (const auto& child : level["children"]) {
+        if (child["name"] == "Enemies")
+            for (const auto& animal : child["children"]) {
+                std::string kind = animal["name"].get<std::string>();
+                kind = kind.substr(0, kind.find(' '));
+                kind[0] = char(std::tolower(kind[0]));
+                ++f.kinds[kind];
+            }
+        if (child["name"] == "Environment")
+            for (const auto& c : child["components"])
+                if (c["type"] == "AS_Environment") {
+                    const auto& w = c["fields"]["WindSpeed"];
+                    f.wind = std::hypot(w[0].get<float>(), w[2].get<float>());
+                }
+    }
+    return f;
+}
+
+TEST_F(Menu, EveryDescriptionTellsTheTruthAboutItsLevel) {
+    std::ifstream in(engine::default_content_dir() / "scenes/gameplay.json");
+    const nlohmann::json gameplay = nlohmann::json::parse(in);
+    const nlohmann::json* levels_json = nullptr;
+    for (const auto& o : gameplay["objects"])
+        if (o["name"] == "Levels") levels_json = &o["children"];
+    ASSERT_NE(levels_json, nullptr);
+    ASSERT_EQ(levels_json->size(), 15u);
     press(main_menu + "/Play");
-    // The figures the gameplay scene holds, read from the descriptions the player sees.
-    const auto* screen = object(levels).get_component<game::LevelSelection>();
-    ASSERT_EQ(screen->levelsDes.size(), 15u);
     for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE(n);
         const std::string words = text_of(levels + "/Description/Description " + std::to_string(n));
-        EXPECT_NE(words.find("Mission " + std::to_string(n)), std::string::npos) << words;
-        EXPECT_NE(words.find(" deer in "), std::string::npos) << words;
+        const LevelFacts f = facts_of((*levels_json)[std::size_t(n - 1)]);
+        EXPECT_NE(words.find("Mission " + std::to_string(n) + "\n"), std::string::npos) << words;
+        char time[32];
+        std::snprintf(time, sizeof time, " in %02d:%02d.", f.seconds / 60, f.seconds % 60);
+        EXPECT_NE(words.find(time), std::string::npos) << words;
+        int animals = 0;
+        for (const auto& [kind, count] : f.kinds) {
+            animals += count;
+            const std::string said = std::to_string(count) + " " + (count > 1 && kind == "wolf" ? "wolves" : kind);
+            EXPECT_NE(words.find(said), std::string::npos) << said << " in: " << words;
+        }
+        EXPECT_GT(animals, 0);
+        if (f.wind < 0.05f) {
+            EXPECT_NE(words.find("calm"), std::string::npos) << words;
+        } else {
+            char wind[32];
+            std::snprintf(wind, sizeof wind, "Wind %.1f", double(f.wind));
+            EXPECT_NE(words.find(wind), std::string::npos) << words;
+        }
     }
 }
 
@@ -295,8 +355,13 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     const std::size_t before = clicks();
     press(settings + "/Mode");
     EXPECT_EQ(clicks(), before) << "no click with the sound off";
+    object("GameManager").get_component<engine::AudioSource>()->play(); // any effect: silent
+    ASSERT_FALSE(audio.voices().empty());
+    EXPECT_EQ(audio.voices().back().volume, 0.f);
     tap(settings + "/Sound");
     EXPECT_TRUE(gm().isSound);
+    object("GameManager").get_component<engine::AudioSource>()->play();
+    EXPECT_EQ(audio.voices().back().volume, 1.f);
     run(0.5);
     EXPECT_NEAR(object(settings + "/Sound/Light").get_component<engine::Image>()->color().g, 0.85f, 1e-3f);
 
@@ -306,6 +371,20 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     EXPECT_TRUE(shown(settings));
     press(settings + "/Back");
     EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
+    EXPECT_TRUE(shown(main_menu));
+    EXPECT_FALSE(shown(settings)) << "back closes the panel";
+    press(main_menu + "/SettingsButton");
+    press(settings + "/Menu");
+    EXPECT_FALSE(shown(settings));
+}
+
+TEST_F(Menu, UnderAnInactiveParentEverySettingsPressActivatesThePanel) {
+    auto& menu = *object(main_menu).get_component<game::MainMenu>();
+    object(main_menu).set_active(false); // the panel is never visible in the hierarchy now
+    for (int i = 0; i < 2; ++i) {
+        engine::invoke_handler(menu, "OnSettingsButton");
+        EXPECT_TRUE(object(settings).active_self());
+    }
 }
 
 TEST_F(Menu, TheSeventhShowingOfModeSelectionBringsTheCounterBackToZero) {
@@ -391,6 +470,22 @@ TEST_F(Menu, TheWholeRoadIntoALevelAndBackToTheNextByPressesOnly) {
     frames(2);
     EXPECT_EQ(gm().currentLevel, 2);
     EXPECT_TRUE(object("Levels/Level 2").active_self());
+}
+
+TEST_F(Menu, TheGunBoughtAndEquippedIsTheOneCarriedIntoTheLevel) {
+    store->set_int("TOTAL_STARS", 6000);
+    to_shop();
+    press(shop + "/Next");
+    press(shop + "/Next");
+    press(gun(3) + "/Buy");
+    press(shop + "/Dialogue/Close");
+    press(gun(3) + "/Equip");
+    press(shop + "/StartMission");
+    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+    frames(2);
+    auto handlers = world().find_all<shooting::GunHandler>();
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_EQ(handlers.front()->current_gun_number(), 3);
 }
 
 TEST_F(Menu, ContinueInTheFrameTheSlideInEndsLeavesTimeRunning) {

@@ -1,9 +1,10 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
-import math
-
+from . import adverts
+from . import animals as herds
+from . import terrain
 from .common import *  # noqa: F401,F403
-from .hunt import action_camera, environment, hunt_controls, player_rig, score_counter, score_label
+from .hunt import action_camera, environment, hunt_controls, pinned, player_rig, score_counter, score_label
 
 
 # Level n: (time limit in seconds, animals).
@@ -13,37 +14,19 @@ LEVELS = [(60 + round((n - 1) * 120 / 14 / 5) * 5, 2 + (n - 1) // 2) for n in ra
 def level(n, seconds, animals):
     angle = n * 24
     spawn = [round(30 * ((n % 5) - 2), 1), 0, round(25 * ((n // 5) - 1), 1)]
-    # The herd grazes ahead of the starting point, spread across the view.
-    yaw = math.radians(angle)
-    forward, right = (math.sin(yaw), math.cos(yaw)), (math.cos(yaw), -math.sin(yaw))
-    deer = []
-    for i in range(animals):
-        ahead, side = 40 + 6 * (i % 3), 8 * (i - (animals - 1) / 2)
-        x = spawn[0] + forward[0] * ahead + right[0] * side
-        z = spawn[2] + forward[1] * ahead + right[1] * side
-        deer.append({"name": f"Deer {i + 1}", "tag": "Enemy",
-                     "transform": {"position": [round(x, 2), 0, round(z, 2)],
-                                   "euler": [0, (angle + 45 * i) % 360, 0]},
-                     "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 1.6,
-                                                                           "center": [0, 0.8, 0]}},
-                                    {"type": "Hit_Body"},
-                                    {"type": "DamageManager", "fields": {
-                                        "deadbody": [f"Levels/Level {n}/Enemies/Deer {i + 1}/Head"] * 3,
-                                        "deadbodyreplace": f"Levels/Level {n}/Enemies/Deer {i + 1}/Dead Body"}}],
-                     "children": [
-                         {"name": "Head", "transform": {"position": [0, 1.75, 0.45]},
-                          "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}, {"type": "Hit_Head"}]},
-                         {"name": "Dead Body", "active": False},
-                     ]})
+    spawn[1] = round(terrain.height_at(spawn[0], spawn[2]), 2)
+    enemies, dead_bodies, _ = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
     return {"name": f"Level {n}", "active": False,
             "components": [{"type": "Level", "fields": {"LevelTime": seconds}}],
             "children": [
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, angle, 0]}},
-                {"name": "Enemies", "children": deer},
+                {"name": "Enemies", "children": enemies},
+                {"name": "DeadBodies", "children": dead_bodies},
                 environment(n),
             ]}
 
 
+@adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.
@@ -57,12 +40,14 @@ def gameplay_scene():
              {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
          ]},
-        {"name": "EnemiesCountFrame", "rect": rect((-520, 300), (200, 60)),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
-         "children": [text("Count", "0 / 0", size=(200, 60))]},
+        pinned({"name": "EnemiesCountFrame",
+                "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
+                "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
     ] + hunt_controls() + [
-        button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (580, 300), (80, 80)),
-        button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (580, 200), (80, 80)),
+        pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
+               "top_right", (-20, -20), (80, 80)),
+        pinned(button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80)),
+               "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         text("Title", "Paused", (0, 200), font=48),
@@ -101,6 +86,7 @@ def gameplay_scene():
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [
+        terrain.terrain_object(),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),
@@ -110,10 +96,10 @@ def gameplay_scene():
             "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
         ui_manager(paths),
         canvas([
-            {"name": "TimerLabel", "rect": rect((0, 320), (200, 60)),
+            pinned({"name": "TimerLabel",
              "components": [{"type": "Text", "fields": {"text": "00:00", "font_size": 36, "alignment": 4,
                                                         "color": [1, 1, 1, 1]}},
-                            {"type": "Timer"}]},
+                            {"type": "Timer"}]}, "top", (0, -58), (200, 60)),
             score_label(),
         ] + pages),
     ]}

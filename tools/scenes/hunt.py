@@ -111,7 +111,7 @@ def score_counter():
 
 
 def score_label():
-    return text("ScoreLabel", "", (0, 240), (700, 50), font=26)
+    return pinned(text("ScoreLabel", "", size=(700, 50), font=26), "top", (0, -130), (700, 50))
 
 
 def wind_for(n):
@@ -129,9 +129,22 @@ def environment(n):
     return {"name": "Environment", "components": [{"type": "AS_Environment", "fields": {"WindSpeed": wind_for(n)}}]}
 
 
+CORNERS = {"top_left": (0, 1), "top": (0.5, 1), "top_right": (1, 1), "right": (1, 0.5),
+           "bottom_right": (1, 0), "bottom_left": (0, 0), "left": (0, 0.5)}
+
+
+def pinned(obj, corner, offset, size):
+    """Places a user-interface object `offset` pixels in from a corner of the screen, so the
+    overlay lays out at any window size."""
+    a = CORNERS[corner]
+    obj["rect"] = {"anchored_position": list(offset), "size": list(size), "anchor_min": list(a),
+                   "anchor_max": list(a), "pivot": list(a)}
+    return obj
+
+
 def zoom_slider():
     """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
-    return {"name": "ZoomingSlider", "rect": rect((580, -40), (44, 360)),
+    return pinned({"name": "ZoomingSlider",
             "components": [
                 {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
                 {"type": "Slider", "fields": {
@@ -145,23 +158,25 @@ def zoom_slider():
                       "components": [{"type": "Image", "fields": {"color": [0.85, 0.75, 0.4, 0.95]}}],
                       "children": [text("Label", "2x", size=(64, 40), font=22)]},
                  ]},
-            ]}
+            ]}, "right", (-38, -50), (44, 320))
 
 
 def hunt_controls():
     """The overlay's hunt controls and readouts, after its contract children."""
     return [
         zoom_slider(),
-        button("FireButton", "FIRE", "Player", "OnShootButton", (520, -250), (150, 150)),
+        pinned(button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140)),
+               "bottom_right", (-110, 30), (140, 140)),
         {"name": "Readouts", "rect": rect(anchors=FULL),
          "components": [{"type": "HuntReadouts", "fields": {
              "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
              "windArrow": "Canvas/GamePlay/Readouts/WindArrow",
              "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text"}}],
          "children": [
-             text("Wind", "Wind 0.0", (-520, 220), (240, 40), font=22),
-             {"name": "WindArrow", "rect": rect((-400, 220), (46, 10)),
-              "components": [{"type": "Image", "fields": {"color": [0.9, 0.9, 0.6, 0.9]}}]},
+             pinned(text("Wind", "Wind 0.0", size=(160, 40), font=22), "top_left", (20, -105), (160, 40)),
+             pinned({"name": "WindArrow",
+                     "components": [{"type": "Image", "fields": {"color": [0.9, 0.9, 0.6, 0.9]}}]},
+                    "top_left", (190, -120), (46, 10)),
              text("Range", "", (0, -120), (300, 40), font=24, active=False),
          ]},
     ]

@@ -4,8 +4,13 @@ level selection, the gun shop and the loading page.
 Everything is laid out in fractions of the screen (anchors), so the pages hold at 1280 x 720
 as well as at 800 x 600. Child indices and names that the code binds are marked."""
 
+import math
+
+from .animals import KIND_ORDER, LONG_SHOT_LEVELS
+from . import adverts
 from .common import *  # noqa: F401,F403
 from .gameplay import LEVELS
+from .hunt import wind_for
 
 MAIN = "Canvas/MainMenu"
 SETTINGS = MAIN + "/Settings"
@@ -22,18 +27,33 @@ GUNS = [  # name, what sets it apart; the price is 2000 x its number
 ]
 
 COMPASS = ["north", "north-east", "east", "south-east", "south", "south-west", "west", "north-west"]
+PLURAL = {"deer": "deer", "boar": "boar", "wolf": "wolves"}
 
 
 def minutes(seconds):
     return f"{seconds // 60:02d}:{seconds % 60:02d}"
 
 
+def level_kinds(n, animals):
+    """The kinds of level n's animals, in the order the gameplay scene places them."""
+    count = animals + (1 if n in LONG_SHOT_LEVELS else 0)
+    return [KIND_ORDER[(n + i) % len(KIND_ORDER)] for i in range(count)]
+
+
 def describe(n, seconds, animals):
-    # The same figures the gameplay scene is built from: herd size, time, where it grazes.
-    facing = COMPASS[round(((n * 24) % 360) / 45) % 8]
-    return (f"Mission {n}\n\nBring down {animals} deer in {minutes(seconds)}.\n"
-            f"The herd grazes to the {facing} of your stand, "
-            f"{round(seconds / animals)} seconds a head.")
+    # The same figures the gameplay scene is built from: its animals, its time, its wind.
+    kinds = level_kinds(n, animals)
+    parts = [f"{kinds.count(k)} {PLURAL[k] if kinds.count(k) > 1 else k}" for k in KIND_ORDER if k in kinds]
+    herd = parts[0] if len(parts) == 1 else ", ".join(parts[:-1]) + " and " + parts[-1]
+    wx, _, wz = wind_for(n)
+    speed = round(math.hypot(wx, wz), 1)
+    if speed == 0:
+        air = "The air is calm."
+    else:
+        towards = COMPASS[round(math.degrees(math.atan2(wx, wz)) / 45) % 8]
+        air = f"Wind {speed:.1f}, blowing towards the {towards}."
+    far = " One of them stands more than 1000 units away." if n in LONG_SHOT_LEVELS else ""
+    return f"Mission {n}\n\nBring down {herd} in {minutes(seconds)}.\n{air}{far}"
 
 
 # --- main menu and settings ------------------------------------------------------------------
@@ -47,6 +67,8 @@ def indicator(name, words, area, handler):
                 {"type": "Image", "fields": {"color": BUTTON_COLOUR}},
                 {"type": "Toggle", "fields": {"is_on": True, "on_value_changed": [
                     bind(SETTINGS, handler), bind(path + "/Light", "OnToggleSet")]}},
+                {"type": "SettingsItem", "fields": {"normalSprite": "ui/on", "selectedSprite": "ui/off",
+                                                    "buttonImage": path + "/State#Image"}},
             ],
             "children": [
                 label("Label", words, (0.04, 0, 0.55, 1), font=24, align=3),
@@ -62,6 +84,13 @@ def indicator(name, words, area, handler):
             ]}
 
 
+def caption_left(button):
+    """The caption on the left, as on the switches, leaving the right for the value."""
+    button["children"][0] = label("Label", button["children"][0]["components"][0]["fields"]["text"],
+                                  (0.04, 0, 0.55, 1), font=24, align=3)
+    return button
+
+
 def settings_panel():
     rows = [0.70, 0.58, 0.46, 0.34]
     h = 0.10
@@ -69,14 +98,16 @@ def settings_panel():
         label("Title", "Settings", (0, 0.86, 1, 0.98), font=32),
         indicator("Sound", "Sound", (0.06, rows[0], 0.94, rows[0] + h), "OnSoundIndicatorButton"),
         indicator("Music", "Music", (0.06, rows[1], 0.94, rows[1] + h), "OnMusicIndicatorButton"),
-        control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
+        caption_left(control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
                 children=[label("Value", "ARCADE", (0.55, 0, 0.96, 1), font=24, align=5,
-                                color=(0.95, 0.85, 0.4, 1))]),
-        control("Mode", "Difficulty", (0.06, rows[3], 0.94, rows[3] + h), [bind(SETTINGS, "OnModeIndicatorButton")],
+                                color=(0.95, 0.85, 0.4, 1))])),
+        caption_left(control("Mode", "Difficulty", (0.06, rows[3], 0.94, rows[3] + h), [bind(SETTINGS, "OnModeIndicatorButton")],
                 children=[label("Value", "EASY", (0.55, 0, 0.96, 1), font=24, align=5,
-                                color=(0.95, 0.85, 0.4, 1))]),
-        control("Menu", "Menu", (0.06, 0.08, 0.46, 0.2), [bind(SETTINGS, "OnMenuButton")]),
-        control("Back", "Back", (0.54, 0.08, 0.94, 0.2), [bind(SETTINGS, "OnBackButton")]),
+                                color=(0.95, 0.85, 0.4, 1))])),
+        # Both show the main menu, which is already up; the main menu's settings switch then
+        # closes the panel, which is what a player pressing them expects.
+        control("Menu", "Menu", (0.06, 0.08, 0.46, 0.2), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
+        control("Back", "Back", (0.54, 0.08, 0.94, 0.2), [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]),
     ], active=False, components=[{"type": "SettingsMenu", "fields": {
         "controllerText": SETTINGS + "/Controls/Value#Text",
         "modeText": SETTINGS + "/Mode/Value#Text",
@@ -135,8 +166,8 @@ def level_button(n):
                 label("Label", str(n), (0, 0.4, 1, 1), font=30),
                 {"name": "PBar", "rect": box(0.06, 0.08, 0.94, 0.36), "children": [
                     picture("Bar", "lvl_1_progress bar_anim1" if n == 1 else "lvl_2_progress bar_anim1", (0, 0, 1, 1),
-                            color=(0.95, 0.8, 0.3, 1))]},
-                picture("Lock", "ui/lock", (0.28, 0.3, 0.72, 0.9), color=(0.1, 0.1, 0.12, 0.85)),
+                            color=(1, 1, 1, 1))]},
+                picture("Lock", "ui/lock", (0.7, 0.62, 0.96, 0.96), color=(0.85, 0.3, 0.25, 1)),
             ]}
 
 
@@ -150,10 +181,10 @@ def level_selection():
         {"name": "Levels", "rect": box(0, 0, 1, 1), "children": [level_button(n) for n in range(1, 16)]},
         control("Play", "Play", (0.62, 0.05, 0.9, 0.15), [bind(LEVEL_PAGE, "OnPlayButton")], font=30, active=False),
         control("Back", "Back", (0.1, 0.05, 0.38, 0.15), [bind(LEVEL_PAGE, "OnBackButton")]),
-        panel("Description", (0.15, 0.1, 0.85, 0.88), descriptions + [
+        panel("Description", (0.1, 0.04, 0.9, 0.89), descriptions + [
             control("Play", "Play", (0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
             control("Back", "Back", (0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]),
-        ], active=False),
+        ], color=[0.05, 0.08, 0.06, 0.98], active=False),
     ], fields={
         "levels": [f"{LEVEL_PAGE}/Levels/{n}" for n in range(1, 16)],
         "playButton": LEVEL_PAGE + "/Play",
@@ -187,7 +218,7 @@ def gun_shop():
         # The bar brings the stored balance up each time the shop shows; the shop itself then
         # writes the same label on a purchase or a video reward.
         top_bar(SHOP + "/TopBar"),
-        label("Title", "Gun shop", (0.1, 0.86, 0.9, 0.91), font=36),
+        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.905), font=30),
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),
@@ -209,6 +240,7 @@ def gun_shop():
     })
 
 
+@adverts.menu_adverts
 def menu_scene():
     pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
