@@ -18,7 +18,7 @@ from scenes.gameplay import gameplay_scene  # noqa: E402
 from scenes.hunt import write_bullet_template  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
-from scenes import bonus, pictures, voices, widgets  # noqa: E402
+from scenes import bonus, decorations, pictures, voices, widgets  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
@@ -26,7 +26,7 @@ CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 def main():
     write_bullet_template()
     write_animals()
-    scenes = {"start": start_scene(), "menu": menu_scene(), "gameplay": gameplay_scene()}
+    scenes = {"start": start_scene(), "menu": menu_scene(), "gameplay": decorations.decorate_gameplay(gameplay_scene())}
     for name, scene in scenes.items():
         path = CONTENT / "scenes" / f"{name}.json"
         path.parent.mkdir(parents=True, exist_ok=True)

@@ -42,9 +42,11 @@ engine::Routine AutoType::TypeText() {
         co_await engine::wait_seconds(0.2);
     }
     Typer->set_text({});
+    // Letters are appended in place: typing allocates nothing once the label has room.
+    Typer->text_.reserve(message.size());
     for (std::size_t i = 0; i < message.size();) {
         const std::size_t len = utf8_char_length(message, i);
-        Typer->set_text(Typer->text() + message.substr(i, len));
+        Typer->text_.append(message, i, len);
         i += len;
         co_await engine::next_frame();
         co_await engine::wait_seconds(letterPause);
@@ -63,7 +65,8 @@ void PlayTextBase::on_enabled() {
     }
     // Read anew on each enabling: a typing cut short becomes the whole text of the next one.
     story = txt->text();
-    txt->set_text({});
+    // Emptied in place, keeping its room, so typing appends without allocating.
+    txt->text_.clear();
     start_routine(PlayText());
 }
 
@@ -72,7 +75,7 @@ engine::Routine PlayTextBase::PlayText() {
         // Only the own object is asked; the sound itself may sit elsewhere.
         if (get_component<engine::AudioSource>() && TypingSound) TypingSound->play();
         const std::size_t len = utf8_char_length(story, i);
-        txt->set_text(txt->text() + story.substr(i, len));
+        txt->text_.append(story, i, len);
         i += len;
         co_await engine::wait_seconds(0.07);
     }
