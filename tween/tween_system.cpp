@@ -262,23 +262,21 @@ void TweenSystem::after_routines() {
         return;
     }
     in_pass_ = true;
+    // Records do not move during the pass (new ones wait in incoming_), so one pointer serves.
+    Record* const records = records_.data();
     const std::size_t n = records_.size(); // tweens started from callbacks wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
-        Record& r = records_[i];
+        Record& r = records[i];
         const std::uint8_t flags = r.flags;
-        if (flags & detail::dead) continue;
         if (!owners_[r.owner].live) {
-            kill(r.slot);
-            continue;
-        }
-        if ((flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
-            kill(r.slot);
+            if (!(flags & detail::dead)) kill(r.slot);
             continue;
         }
         const float t = r.t + dt;
-        r.t = t;
-        // The common case inline: a tween that has started and stays within its pass.
-        if ((flags & detail::started) && t < r.duration) {
+        // The common case inline, with one test of the flags: a tween that has started, has no
+        // stop timer and stays within its pass.
+        if ((flags & (detail::started | detail::dead | detail::timed_stop)) == detail::started && t < r.duration) {
+            r.t = t;
             // Passes back of a ping-pong run the fraction backwards: |1 - p| there, |0 - p|
             // elsewhere, without a branch (the parity of tweens out of step is a coin toss).
             const unsigned back = unsigned(r.repeat == Repeat::ping_pong) & unsigned(r.passes_done & 1);
@@ -288,9 +286,22 @@ void TweenSystem::after_routines() {
             else apply(i, e, false);
             continue;
         }
+        if (flags & detail::dead) continue;
+        if ((flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
+            kill(r.slot);
+            continue;
+        }
+        r.t = t;
         if (!(flags & detail::started)) {
             if (t < 0) continue;
             if (!begin(i)) continue;
+        } else if (t < r.duration) {
+            // Within its pass, with a stop timer still running.
+            const unsigned back = unsigned(r.repeat == Repeat::ping_pong) & unsigned(r.passes_done & 1);
+            const float e = detail::eased(r.curve, std::fabs(float(back) - t * r.inv_duration));
+            if (detail::is_value(r.kind)) step_value(i, e);
+            else apply(i, e, false);
+            continue;
         }
         advance(i);
     }
