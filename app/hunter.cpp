@@ -29,7 +29,7 @@ constexpr float max_finger_step = 24.f; // pixels per frame, as a quick thumb mo
 constexpr int hold_still = 18;          // frames the finger rests before it lifts
 const glm::vec2 look_start{300.f, 360.f};
 constexpr float head_shot_range = 160.f;
-constexpr int watch_sway = 40; // frames of watching the crosshair sway over the mark
+constexpr int watch_sway = 90; // frames of watching the mark come onto the crosshair
 constexpr int settle_frames = 24;          // after a drag, for the view to catch up
 // Seconds from deciding to the moment it counts: a correction (the drag, the finger resting,
 // the settling) and a press (it lands a frame or two later).
@@ -280,9 +280,14 @@ void Hunter::step(engine::World& world) {
             phase_ = Phase::fire;
             return;
         }
-        if (++watch_frames_ < watch_sway && std::abs(yaw_error) < 4 * tolerance && std::abs(pitch_error) < 4 * tolerance)
-            return;
+        // Keep watching while the mark closes on the crosshair (a runner coming into the lead,
+        // the sway swinging back), for a while.
+        const float miss = std::max(std::abs(yaw_error), std::abs(pitch_error));
+        const bool closing = watch_frames_ > 0 && miss < last_miss_;
+        last_miss_ = miss;
+        if (++watch_frames_ < watch_sway && (miss < 4 * tolerance || closing)) return;
         watch_frames_ = 0;
+        last_miss_ = 1e9f;
         if (++tries_ > 12) {
             phase_ = Phase::choose;
             return;
@@ -309,6 +314,8 @@ void Hunter::step(engine::World& world) {
         if (world.find_first<shooting::Bullet>()) return;
         if (auto* action = world.find_first<shooting::ActionCamera>(); action && action->in_action()) return;
         if (world.time().time_scale() < 0.9) return;
+        // And until the view has settled after the recoil.
+        if (auto* look = world.find_first<shooting::LookController>(); look && std::abs(look->recoil()) > 0.002f) return;
         phase_ = target && target->active_in_hierarchy() ? Phase::zoom : Phase::choose;
         wait_frames_ = 5;
         return;

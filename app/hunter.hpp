@@ -45,6 +45,7 @@ private:
     int drag_id_ = -1;
     glm::vec2 finger_{0.f}, finger_goal_{0.f};
     int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0, watch_frames_ = 0;
+    float last_miss_ = 1e9f;
 };
 
 } // namespace app

@@ -4,16 +4,21 @@
 
 #include "ads/ad_service.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/content/scene_contracts.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/game_types.hpp"
+#include "game/scene_contracts.hpp"
 
 namespace app {
 
-void register_all_types() { game::register_game_types(engine::TypeRegistry::global()); }
+void register_all_types() {
+    game::register_game_types(engine::TypeRegistry::global());
+    game::register_scene_contracts(engine::SceneContracts::global());
+}
 
 GameSession::GameSession(const SessionOptions& o) {
     register_all_types();

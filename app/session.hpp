@@ -58,7 +58,7 @@ private:
     std::unique_ptr<engine::World> world_;
 };
 
-// The engine's and the game's types in the global registry (once).
+// The engine's and the game's types in the global registry, and the game's scene contracts (once).
 void register_all_types();
 
 } // namespace app

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/content/data_asset.hpp"
+#include "engine/content/file_template.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/content/scene_contracts.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
 
@@ -19,6 +21,11 @@ void add(ContentReport& r, const std::vector<ContentProblem>& problems) {
 } // namespace
 
 ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry) {
+    return check_content_report(content_dir, registry, SceneContracts::global());
+}
+
+ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry,
+                                   const SceneContracts& contracts) {
     ContentReport report;
     // A resources cache of its own: checking leaves the game's cache alone.
     Resources resources(content_dir / "resources", &registry);
@@ -29,10 +36,20 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
     } catch (const ContentError& e) {
         add(report, e.problems());
     }
+    std::vector<std::string> scene_names;
+    for (const auto& s : scenes) scene_names.push_back(s.name);
+    // The game's contracts, on a file that read without problems of its own.
+    auto keep = [&](const SpecTree& tree, const std::string& file, bool is_template) {
+        std::vector<ContentProblem> found;
+        ContractContext context(tree, file, is_template, scene_names, registry, found);
+        contracts.run(context);
+        add(report, found);
+    };
     for (const auto& s : scenes) {
         ++report.scenes;
         try {
-            read_scene_file(s.file, resources, registry);
+            SceneDocument doc = read_scene_file(s.file, resources, registry);
+            keep(doc.tree, doc.file.empty() ? s.file.string() : doc.file, false);
         } catch (const ContentError& e) {
             add(report, e.problems());
         }
@@ -60,7 +77,8 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
                 std::vector<ContentProblem> found;
                 // A .json resource is a template or a data asset: ask for the one it says it is.
                 try {
-                    resources.require<ObjectTemplate>(name);
+                    auto t = resources.require<ObjectTemplate>(name);
+                    if (auto* ft = dynamic_cast<const FileTemplate*>(t.get())) keep(ft->tree(), f.string(), true);
                 } catch (const ContentError& e) {
                     found = e.problems();
                 }

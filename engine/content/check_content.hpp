@@ -1,7 +1,9 @@
 #pragma once
 // The content check behind `brannoch --check-content`: reads every scene of the build list
 // and every template, data asset, picture and sound under resources/, and lists what is
-// wrong. Nothing is built and no component code runs. Register the game's types first.
+// wrong, then runs the game's scene contracts (scene_contracts.hpp) on each scene and template
+// that read cleanly. Nothing is built and no component code runs. Register the game's types
+// and contracts first.
 
 #include <filesystem>
 #include <vector>
@@ -10,6 +12,7 @@
 
 namespace engine {
 
+class SceneContracts;
 class TypeRegistry;
 
 struct ContentReport {
@@ -18,7 +21,10 @@ struct ContentReport {
     int resources = 0;
 };
 
+// With the game's contracts (SceneContracts::global()), or the given ones.
 ContentReport check_content_report(const std::filesystem::path& content_dir, const TypeRegistry& registry);
+ContentReport check_content_report(const std::filesystem::path& content_dir, const TypeRegistry& registry,
+                                   const SceneContracts& contracts);
 std::vector<ContentProblem> check_content(const std::filesystem::path& content_dir);
 
 } // namespace engine

@@ -426,6 +426,7 @@ public:
 
     const std::string& path() const override { return path_; }
     const std::string& label() const override { return label_; }
+    std::string_view handler_name() const override { return handler; }
 
     std::string check(const TargetView& t, const TypeRegistry& registry) const override {
         if (!type.empty() && !registry.find(type)) return "unknown component type '" + type + "' after '#'";

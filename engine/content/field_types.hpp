@@ -343,6 +343,7 @@ public:
     void collect_refs(std::vector<const RefCheck*>& out) const override {
         for (const auto& i : items_) i->collect_refs(out);
     }
+    std::ptrdiff_t item_count() const override { return std::ptrdiff_t(items_.size()); }
 
 private:
     std::vector<ParsedPtr> items_;

@@ -23,6 +23,7 @@ public:
     const ObjectSpec* top() const noexcept { return tree_.roots.empty() ? nullptr : tree_.roots.front().get(); }
     std::uint32_t object_count() const noexcept { return tree_.count; }
     void set_tree(SpecTree tree) { tree_ = std::move(tree); }
+    const SpecTree& tree() const noexcept { return tree_; }
 
 private:
     std::string name_, file_;

@@ -4,6 +4,7 @@
 // building applies it to the member. References inside a value are checked against the
 // objects of the file before anything is built, and resolved while building.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ public:
     virtual const std::string& label() const = 0; // the field it sits in, "LevelSelection.levels[2]"
     // Empty when the object fits; otherwise what is wrong, for the problem line.
     virtual std::string check(const TargetView& target, const TypeRegistry& registry) const = 0;
+    // An event binding: the handler it calls; empty for plain references.
+    virtual std::string_view handler_name() const { return {}; }
 };
 
 class RefResolver {
@@ -58,6 +61,8 @@ public:
     virtual ~ParsedValue() = default;
     virtual void apply(void* member, const ApplyContext& ctx) const = 0;
     virtual void collect_refs(std::vector<const RefCheck*>& /*out*/) const {}
+    // A list: how many entries it has; -1 for any other value.
+    virtual std::ptrdiff_t item_count() const { return -1; }
 };
 using ParsedPtr = std::shared_ptr<const ParsedValue>;
 

@@ -61,6 +61,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::set_position(const glm::vec3& p) {
     local_position_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1.f)) : p;
+    mark_moved();
 }
 
 glm::quat Transform::rotation() const {
@@ -69,6 +70,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::set_rotation(const glm::quat& q) {
     local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    mark_moved();
 }
 
 glm::vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
@@ -107,7 +109,14 @@ void Transform::set_parent(Transform* new_parent, bool keep_world) {
         glm::vec3 ps = parent_ ? parent_->lossy_scale() : glm::vec3(1.f);
         for (int i = 0; i < 3; ++i) local_scale_[i] = ps[i] != 0 ? ws[i] / ps[i] : ws[i];
     }
+    mark_moved();
 }
+
+Transform::~Transform() {
+    if (moved_) game_object().world().forget_moved(*this);
+}
+
+void Transform::note_moved() noexcept { game_object().world().note_moved(*this); }
 
 Transform* Transform::root() {
     Transform* t = this;

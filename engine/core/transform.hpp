@@ -3,6 +3,7 @@
 // y is up, forward is local +z, right is local +x. Euler angles are degrees applied about z,
 // then x, then y, and read back in [0, 360).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +23,25 @@ public:
 
     // --- local ---
     const glm::vec3& local_position() const noexcept { return local_position_; }
-    void set_local_position(const glm::vec3& p) noexcept { local_position_ = p; }
+    void set_local_position(const glm::vec3& p) noexcept {
+        local_position_ = p;
+        mark_moved();
+    }
     const glm::quat& local_rotation() const noexcept { return local_rotation_; }
-    void set_local_rotation(const glm::quat& q) noexcept { local_rotation_ = glm::normalize(q); }
+    void set_local_rotation(const glm::quat& q) noexcept {
+        local_rotation_ = glm::normalize(q);
+        mark_moved();
+    }
     glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-    void set_local_euler_angles(const glm::vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+    void set_local_euler_angles(const glm::vec3& degrees) {
+        local_rotation_ = quat_from_euler(degrees);
+        mark_moved();
+    }
     const glm::vec3& local_scale() const noexcept { return local_scale_; }
-    void set_local_scale(const glm::vec3& s) noexcept { local_scale_ = s; }
+    void set_local_scale(const glm::vec3& s) noexcept {
+        local_scale_ = s;
+        mark_moved();
+    }
 
     // --- world ---
     glm::vec3 position() const;
@@ -51,7 +64,10 @@ public:
 
     void translate(const glm::vec3& delta_world) { set_position(position() + delta_world); }
     // Rotates by Euler degrees about the object's own axes.
-    void rotate_local(const glm::vec3& degrees) { local_rotation_ = glm::normalize(local_rotation_ * quat_from_euler(degrees)); }
+    void rotate_local(const glm::vec3& degrees) {
+        local_rotation_ = glm::normalize(local_rotation_ * quat_from_euler(degrees));
+        mark_moved();
+    }
     // Turns forward towards a world point, keeping up as close to world up as it can.
     void look_at(const glm::vec3& world_point, const glm::vec3& world_up = {0, 1, 0});
 
@@ -73,15 +89,31 @@ public:
     void set_as_first_sibling() { set_sibling_index(0); }
     void set_as_last_sibling() { set_sibling_index(INT32_MAX); }
 
+    ~Transform() override;
+
+    // Change marks: while the world tracks them (its physics does), a transform whose local
+    // placement or parent changes goes once on the world's list of moved transforms; whoever
+    // syncs from that list takes the marks off. What hangs below a moved transform moved too.
+    bool moved() const noexcept { return moved_; }
+    // The physics' first body on this object (its own bookkeeping).
+    void* physics_link = nullptr;
+
 private:
     friend class World;
     friend class GameObject;
+
+    void mark_moved() noexcept {
+        if (!moved_) note_moved();
+    }
+    void note_moved() noexcept;
 
     glm::vec3 local_position_{0.f};
     glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 local_scale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool moved_ = false;
+    std::uint32_t moved_index_ = 0; // in the world's list while moved_
 };
 
 } // namespace engine

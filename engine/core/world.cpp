@@ -161,6 +161,33 @@ void World::on_enabled_changed(Component& c) {
     }
 }
 
+// --- change marks ------------------------------------------------------------------------------
+
+void World::track_moved_transforms(bool on) {
+    if (track_moves_ == on) return;
+    track_moves_ = on;
+    if (!on) clear_moved_transforms();
+    else moved_.reserve(1024);
+}
+
+void World::clear_moved_transforms() noexcept {
+    for (Transform* t : moved_)
+        if (t) t->moved_ = false;
+    moved_.clear();
+}
+
+void World::note_moved(Transform& t) noexcept {
+    if (!track_moves_ || t.moved_) return;
+    t.moved_ = true;
+    t.moved_index_ = std::uint32_t(moved_.size());
+    moved_.push_back(&t);
+}
+
+void World::forget_moved(Transform& t) noexcept {
+    if (t.moved_ && t.moved_index_ < moved_.size() && moved_[t.moved_index_] == &t) moved_[t.moved_index_] = nullptr;
+    t.moved_ = false;
+}
+
 void World::reparent(GameObject& o, GameObject* new_parent) {
     bool was_active = o.active_in_hierarchy();
     Transform& t = *o.transform_;
@@ -168,6 +195,7 @@ void World::reparent(GameObject& o, GameObject* new_parent) {
     old_list.erase(std::remove(old_list.begin(), old_list.end(), &t), old_list.end());
     t.parent_ = new_parent ? new_parent->transform_ : nullptr;
     (t.parent_ ? t.parent_->children_ : roots_).push_back(&t);
+    t.mark_moved();
     bool now_active = o.active_in_hierarchy();
     if (o.under_construction_ || was_active == now_active) return;
     if (now_active)

@@ -99,6 +99,16 @@ public:
     // Destroys now, outside the end-of-frame pass (scene switches).
     void destroy_now(GameObject& object);
 
+    // --- change marks (see Transform::moved) ---
+    // On while a consumer (the physics) syncs from the list; off, nothing is recorded.
+    void track_moved_transforms(bool on);
+    // Transforms marked since the last take; entries of destroyed ones are null.
+    const std::vector<Transform*>& moved_transforms() const noexcept { return moved_; }
+    // Takes every mark off and empties the list (its storage stays).
+    void clear_moved_transforms() noexcept;
+    void note_moved(Transform& t) noexcept;
+    void forget_moved(Transform& t) noexcept;
+
 private:
     friend class SceneManager;
     struct TimedDestroy {
@@ -122,6 +132,9 @@ private:
     void report(Component& c, const char* hook, std::exception_ptr e);
 
     Time time_;
+    // Before the objects: it outlives every transform that may be on it.
+    std::vector<Transform*> moved_;
+    bool track_moves_ = false;
     RoutineScheduler routines_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<System>> systems_;      // by system id

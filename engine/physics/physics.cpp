@@ -121,6 +121,9 @@ Physics::Impl::Impl(Physics& o) : owner(o) {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(bt(owner.gravity()));
     world->setForceUpdateAllAabbs(false); // moved bodies update their own boxes
+    // New pairs are found once per step for all moved boxes, not by a tree query per move:
+    // thousands of animal parts move every frame, and pairs matter only at the step.
+    broadphase.m_deferedcollide = true;
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     std::fill(std::begin(collide_matrix), std::end(collide_matrix), 0xFFFFFFFFu);
@@ -369,7 +372,35 @@ void Physics::Impl::flush_unbuilt() {
 
 void Physics::Impl::sync_all() {
     flush();
-    for (std::size_t i = 0; i < bodies.size(); ++i) sync(*bodies[i]);
+    World& w = owner.world_;
+    const std::vector<Transform*>& moved = w.moved_transforms();
+    if (moved.empty()) return;
+    ++sync_pass;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        if (Transform* t = moved[i]) sync_below(*t);
+    w.clear_moved_transforms();
+}
+
+void Physics::Impl::sync_below(Transform& t) {
+    for (Body* b = static_cast<Body*>(t.physics_link); b; b = b->next_on_object)
+        if (b->synced != sync_pass) {
+            b->synced = sync_pass;
+            ++synced_count;
+            sync(*b);
+        }
+    for (Transform* c : t.children()) sync_below(*c);
+}
+
+void Physics::Impl::refresh_inputs() {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Body& b = *bodies[i];
+        if (b.pending) continue;
+        BodyInputs in = gather(b);
+        if (in == b.inputs) continue;
+        unbuild(b);
+        b.inputs = in;
+        build(b);
+    }
 }
 
 // --- stepping and contacts -----------------------------------------------------------------------
@@ -494,9 +525,15 @@ void Physics::Impl::deliver_contacts() {
 
 // --- Physics ------------------------------------------------------------------------------------
 
-Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {}
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {
+    world_.track_moved_transforms(true);
+}
 
-Physics::~Physics() = default;
+Physics::~Physics() {
+    // Bodies' links on transforms that outlive us.
+    for (auto& b : impl_->bodies) b->object->transform().physics_link = nullptr;
+    world_.track_moved_transforms(false);
+}
 
 void Physics::set_gravity(const glm::vec3& g) {
     gravity_ = g;
@@ -534,7 +571,15 @@ void Physics::sync_transforms() { impl_->sync_all(); }
 
 std::size_t Physics::collider_count() const noexcept { return impl_->bodies.size(); }
 
-void Physics::before_frame() { impl_->sync_all(); }
+std::size_t Physics::last_sync_count() const noexcept { return impl_->synced_count; }
+
+// Moves by marks; settings changed in place (a collider's size, the trigger flag, the layer)
+// once a frame.
+void Physics::before_frame() {
+    impl_->synced_count = 0;
+    impl_->sync_all();
+    impl_->refresh_inputs();
+}
 
 void Physics::fixed_step(double dt) {
     if (!(dt > 0)) return;
@@ -556,6 +601,9 @@ void Physics::add(Collider& c) {
     b.first_collider = b.object->get_component<Collider>() == &c;
     impl_->bodies.push_back(std::move(owned));
     impl_->unbuilt.push_back(&b); // built at the next query, move or step
+    Transform& t = b.object->transform();
+    b.next_on_object = static_cast<Body*>(t.physics_link);
+    t.physics_link = &b;
     c.body_ = &b;
     c.physics_ = this;
 }
@@ -565,6 +613,15 @@ void Physics::remove(Collider& c) {
     if (!b) return;
     impl_->unbuild(*b);
     std::erase(impl_->terrains, b);
+    Transform& t = b->object->transform();
+    if (t.physics_link == b)
+        t.physics_link = b->next_on_object;
+    else
+        for (Body* p = static_cast<Body*>(t.physics_link); p; p = p->next_on_object)
+            if (p->next_on_object == b) {
+                p->next_on_object = b->next_on_object;
+                break;
+            }
     if (b->pending) std::erase(impl_->unbuilt, b);
     auto& list = impl_->bodies;
     std::uint32_t at = b->index;

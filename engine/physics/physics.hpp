@@ -7,8 +7,11 @@
 //
 // Steps run in the world's fixed steps (after the components' on_physics_step), with the
 // scaled step length; none run while the time scale is 0. Transforms moved by code are picked
-// up at the start of every frame and before every step; call sync_transforms() to make a
-// query see a move made earlier in the same frame (controllers' moves are seen at once).
+// up at the start of every frame and before every step, by their change marks: only the bodies
+// on and below a moved transform are looked at. Collider settings changed in place (sizes,
+// the trigger flag, the layer) are picked up at the start of the next frame. Call
+// sync_transforms() to make a query see a move made earlier in the same frame (controllers'
+// moves are seen at once).
 
 #include <cstddef>
 #include <limits>
@@ -68,6 +71,9 @@ public:
     void sync_transforms();
 
     std::size_t collider_count() const noexcept;
+    // Bodies synced since the frame began (at its start and before its steps): those on and
+    // below the transforms that moved.
+    std::size_t last_sync_count() const noexcept;
 
     // --- engine side ---
     void before_frame() override;

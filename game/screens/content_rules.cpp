@@ -20,10 +20,6 @@ using engine::ObjectSpec;
 
 namespace {
 
-struct NoObjects final : engine::RefResolver {
-    engine::GameObject* find(const void*, std::string_view) const override { return nullptr; }
-};
-
 bool is_level_number(const std::string& name) {
     int n = 0;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
@@ -106,23 +102,11 @@ struct Checker {
         }
     }
 
-    void loading(const ObjectSpec& o, const ComponentSpec& c) {
-        std::string name = "gameplay"; // the screen's own default
-        for (const auto& f : c.fields)
-            if (f.field->name == "sceneName" && f.value) {
-                NoObjects none;
-                f.value->apply(&name, engine::ApplyContext{none, nullptr, engine::TypeRegistry::global()});
-            }
-        if (std::find(scene_names.begin(), scene_names.end(), name) == scene_names.end())
-            add(o, "LoadingScreen.sceneName", "scene '" + name + "' is not in the build list");
-    }
-
     void walk(const ObjectSpec& o) {
         for (const auto& c : o.components) {
             if (!c.type) continue;
             if (c.type->name == "LevelItem") level_item(o);
             else if (c.type->name == "SelectionMenu") shop(o, c);
-            else if (c.type->name == "LoadingScreen") loading(o, c);
         }
         for (const auto& child : o.children) walk(*child);
     }

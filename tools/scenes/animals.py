@@ -67,6 +67,7 @@ KINDS = {
             ("Head", "head", "sphere", [0.45, 0.45, 0.55], [0, 0.7, 0.85], DARK, "sphere"),
             ("Tusks", "extra", "box", [0.4, 0.08, 0.12], [0, 0.58, 1.1], HORN, "box"),
             ("Snout", None, "cylinder", [0.2, 0.18, 0.2], [0, 0.62, 1.15], TAN, None),
+            ("Tail", None, "box", [0.06, 0.06, 0.25], [0, 0.8, -0.7], DARK, None),
         ],
         "legs": {"size": [0.14, 0.4, 0.14], "x": 0.22, "z": 0.45, "y": 0.4, "colour": DARK},
     },

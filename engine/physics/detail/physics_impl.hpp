@@ -46,6 +46,8 @@ struct Body {
     WorldShape shape; // world shape at the last sync
     std::uint32_t id = 0;
     std::uint32_t index = 0; // in Impl::bodies
+    std::uint32_t synced = 0; // the sync pass that last looked at it
+    Body* next_on_object = nullptr; // the object's bodies, from Transform::physics_link
     bool terrain = false;
     bool in_world = false;
     bool pending = true; // made, not yet built: fields set right after add_component still count
@@ -128,7 +130,13 @@ struct Physics::Impl {
     template <class F>
     void near(const glm::vec3& mn, const glm::vec3& mx, F&& f);
     void sync(detail::Body& b);
+    // Syncs the bodies on and below every transform marked as moved since the last pass.
     void sync_all();
+    void sync_below(Transform& t);
+    // Rebuilds bodies whose collider settings changed in place (sizes, trigger flag, layer).
+    void refresh_inputs();
+    std::uint32_t sync_pass = 0;
+    std::size_t synced_count = 0;
     void flush() {
         if (!unbuilt.empty()) flush_unbuilt();
     }

@@ -48,4 +48,28 @@ TEST_F(CheckContent, EachProblemOnceNamingFileObjectAndField) {
                        }));
 }
 
+// Clips are resources of their own (name.anim): a scene names them, the check reads them.
+TEST_F(CheckContent, AnimationClipsLoadByNameAndBrokenOnesAreNamed) {
+    const auto d = dir.path().string();
+    dir.write("build.json", R"({"scenes": ["scenes/start.json"]})");
+    dir.write("scenes/start.json", R"({"scene": "start", "objects": [{"name": "Deer", "components": [
+        {"type": "Animation", "fields": {"clips": ["clips/run", "clips/gone"]}}]}]})");
+    dir.write("resources/clips/run.anim", R"({"name": "Run", "length": 0.5, "wrap_mode": "loop", "tracks": [
+        {"path": "Leg", "property": "rotation", "keys": [{"time": 0, "value": [30, 0, 0]}, {"time": 0.5, "value": [-30, 0, 0]}]}]})");
+    dir.write("resources/clips/bad.anim", R"({"name": "Bad", "tracks": [{"path": "Leg", "property": "colour"}]})");
+    const Lines lines = check();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], d + "/scenes/start.json: Deer: Animation.clips[1]: animation clip 'clips/gone' not found: looked for " +
+                            d + "/resources/clips/gone.anim");
+    EXPECT_NE(lines[1].find(d + "/resources/clips/bad.anim: animation clip 'Bad'"), std::string::npos) << lines[1];
+
+    Resources resources(dir.path() / "resources", &registry);
+    auto run = resources.require<AnimationClip>("clips/run");
+    EXPECT_EQ(run->name, "Run");
+    EXPECT_EQ(run->resource_name, "clips/run");
+    EXPECT_EQ(run->wrap_mode, WrapMode::loop);
+    ASSERT_EQ(run->tracks.size(), 1u);
+    EXPECT_EQ(run->tracks[0].path, "Leg");
+}
+
 } // namespace
