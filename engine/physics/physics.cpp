@@ -212,7 +212,9 @@ void Physics::Impl::place(Body& b) {
         b.bt_object->setWorldTransform(tr);
     }
     if (!b.in_world) return;
-    if (b.inputs.kind == BodyKind::controller) {
+    // Everything the solver does not move keeps a loose broadphase box, so the small moves of
+    // walking animals and their swinging parts need no broadphase update most frames.
+    if (b.inputs.kind != BodyKind::dynamic) {
         btVector3 mn, mx;
         b.bt_shape->getAabb(tr, mn, mx);
         if (b.loose && b.loose_min.x() <= mn.x() && b.loose_min.y() <= mn.y() && b.loose_min.z() <= mn.z() &&
