@@ -1,4 +1,5 @@
 #include "app/autoplay.hpp"
+#include "app/autoplay_menu.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -27,12 +28,23 @@ bool Autoplay::press(engine::World& world, const std::string& path) {
 }
 
 void Autoplay::after_frame(engine::World& world) {
+    if (ads_.after_frame(world)) return; // consent and adverts first, as a player must
     const int scene = world.scenes().current_index();
     if (scene != last_scene_) {
         last_scene_ = scene;
         next_action_ = world.time().real_time() + think_seconds;
-        if (scene == gameplay_scene) continues_ = pauses_ = 0;
+        if (scene == gameplay_scene) {
+            continues_ = pauses_ = 0;
+            hunter_ = Hunter{};
+        }
+        if (scene == menu_scene) menu_.restart();
     }
+    // The hunt runs every frame while a level is played; the rest of the autoplay thinks
+    // between actions.
+    if (scene == gameplay_scene && game::GameManager::m_instance && game::GameManager::UI &&
+        game::GameManager::Instance().gameStatus == game::GAME_STATUS::GAME_PLAY &&
+        game::GameManager::UI->CurrentScreen == game::SCREEN_NAME::GAME_PLAY && pauses_ > 0)
+        hunter_.step(world);
     if (world.time().real_time() < next_action_ || world.scenes().switch_pending()) return;
     next_action_ = world.time().real_time() + think_seconds;
 
@@ -41,10 +53,7 @@ void Autoplay::after_frame(engine::World& world) {
     game::GameManager& gm = game::GameManager::Instance();
 
     if (scene == menu_scene) {
-        if (ui->CurrentScreen == game::SCREEN_NAME::LOADING) return;
-        gm.currentLevel = 1 + (gm.currentLevel % 3);
-        say("start level " + std::to_string(gm.currentLevel));
-        ui->Show(game::SCREEN_NAME::LOADING);
+        menu_.act(world);
         return;
     }
     if (scene != gameplay_scene) return;

@@ -1,10 +1,13 @@
 #pragma once
 // The headless autoplay: a player that goes through the game on its own, pressing the same
 // buttons a finger would, so a run without a display still plays whole flows and logs them.
-// Until the menus' own pages exist it starts levels the way their play buttons will, by
-// showing the loading screen.
+// In the menu scene it walks the pages by presses (autoplay_menu.hpp).
 
 #include <string>
+
+#include "app/hunter.hpp"
+#include "app/autoplay_menu.hpp"
+#include "app/autoplay_ads.hpp"
 
 namespace engine {
 class World;
@@ -25,6 +28,9 @@ private:
     int continues_ = 0;
     int pauses_ = 0;
     int last_scene_ = -1;
+    Hunter hunter_;
+    MenuWalk menu_;
+    AutoplayAds ads_;
 };
 
 } // namespace app

@@ -6,8 +6,9 @@
 namespace app {
 
 std::string usage() {
-    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--level N] [--data-dir DIR] [--content DIR]\n"
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
+           "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -29,7 +30,20 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--data-dir") o.data_dir = value();
         else if (a == "--content") o.content_dir = value();
         else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--seconds") {
+        else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
+        else if (a == "--level") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            int n = 0;
+            try {
+                n = std::stoi(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (v.empty() || used != v.size() || n < 1)
+                throw std::invalid_argument("--level wants a level number from 1, not '" + v + "'");
+            o.level = n;
+        } else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;
             double s = 0;

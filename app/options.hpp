@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/simulated_backend.hpp"
+
 namespace app {
 
 struct Options {
@@ -16,9 +18,11 @@ struct Options {
     bool has_window = false;     // only report whether a window can open
     bool help = false;
     double seconds = 0;          // 0: until quit (window) / 60 (headless)
+    int level = 0;               // > 0: straight into that level, past the menus
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
+    ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

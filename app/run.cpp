@@ -12,6 +12,8 @@
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
+#include "engine/content/type_registry.hpp"
+#include "game/screens/content_rules.hpp"
 #ifdef BRANNOCH_HAVE_WINDOW
 #include "app/window.hpp"
 #endif
@@ -25,16 +27,24 @@ std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.
 
 // One line per problem; exit 1 when there is any.
 int check_content(const Options& o) {
-    const auto problems = engine::check_content(content_dir(o));
+    auto problems = engine::check_content(content_dir(o));
+    for (auto& p : game::check_menu_content(content_dir(o), engine::TypeRegistry::global())) problems.push_back(p);
     for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
     if (!problems.empty()) return 1;
     std::printf("content in %s: no problems\n", content_dir(o).string().c_str());
     return 0;
 }
 
+// Only reads: a missing or damaged store is reported (exit 1), never made or moved aside.
 int print_store(const Options& o) {
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
-    for (const auto& [key, value] : store->all()) std::printf("%s=%d\n", key.c_str(), value);
+    const std::filesystem::path file = data_dir(o) / engine::settings_file_name;
+    const engine::StoreReadout readout = engine::read_settings_file(file);
+    if (!readout.problem.empty()) {
+        std::fprintf(stderr, "brannoch: %s\n", readout.problem.c_str());
+        return 1;
+    }
+    if (readout.empty_file) std::fprintf(stderr, "brannoch: %s is an empty file (0 bytes): no progress stored\n", file.string().c_str());
+    for (const auto& [key, value] : readout.entries) std::printf("%s=%d\n", key.c_str(), value);
     return 0;
 }
 
@@ -43,7 +53,10 @@ int run_headless(const Options& o) {
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {
-        GameSession session({content_dir(o), store.get()});
+        SessionOptions so{content_dir(o), store.get()};
+        so.ads = o.ads;
+        GameSession session(so);
+        if (o.level > 0) session.start_level(o.level);
         Autoplay bot;
         const double seconds = o.seconds > 0 ? o.seconds : 60.0;
         const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "ads/ad_service.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_contracts.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/store/player_prefs.hpp"
+#include "game/core/game_controller.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/game_types.hpp"
 #include "game/scene_contracts.hpp"
 
@@ -29,6 +32,10 @@ GameSession::GameSession(const SessionOptions& o) {
     engine::Resources::get().set_content_dir(o.content_dir);
     world_ = std::make_unique<engine::World>();
     world_->scenes().set_threaded_loading(o.threaded_loading);
+    engine::Random& random = world_->system<engine::Random>();
+    random.seed(o.seed);
+    ads::AdService::of(*world_).set_backend(
+        o.ads_backend ? o.ads_backend : std::make_shared<ads::SimulatedAdBackend>(o.ads, random));
     world_->scenes().set_build_list(engine::load_build_list(o.content_dir));
     world_->scenes().load_now(0);
 }
@@ -36,6 +43,20 @@ GameSession::GameSession(const SessionOptions& o) {
 GameSession::~GameSession() {
     world_.reset();
     engine::PlayerPrefs::attach(nullptr);
+}
+
+void GameSession::start_level(int n) {
+    step(); // the start-up scene's first runs: the game state and the stored progress
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.currentLevel = n;
+    gm.GameMode = game::GAME_MODE::LEVELS;
+    gm.gameStatus = game::GAME_STATUS::GAME_PLAY;
+    world_->scenes().load(gameplay_scene_index);
+    step(); // the switch
+    step(); // the level starts
+    game::GameController* controller = game::GameManager::CONTROLLER.get();
+    if (!controller) throw std::out_of_range("the gameplay scene has no GameController");
+    controller->CurrentLevel(); // throws naming the level and how many there are
 }
 
 void GameSession::run_for(double seconds) {

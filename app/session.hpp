@@ -3,9 +3,13 @@
 // from a content folder, and a settings store attached. The executable and the scenario
 // tests start the game the same way through this.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "ads/ad_backend.hpp"
+#include "ads/simulated_backend.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/settings_store.hpp"
 
@@ -16,6 +20,11 @@ struct SessionOptions {
     // nullptr: an in-memory store owned by the session.
     engine::SettingsStore* store = nullptr;
     bool threaded_loading = false;
+    // The seed of the world's random generator: every draw of the run, adverts included.
+    std::uint32_t seed = engine::Random::default_seed;
+    // The simulated ad service's delay and fill; ads_backend, when set, serves instead.
+    ads::SimulatedAdSettings ads{};
+    std::shared_ptr<ads::AdBackend> ads_backend{};
 };
 
 class GameSession {
@@ -31,9 +40,17 @@ public:
     engine::SettingsStore& store() noexcept { return *store_; }
 
     static constexpr double frame_seconds = 1.0 / 60.0;
-    void step(double seconds = frame_seconds) { world_->step(seconds); }
+    static constexpr int gameplay_scene_index = 2;
+    // A frame, then another try at saving what a locked store kept back.
+    void step(double seconds = frame_seconds) {
+        world_->step(seconds);
+        store_->retry_unsaved();
+    }
     // Steps whole frames of the fixed clock until `seconds` of real time have passed.
     void run_for(double seconds);
+    // Past the splash and the menus, straight into level n of the mission mode (for trying a
+    // level, and for benchmarks). Throws std::out_of_range for a level the scene lacks.
+    void start_level(int n);
 
 private:
     std::unique_ptr<engine::SettingsStore> owned_store_;

@@ -21,7 +21,10 @@ bool window_available() { return frontend::can_open_window(); }
 int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store) {
     frontend::Window window("Brannoch", 1280, 720);
     frontend::Renderer renderer;
-    GameSession session({content_dir, &store});
+    SessionOptions so{content_dir, &store};
+    so.ads = o.ads;
+    GameSession session(so);
+    if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/content/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
@@ -14,6 +15,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/shaders.hpp"
@@ -122,8 +124,13 @@ Renderer::Renderer(const std::string& font_file) {
     glBindTexture(GL_TEXTURE_2D, white_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+    const GLint coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Pictures keep their pixels from now on, so images can be drawn with them.
+    engine::Resources::get().set_keep_pixels(true);
 
     if (std::filesystem::exists(font_file)) atlas_ = std::make_unique<TextAtlas>(font_file);
     if (!atlas_ || !atlas_->ok()) {
@@ -134,6 +141,8 @@ Renderer::Renderer(const std::string& font_file) {
 
 Renderer::~Renderer() {
     atlas_.reset();
+    for (const auto& [sprite, entry] : sprites_)
+        if (entry.second) glDeleteTextures(1, &entry.second);
     glDeleteTextures(1, &white_);
     const unsigned buffers[] = {cube_vbo_, quad_vbo_, canvas_vbo_};
     const unsigned arrays[] = {cube_vao_, quad_vao_, canvas_vao_};
@@ -226,8 +235,16 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
             glm::vec4 c = image->color().vec();
             c.a *= alpha;
             if (c.a > 0 && max.x > min.x && max.y > min.y) {
-                use_texture(white_);
-                add_rect(min, max, c);
+                const unsigned picture = image->sprite() ? sprite_texture(image->sprite()) : 0;
+                if (picture) {
+                    // Rows run from the top of the picture; a filled image shows only its part.
+                    const glm::vec2 part{(max.x - min.x) / r.width, (max.y - min.y) / r.height};
+                    use_texture(picture);
+                    add_rect(min, max, c, {0.f, 1.f}, {part.x, 1.f - part.y});
+                } else {
+                    use_texture(white_);
+                    add_rect(min, max, c);
+                }
             }
         }
         add_text(t, screen, alpha);
@@ -235,10 +252,32 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
     for (engine::Transform* child : t.children()) visit(*child, alpha, screen);
 }
 
-void Renderer::add_rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color) {
-    const glm::vec2 uv{0.5f, 0.5f};
-    batch_.insert(batch_.end(), {Vertex{min, uv, color}, Vertex{{max.x, min.y}, uv, color}, Vertex{max, uv, color},
-                                 Vertex{min, uv, color}, Vertex{max, uv, color}, Vertex{{min.x, max.y}, uv, color}});
+void Renderer::add_rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, glm::vec2 uv_min, glm::vec2 uv_max) {
+    // uv_min goes with the lower left corner, uv_max with the upper right.
+    const Vertex a{min, uv_min, color}, b{{max.x, min.y}, {uv_max.x, uv_min.y}, color}, c{max, uv_max, color},
+        d{{min.x, max.y}, {uv_min.x, uv_max.y}, color};
+    batch_.insert(batch_.end(), {a, b, c, a, c, d});
+}
+
+unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite) {
+    auto found = sprites_.find(sprite.get());
+    if (found != sprites_.end()) return found->second.second;
+    unsigned texture = 0;
+    if (sprite->width > 0 && sprite->height > 0 &&
+        sprite->rgba.size() == std::size_t(sprite->width) * std::size_t(sprite->height) * 4) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     sprite->rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, bound_texture_); // the batch goes on with what it had
+    }
+    sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
+    return texture;
 }
 
 void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {

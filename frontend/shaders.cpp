@@ -105,7 +105,8 @@ in vec4 v_color;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+    // Coverage textures (glyphs, the white texel) read as (1, 1, 1, coverage); pictures as RGBA.
+    o_color = v_color * texture(u_atlas, v_uv);
 }
 )";
 

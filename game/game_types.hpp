@@ -10,7 +10,10 @@ namespace game {
 void register_core_types(engine::TypeRegistry& registry);
 void register_screen_types(engine::TypeRegistry& registry);
 void register_control_types(engine::TypeRegistry& registry);
+void register_damage_types(engine::TypeRegistry& registry);
+void register_widget_types(engine::TypeRegistry& registry);
 void register_gameplay_types(engine::TypeRegistry& registry);
+void register_monetisation_types(engine::TypeRegistry& registry);
 
 // All of the above, once per registry.
 void register_game_types(engine::TypeRegistry& registry);

@@ -15,6 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from scenes.animals import write_resources as write_animals  # noqa: E402
 from scenes.gameplay import gameplay_scene  # noqa: E402
+from scenes.hunt import write_bullet_template  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
 
@@ -22,6 +23,7 @@ CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
 
 def main():
+    write_bullet_template()
     write_animals()
     scenes = {"start": start_scene(), "menu": menu_scene(), "gameplay": gameplay_scene()}
     for name, scene in scenes.items():

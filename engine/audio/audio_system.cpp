@@ -36,6 +36,7 @@ std::uint32_t AudioSystem::start(Voice v) {
     v.started_game_time = world_.time().time();
     v.started_real_time = world_.time().real_time();
     v.cursor = 0;
+    if (muted_) v.volume = 0;
     voices_.push_back(std::move(v));
     backend_->voice_started(voices_.back());
     return voices_.back().id;

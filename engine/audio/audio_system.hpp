@@ -36,6 +36,9 @@ public:
 
     void set_paused(bool paused);
     bool paused() const noexcept { return paused_; }
+    // Sounds started while muted play silently (volume 0); the game's sound switch sets it.
+    void set_muted(bool muted) noexcept { muted_ = muted; }
+    bool muted() const noexcept { return muted_; }
 
     AudioBackend& backend() noexcept { return *backend_; }
     void set_backend(std::unique_ptr<AudioBackend> backend);
@@ -69,6 +72,7 @@ private:
     std::vector<Voice> voices_;
     std::uint32_t next_id_ = 1;
     bool paused_ = false;
+    bool muted_ = false;
     std::mt19937 random_{0x5eedu};
 };
 

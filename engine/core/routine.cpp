@@ -1,5 +1,6 @@
 #include "engine/core/routine.hpp"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -144,7 +145,13 @@ RoutineScheduler::~RoutineScheduler() {
 
 void RoutineScheduler::reserve(std::size_t slots) {
     slots_.reserve(slots + 1);
+    reserve_lists(slots_.capacity());
+}
+
+void RoutineScheduler::reserve_lists(std::size_t slots) {
     free_.reserve(slots);
+    for (auto* list : {&next_frame_, &conditions_, &due_}) list->reserve(slots);
+    for (auto* heap : {&scaled_, &real_}) heap->reserve(slots);
 }
 
 RoutineHandle RoutineScheduler::start(Component& host, Routine routine) {
@@ -161,12 +168,16 @@ RoutineHandle RoutineScheduler::start(Component& host, Routine routine) {
     } else {
         index = std::uint32_t(slots_.size());
         slots_.emplace_back();
+        // Every list holds at most about one entry per slot: grown here, with the slots, they
+        // never grow while routines wait and wake.
+        if (due_.capacity() < slots_.capacity()) reserve_lists(slots_.capacity());
     }
     Slot& s = slots_[index];
     s.top = std::exchange(routine.handle_, {});
     s.resume_point = s.top;
     s.host = &host;
     s.wait = Wait::none;
+    s.order = next_order_++;
     s.used = true;
     s.running = false;
     s.stopped = false;
@@ -213,17 +224,34 @@ void RoutineScheduler::stop_all(Component& host) {
     }
 }
 
-void RoutineScheduler::wait_next_frame(std::uint32_t slot) noexcept {
+RoutineScheduler::Entry RoutineScheduler::entry_for(std::uint32_t slot) noexcept {
     Slot& s = slots_[slot];
-    s.wait = Wait::next_frame;
+    ++s.wait_id;
     s.wait_frame = time_.frame_count();
+    return {s.order, slot, s.wait_id};
+}
+
+bool RoutineScheduler::current(const Entry& e) const noexcept {
+    const Slot& s = slots_[e.slot];
+    return s.used && !s.stopped && s.wait_id == e.wait_id;
+}
+
+// The lists only grow past their working size while routines start for the first time.
+void RoutineScheduler::wait_next_frame(std::uint32_t slot) noexcept {
+    slots_[slot].wait = Wait::next_frame;
+    next_frame_.push_back(entry_for(slot));
 }
 
 void RoutineScheduler::wait_until_time(std::uint32_t slot, double seconds, bool real) noexcept {
     Slot& s = slots_[slot];
     s.wait = real ? Wait::real : Wait::scaled;
-    s.deadline = (real ? time_.real_time() : time_.time()) + seconds;
-    s.wait_frame = time_.frame_count();
+    const double now = real ? time_.real_time() : time_.time();
+    s.deadline = now + seconds;
+    // Clocks never run backwards: a wait that is already over only needs the next frame.
+    if (s.deadline <= now)
+        next_frame_.push_back(entry_for(slot));
+    else
+        push_timed(real ? real_ : scaled_, {s.deadline, entry_for(slot)});
 }
 
 void RoutineScheduler::wait_condition(std::uint32_t slot, bool (*test)(void*), void* context) noexcept {
@@ -231,41 +259,82 @@ void RoutineScheduler::wait_condition(std::uint32_t slot, bool (*test)(void*), v
     s.wait = Wait::condition;
     s.test = test;
     s.context = context;
-    s.wait_frame = time_.frame_count();
+    conditions_.push_back(entry_for(slot));
 }
 
 void RoutineScheduler::set_resume_point(std::uint32_t slot, std::coroutine_handle<> h) noexcept {
     slots_[slot].resume_point = h;
 }
 
-bool RoutineScheduler::ready(const Slot& s) const {
-    // Nothing resumes in the frame in which it started waiting.
-    if (s.wait_frame >= time_.frame_count()) return false;
+void RoutineScheduler::push_timed(std::vector<Timed>& heap, Timed t) {
+    // Stopped routines leave entries behind until their deadline; drop them before they pile up.
+    if (heap.size() >= 2 * active_ + 64 && heap.size() == heap.capacity()) compact(heap);
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), Later{});
+}
+
+void RoutineScheduler::compact(std::vector<Timed>& heap) {
+    heap.erase(std::remove_if(heap.begin(), heap.end(), [this](const Timed& t) { return !current(t.entry); }),
+               heap.end());
+    std::make_heap(heap.begin(), heap.end(), Later{});
+}
+
+void RoutineScheduler::take_due(std::vector<Timed>& heap, double now) {
     constexpr double tolerance = 1e-9; // sums of frame lengths are not exact
-    switch (s.wait) {
-    case Wait::none:
-    case Wait::next_frame: return true;
-    case Wait::scaled: return time_.time() + tolerance >= s.deadline;
-    case Wait::real: return time_.real_time() + tolerance >= s.deadline;
-    case Wait::condition: return s.test(s.context);
+    while (!heap.empty() && heap.front().deadline <= now + tolerance) {
+        std::pop_heap(heap.begin(), heap.end(), Later{});
+        const Entry e = heap.back().entry;
+        heap.pop_back();
+        if (current(e)) due_.push_back(e);
     }
-    return false;
 }
 
 void RoutineScheduler::run_frame() {
-    const std::size_t n = slots_.size();
-    for (std::size_t i = 1; i < n; ++i) {
-        Slot& s = slots_[i];
-        if (!s.used || s.running || s.stopped) continue;
-        bool go;
-        try {
-            go = ready(s);
-        } catch (...) {
-            report(s, std::current_exception());
-            release(std::uint32_t(i));
+    const std::uint64_t frame = time_.frame_count();
+    // Last frame's next-frame waits become this frame's candidates; waits made while this
+    // frame's routines run go to the emptied list, for a later frame.
+    due_.clear();
+    std::swap(due_, next_frame_);
+    take_due(scaled_, time_.time());
+    take_due(real_, time_.real_time());
+    due_.insert(due_.end(), conditions_.begin(), conditions_.end()); // tested at their turn
+    conditions_.clear();
+
+    // Routines resumed in order wait again in order, so the list is mostly sorted already.
+    const auto by_order = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+    if (!std::is_sorted(due_.begin(), due_.end(), by_order)) std::sort(due_.begin(), due_.end(), by_order);
+
+    // By index: a routine started by one resumed here may grow the lists.
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+        const Entry e = due_[i];
+        if (!current(e)) continue; // stopped or finished by a routine resumed before it
+        Slot& s = slots_[e.slot];
+        if (s.running) continue;
+        if (s.wait_frame >= frame) {
+            // Nothing resumes in the frame in which it started waiting.
+            switch (s.wait) {
+            case Wait::scaled: push_timed(scaled_, {s.deadline, e}); break;
+            case Wait::real: push_timed(real_, {s.deadline, e}); break;
+            case Wait::condition: conditions_.push_back(e); break;
+            default: next_frame_.push_back(e); break;
+            }
             continue;
         }
-        if (go) resume(std::uint32_t(i));
+        if (s.wait == Wait::condition) {
+            bool go;
+            try {
+                go = s.test(s.context);
+            } catch (...) {
+                report(s, std::current_exception());
+                release(e.slot);
+                continue;
+            }
+            if (!go) {
+                conditions_.push_back(e);
+                continue;
+            }
+        }
+        resume(e.slot);
     }
 }
 
@@ -273,6 +342,7 @@ void RoutineScheduler::resume(std::uint32_t index) {
     Slot& s = slots_[index];
     s.running = true;
     s.wait = Wait::none;
+    ++s.wait_id; // whatever listed this wait is done with it
     s.resume_point.resume();
     Slot& after = slots_[index]; // starting routines inside may have grown the array
     after.running = false;
@@ -281,6 +351,9 @@ void RoutineScheduler::resume(std::uint32_t index) {
         release(index);
     } else if (after.stopped) {
         release(index);
+    } else if (after.wait == Wait::none) {
+        // Suspended on something that is not one of our waits: look again next frame.
+        wait_next_frame(index);
     }
 }
 
@@ -298,6 +371,7 @@ void RoutineScheduler::release(std::uint32_t index) {
     s.stopped = false;
     s.running = false;
     s.wait = Wait::none;
+    ++s.wait_id;
     ++s.generation;
     free_.push_back(index);
     --active_;

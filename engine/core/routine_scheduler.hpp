@@ -1,6 +1,9 @@
 #pragma once
-// Runs the routines of one world. Slots live in one flat array that the routine phase scans:
-// checking a waiting routine costs a compare, waking one costs a resume, and neither allocates.
+// Runs the routines of one world. A frame's cost grows with the routines that wake, not with
+// those still waiting: next-frame waits sit in a list, timed waits in a heap per clock (the
+// routine phase only looks at what is due), and only condition waits are tested each frame.
+// Routines woken in the same frame resume in the order they were started. Once the lists have
+// grown to their working size, neither starting nor resuming allocates.
 
 #include <cstdint>
 #include <vector>
@@ -48,13 +51,35 @@ private:
         bool (*test)(void*) = nullptr;
         void* context = nullptr;
         std::uint64_t wait_frame = 0;
+        std::uint64_t order = 0;     // when it was started: same-frame wake-ups go in this order
+        std::uint32_t wait_id = 0;   // changes with every wait and at release: older entries are stale
         std::uint32_t generation = 1;
         std::uint32_t host_prev = 0, host_next = 0;
         Wait wait = Wait::none;
         bool used = false, running = false, stopped = false;
     };
+    // A wait as the lists hold it.
+    struct Entry {
+        std::uint64_t order;
+        std::uint32_t slot;
+        std::uint32_t wait_id;
+    };
+    struct Timed {
+        double deadline;
+        Entry entry;
+    };
+    struct Later {
+        bool operator()(const Timed& a, const Timed& b) const noexcept {
+            return a.deadline != b.deadline ? a.deadline > b.deadline : a.entry.order > b.entry.order;
+        }
+    };
 
-    bool ready(const Slot& s) const;
+    void reserve_lists(std::size_t slots);
+    bool current(const Entry& e) const noexcept;
+    Entry entry_for(std::uint32_t slot) noexcept;
+    void push_timed(std::vector<Timed>& heap, Timed t);
+    void take_due(std::vector<Timed>& heap, double now);
+    void compact(std::vector<Timed>& heap);
     void resume(std::uint32_t index);
     void release(std::uint32_t index);
     void report(const Slot& s, std::exception_ptr error) const;
@@ -62,6 +87,11 @@ private:
     const Time& time_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::vector<Entry> next_frame_;
+    std::vector<Timed> scaled_, real_;
+    std::vector<Entry> conditions_;
+    std::vector<Entry> due_;
+    std::uint64_t next_order_ = 1;
     std::size_t active_ = 0;
 };
 

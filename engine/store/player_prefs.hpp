@@ -21,4 +21,27 @@ inline bool get_bool(std::string_view key, bool fallback = false) { return store
 inline void set_bool(std::string_view key, bool value) { store().set_bool(key, value); }
 inline bool has_key(std::string_view key) { return store().has_key(key); }
 
+// Groups writes that belong together into one commit: after a crash or power loss either all
+// of them are stored or none. Reads inside the group see its writes. Groups nest; the
+// outermost one commits. Use one for every operation that changes more than one key:
+//
+//   // a purchase: the coins go and the gun is owned, or neither
+//   void buy_gun(int gun, int price) {
+//       PlayerPrefs::WriteGroup group;
+//       const int coins = PlayerPrefs::get_int("TOTAL_STARS");
+//       if (coins < price) return;                        // leaving early still commits
+//       PlayerPrefs::set_int("TOTAL_STARS", coins - price);
+//       PlayerPrefs::set_bool("IS_LOCKED_GUN" + std::to_string(gun), true);
+//   }
+//
+// An unlock is the same shape: spend "coins" and set the "Charlocknew" mark in one group.
+// Leaving the scope by an exception forgets the group's writes.
+class WriteGroup {
+public:
+    WriteGroup() : group_(store()) {}
+
+private:
+    SettingsStore::WriteGroup group_;
+};
+
 } // namespace engine::PlayerPrefs

@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <chrono>
 #include <climits>
+#include <exception>
+#include <map>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -18,8 +22,12 @@ namespace fs = std::filesystem;
 
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 
-// Long enough to ride out another copy of the game writing at the same moment.
-constexpr int busy_timeout_ms = 2000;
+// Opening and closing may wait for another copy of the game to finish a write; during play a
+// write never holds up a frame for longer than a short wait, and is kept for later instead.
+constexpr int open_busy_timeout_ms = 2000;
+constexpr int play_busy_timeout_ms = 20;
+// How often writes kept back by a locked store are tried again.
+constexpr double retry_interval_seconds = 0.5;
 
 const char* const create_table_sql =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
@@ -29,6 +37,15 @@ const char* const upsert_sql =
 const char* const remove_sql = "DELETE FROM prefs WHERE key = ?1";
 const char* const remove_all_sql = "DELETE FROM prefs";
 const char* const list_sql = "SELECT key, value FROM prefs ORDER BY key";
+const char* const durable_sql = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144";
+const char* const begin_sql = "BEGIN IMMEDIATE";
+const char* const commit_sql = "COMMIT";
+const char* const rollback_sql = "ROLLBACK";
+
+bool is_busy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool is_damage(int rc) {
     const int primary = rc & 0xff;
@@ -65,6 +82,20 @@ std::optional<std::int32_t> column_int32(sqlite3_stmt* statement, int column) {
 
 std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
+// SQLite's reports (a quick check lists one problem per line) go into log lines of their own.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n')
+            out += "; ";
+        else
+            out += c;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
+    return out;
+}
+
 // One open database and the statements kept for it.
 class Connection {
 public:
@@ -78,7 +109,8 @@ public:
 
     Connection() = default;
     ~Connection() {
-        for (sqlite3_stmt* statement : {find_, upsert_, remove_, remove_all_, list_}) sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : {find_, upsert_, remove_, remove_all_, list_, begin_, commit_, rollback_})
+            sqlite3_finalize(statement);
         sqlite3_close_v2(db_);
     }
     Connection(const Connection&) = delete;
@@ -139,11 +171,29 @@ public:
         }
     }
 
+    // One transaction around a batch of writes; BEGIN IMMEDIATE takes the write lock up front,
+    // so a store locked by someone else fails here, before anything was written.
+    int begin() {
+        StatementUse use(begin_);
+        return finish(begin_);
+    }
+    int commit() {
+        StatementUse use(commit_);
+        return finish(commit_);
+    }
+    void rollback() {
+        if (sqlite3_get_autocommit(db_) != 0) return; // nothing open (SQLite may have rolled back itself)
+        StatementUse use(rollback_);
+        sqlite3_step(rollback_);
+    }
+
+    void set_busy_timeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
     const std::string& last_error() const { return last_error_; }
 
 private:
     int fail(int rc) {
-        last_error_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        last_error_ = one_line(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         return rc;
     }
 
@@ -171,7 +221,7 @@ private:
     // Anything that reads the file can be the first to find it damaged, so every step of
     // opening reports through here.
     Problem check_and_prepare() {
-        sqlite3_busy_timeout(db_, busy_timeout_ms);
+        sqlite3_busy_timeout(db_, open_busy_timeout_ms);
 
         sqlite3_stmt* check = nullptr;
         int rc = prepare("PRAGMA quick_check", &check);
@@ -187,7 +237,7 @@ private:
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return problem_for(rc);
         if (verdict != "ok") {
-            last_error_ = verdict;
+            last_error_ = one_line(verdict);
             return Problem::damaged;
         }
 
@@ -201,7 +251,8 @@ private:
 
         for (auto [sql, statement] : {std::pair{find_sql, &find_}, std::pair{upsert_sql, &upsert_},
                                       std::pair{remove_sql, &remove_}, std::pair{remove_all_sql, &remove_all_},
-                                      std::pair{list_sql, &list_}}) {
+                                      std::pair{list_sql, &list_}, std::pair{begin_sql, &begin_},
+                                      std::pair{commit_sql, &commit_}, std::pair{rollback_sql, &rollback_}}) {
             rc = prepare(sql, statement);
             // A plain error here means a prefs table of some other shape: not a file we can use
             // as it is, so it is treated like damage and kept aside.
@@ -210,8 +261,12 @@ private:
         }
 
         // Switched only once the file is known good, so a rejected file is never rewritten.
-        rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        // FULL makes every commit durable on power loss: with NORMAL the commits since the last
+        // checkpoint may roll back, which for a store this small can be a whole session. Small
+        // checkpoints keep the write-ahead log to a few pages.
+        rc = sqlite3_exec(db_, durable_sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return problem_for(fail(rc));
+        sqlite3_busy_timeout(db_, play_busy_timeout_ms);
         return Problem::none;
     }
 
@@ -221,6 +276,9 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* remove_all_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::string last_error_;
 };
 
@@ -275,6 +333,7 @@ struct SettingsStore::Impl {
     std::unique_ptr<Connection> connection;
 
     std::string name() const { return file.empty() ? "Memory settings store" : "Settings store " + file.string(); }
+    bool is_persistent_file() const { return !file.empty(); }
 
     void use_memory() {
         file.clear();
@@ -344,22 +403,91 @@ struct SettingsStore::Impl {
         return false;
     }
 
-    // A write that hits damage is tried once more on the fresh store, so the player's change sticks.
-    template <class Op>
-    void write(std::string_view what, Op op) {
-        int rc = op(*connection);
+    // --- writes ---------------------------------------------------------------------------
+    // Every write goes into `pending` first and reads look there before the file, so reads
+    // inside a group see its writes. A batch reaches the file in one transaction: when the
+    // outermost group closes, or at once outside a group. A store locked by another program
+    // keeps the batch here (reads still see it) and it is tried again later.
+    struct Pending {
+        std::map<std::string, std::optional<std::int32_t>, std::less<>> values; // nullopt: deleted
+        bool cleared = false;
+        bool empty() const { return values.empty() && !cleared; }
+    };
+    Pending pending;
+    std::vector<Pending> group_starts; // what was pending when each open group began
+    bool warned_unwritten = false;
+    std::chrono::steady_clock::time_point next_retry{};
+
+    void changed() {
+        if (group_starts.empty()) flush(false);
+    }
+
+    // True when nothing is left waiting. A failed attempt keeps everything for the next one.
+    bool flush(bool closing) {
+        if (pending.empty()) return true;
+        int rc = write_pending();
         if (is_damage(rc)) {
+            // A write that hits damage is tried once more on the fresh store, so the change sticks.
             replace_damaged(connection->last_error());
-            rc = op(*connection);
+            rc = write_pending();
         }
-        if (rc != SQLITE_OK)
-            log::error(name() + ": could not " + std::string(what) + " (" + connection->last_error() + ")");
+        if (rc == SQLITE_OK) {
+            if (warned_unwritten)
+                log::info(name() + " is writable again; the changes kept back are saved");
+            warned_unwritten = false;
+            pending = Pending{};
+            return true;
+        }
+        next_retry = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(retry_interval_seconds));
+        if (closing) {
+            log::error(name() + ": " + std::to_string(pending_count()) + " changes could not be saved (" +
+                       connection->last_error() + ")");
+        } else if (!warned_unwritten) {
+            warned_unwritten = true;
+            const std::string why = is_busy(rc) ? "is in use by another program" : "could not be written";
+            log::warning(name() + " " + why + " (" + connection->last_error() + "); keeping " +
+                         std::to_string(pending_count()) + " changes and saving them when it is free");
+        }
+        return false;
+    }
+
+    int write_pending() {
+        Connection& c = *connection;
+        int rc = c.begin();
+        if (rc != SQLITE_OK) return rc;
+        if (pending.cleared) rc = c.remove_all();
+        for (auto it = pending.values.begin(); rc == SQLITE_OK && it != pending.values.end(); ++it)
+            rc = it->second ? c.upsert(it->first, *it->second) : c.remove(it->first);
+        if (rc == SQLITE_OK) rc = c.commit();
+        if (rc != SQLITE_OK) c.rollback(); // keeps last_error(): the reason the batch failed
+        return rc;
+    }
+
+    std::size_t pending_count() const { return pending.values.size() + (pending.cleared ? 1 : 0); }
+
+    void retry_if_due() {
+        if (pending.empty() || !group_starts.empty()) return;
+        if (std::chrono::steady_clock::now() < next_retry) return;
+        flush(false);
     }
 
     std::optional<std::int32_t> find(std::string_view key) {
+        if (auto it = pending.values.find(key); it != pending.values.end()) return it->second;
+        if (pending.cleared) return std::nullopt;
         std::optional<std::int32_t> value;
         if (!read(quoted(key), [&](Connection& c) { return c.find(key, value); })) return std::nullopt;
         return value;
+    }
+
+    ~Impl() {
+        if (!connection) return;
+        group_starts.clear(); // a group still open at close is saved rather than lost
+        if (!pending.empty()) {
+            connection->set_busy_timeout(open_busy_timeout_ms);
+            flush(true);
+        }
     }
 };
 
@@ -375,10 +503,19 @@ std::unique_ptr<SettingsStore> SettingsStore::open_file(const fs::path& file) {
 
     const fs::path folder = impl->file.parent_path();
     fs::create_directories(folder, ec);
-    if (ec)
+    const fs::file_status status = fs::status(impl->file);
+    if (ec) {
         impl->give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
-    else
+    } else if (fs::is_directory(status)) {
+        impl->give_up_on_file("it is a folder, not a file");
+    } else {
+        // SQLite takes an empty file for a new store; the game never leaves one, so progress
+        // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
+        const bool was_empty = fs::is_regular_file(status) && fs::file_size(impl->file, ec) == 0 && !ec;
         impl->connect();
+        if (was_empty && impl->is_persistent_file())
+            log::warning(impl->name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
+    }
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 
@@ -393,7 +530,12 @@ std::int32_t SettingsStore::get_int(std::string_view key, std::int32_t fallback)
 }
 
 void SettingsStore::set_int(std::string_view key, std::int32_t value) {
-    impl_->write("save " + quoted(key), [&](Connection& c) { return c.upsert(key, value); });
+    auto it = impl_->pending.values.find(key);
+    if (it == impl_->pending.values.end())
+        impl_->pending.values.emplace(std::string(key), value);
+    else
+        it->second = value;
+    impl_->changed();
 }
 
 bool SettingsStore::get_bool(std::string_view key, bool fallback) const {
@@ -406,19 +548,162 @@ void SettingsStore::set_bool(std::string_view key, bool value) { set_int(key, va
 bool SettingsStore::has_key(std::string_view key) const { return impl_->find(key).has_value(); }
 
 void SettingsStore::delete_key(std::string_view key) {
-    impl_->write("delete " + quoted(key), [&](Connection& c) { return c.remove(key); });
+    impl_->pending.values.insert_or_assign(std::string(key), std::nullopt);
+    impl_->changed();
 }
 
 void SettingsStore::delete_all() {
-    impl_->write("delete all settings", [](Connection& c) { return c.remove_all(); });
+    impl_->pending = Impl::Pending{};
+    impl_->pending.cleared = true;
+    impl_->changed();
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SettingsStore::all() const {
     Entries entries;
-    if (!impl_->read("all settings", [&](Connection& c) { return c.list(entries); })) return {};
-    return entries;
+    const Impl::Pending& pending = impl_->pending;
+    if (!pending.cleared && !impl_->read("all settings", [&](Connection& c) { return c.list(entries); })) entries.clear();
+    if (pending.values.empty()) return entries;
+    std::map<std::string, std::int32_t> merged(entries.begin(), entries.end());
+    for (const auto& [key, value] : pending.values) {
+        if (value)
+            merged.insert_or_assign(key, *value);
+        else
+            merged.erase(key);
+    }
+    return {merged.begin(), merged.end()};
 }
 
 bool SettingsStore::is_persistent() const { return !impl_->file.empty(); }
+
+void SettingsStore::begin_group() { impl_->group_starts.push_back(impl_->pending); }
+
+void SettingsStore::end_group() {
+    if (impl_->group_starts.empty()) return;
+    impl_->group_starts.pop_back();
+    impl_->changed();
+}
+
+void SettingsStore::cancel_group() {
+    if (impl_->group_starts.empty()) return;
+    impl_->pending = std::move(impl_->group_starts.back());
+    impl_->group_starts.pop_back();
+}
+
+bool SettingsStore::in_group() const { return !impl_->group_starts.empty(); }
+
+void SettingsStore::retry_unsaved() { impl_->retry_if_due(); }
+
+std::size_t SettingsStore::unsaved_count() const { return impl_->pending_count(); }
+
+SettingsStore::WriteGroup::WriteGroup(SettingsStore& store)
+    : store_(store), exceptions_(std::uncaught_exceptions()) {
+    store_.begin_group();
+}
+
+SettingsStore::WriteGroup::~WriteGroup() {
+    // Left by an exception: none of the group's writes happened.
+    if (std::uncaught_exceptions() > exceptions_)
+        store_.cancel_group();
+    else
+        store_.end_group();
+}
+
+namespace {
+
+// SQLite file names as URIs: everything but unreserved bytes and '/' percent-encoded.
+std::string file_uri(const fs::path& file, bool immutable) {
+    std::string out = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return out;
+}
+
+} // namespace
+
+StoreReadout read_settings_file(const fs::path& file) {
+    StoreReadout out;
+    const std::string where = file.string();
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) {
+        out.problem = "no settings store at " + where;
+        return out;
+    }
+    if (fs::is_directory(status)) {
+        out.problem = where + " is a folder, not a settings store";
+        return out;
+    }
+    if (!fs::is_regular_file(status)) {
+        out.problem = where + " is not a regular file";
+        return out;
+    }
+    if (fs::file_size(file, ec) == 0 && !ec) {
+        out.empty_file = true;
+        return out;
+    }
+
+    // Without a write-ahead log everything is in the main file, and an immutable open makes
+    // SQLite create nothing beside it. With one (the game is running, or was stopped hard),
+    // the log is read where it is.
+    fs::path wal = file;
+    wal += "-wal";
+    const bool has_wal = fs::exists(wal, ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_uri(fs::absolute(file, ec), !has_wal).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const auto close = [&] {
+        if (db == nullptr) return;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+    };
+    const auto failed = [&](const std::string& what) {
+        out.problem = where + " " + what + " (" + one_line(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
+        out.entries.clear();
+        close();
+        return out;
+    };
+    if (rc != SQLITE_OK) return failed("cannot be opened");
+    sqlite3_busy_timeout(db, open_busy_timeout_ms);
+
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return failed(is_damage(rc) ? "is damaged" : "cannot be read");
+    rc = sqlite3_step(statement);
+    std::string verdict;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        verdict = text != nullptr ? text : "";
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) return failed(is_damage(rc) ? "is damaged" : "cannot be read");
+    if (verdict != "ok") {
+        out.problem = where + " is damaged (" + one_line(verdict) + ")";
+        close();
+        return out;
+    }
+
+    rc = sqlite3_prepare_v2(db, list_sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return failed("holds no settings");
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const std::optional<std::int32_t> value = column_int32(statement, 1);
+        if (!value) continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
+        out.entries.emplace_back(text != nullptr ? std::string(text, bytes) : std::string(), *value);
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return failed(is_damage(rc) ? "is damaged" : "cannot be read");
+    close();
+    return out;
+}
 
 } // namespace engine

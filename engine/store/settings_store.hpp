@@ -1,8 +1,12 @@
 #pragma once
 // Player settings and small bits of progress: 32-bit integers under text keys, kept in a SQLite
-// file. Every write is committed at once, so a crash loses nothing already set. A damaged file is
-// moved aside and a fresh store starts; a file that can't be used at all gives a memory-only store.
-// Either way the game keeps running and nothing here throws for a bad file.
+// file. A write outside a group is committed at once; the writes of a group (WriteGroup) are
+// committed together when it closes, so a crash or power loss keeps all of them or none. Every
+// commit is durable on power loss. A store locked by another program holds up a write only for
+// a short wait: what could not be written is kept (reads see it), tried again by
+// retry_unsaved() and at close, with one warning. A damaged file is moved aside and a fresh
+// store starts; a file that can't be used at all gives a memory-only store. Either way the game
+// keeps running and nothing here throws for a bad file.
 //
 // Use a store from one thread at a time: it keeps its prepared statements between calls.
 
@@ -44,11 +48,47 @@ public:
     // False when values only live until the game closes (asked for, or the file was unusable).
     bool is_persistent() const;
 
+    // Writes made while a group is open reach the file together when the outermost group ends;
+    // reads see them at once. Prefer the WriteGroup scope to calling these directly.
+    void begin_group();
+    void end_group();
+    void cancel_group(); // forgets the innermost group's writes
+    bool in_group() const;
+
+    // All writes in between are one commit. Left by an exception, the group's writes are forgotten.
+    class WriteGroup {
+    public:
+        explicit WriteGroup(SettingsStore& store);
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+    private:
+        SettingsStore& store_;
+        int exceptions_;
+    };
+
+    // Tries again to save what a locked store kept back (at most every half second; cheap when
+    // nothing waits). The game loop calls it once a frame.
+    void retry_unsaved();
+    // Changes not yet in the file (kept back, or in an open group).
+    std::size_t unsaved_count() const;
+
 private:
     struct Impl;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl_;
 };
+
+// A store file read for showing, changing nothing on disk: no folder or file is made, nothing
+// damaged is moved. `problem` is set (one line naming the file) when it can't be read: missing,
+// a folder, damaged, not a settings store. An empty (0-byte) file has no entries and no problem.
+struct StoreReadout {
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    std::string problem;
+    bool empty_file = false;
+};
+StoreReadout read_settings_file(const std::filesystem::path& file);
 
 } // namespace engine

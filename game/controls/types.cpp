@@ -1,5 +1,9 @@
 #include "engine/content/type_registry.hpp"
+#include "game/controls/action_camera_rules.hpp"
+#include "game/controls/fps_input_controller.hpp"
+#include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
+#include "game/controls/hunt_readouts.hpp"
 #include "game/game_types.hpp"
 
 namespace game {
@@ -9,6 +13,28 @@ void register_control_types(engine::TypeRegistry& r) {
         .base<UIScreen>()
         .handler("OnPauseButton", &GamePlayUI::OnPauseButton)
         .handler("DisableMiniMap", &GamePlayUI::DisableMiniMap);
+    r.add<FPSInputControllerMobile>("FPSInputControllerMobile")
+        .field("zoomSlider", &FPSInputControllerMobile::zoomSlider)
+        .field("touchAim", &FPSInputControllerMobile::touchAim)
+        .field("touchShoot", &FPSInputControllerMobile::touchShoot)
+        .field("touchZoom", &FPSInputControllerMobile::touchZoom)
+        .field("ImgButton", &FPSInputControllerMobile::ImgButton)
+        .field("TouchSensMult", &FPSInputControllerMobile::TouchSensMult)
+        .handler("SetZoom", &FPSInputControllerMobile::SetZoom)
+        .handler("OnShootButton", &FPSInputControllerMobile::OnShootButton)
+        .handler("DrawTouch", &FPSInputControllerMobile::DrawTouch);
+    r.add<FPSInputController>("FPSInputController").handler("GunShot", &FPSInputController::GunShot);
+    r.add<TouchRotation>("TouchRotation")
+        .field("speed", &TouchRotation::speed)
+        .field("cameraRotationSpeed", &TouchRotation::cameraRotationSpeed)
+        .field("perspectiveZoomSpeed", &TouchRotation::perspectiveZoomSpeed)
+        .field("orthoZoomSpeed", &TouchRotation::orthoZoomSpeed)
+        .field("isZoom", &TouchRotation::isZoom);
+    r.add<ActionCameraRules>("ActionCameraRules");
+    r.add<HuntReadouts>("HuntReadouts")
+        .field("windLabel", &HuntReadouts::windLabel)
+        .field("windArrow", &HuntReadouts::windArrow)
+        .field("rangeLabel", &HuntReadouts::rangeLabel);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
@@ -48,6 +49,9 @@ void GameController::on_first_run() {
             p->transform().set_position(spawn->position());
             p->transform().set_rotation(spawn->rotation());
         }
+    } else {
+        engine::log::error("Level " + std::to_string(gm.currentLevel) + " starts without a player: " +
+                           "the scene has no Player component, so nobody stands at the starting point");
     }
     Timer& timer = *GameManager::TIMER;
     timer.RemainingTime = level.LevelTime;

@@ -3,6 +3,7 @@
 namespace game {
 
 void GameManager::PlayButtonSound() {
+    if (!isSound) return; // the settings' sound switch silences the effects
     if (auto* s = buttonSound.get()) s->play();
 }
 

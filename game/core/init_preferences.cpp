@@ -14,7 +14,10 @@ const char* const gun_keys[] = {AppConstants::IS_LOCKED_GUN1, AppConstants::IS_L
                                 AppConstants::IS_LOCKED_GUN4, AppConstants::IS_LOCKED_GUN5};
 } // namespace
 
+// Each step is one write group: the marker lands together with the values it guards, so a
+// crash part-way leaves the step to run again in full at the next start.
 void initialise_first_run() {
+    prefs::WriteGroup group;
     if (prefs::get_bool(AppConstants::IS_FIRST_TIME)) return;
     prefs::set_bool(AppConstants::IS_FIRST_TIME, true);
     prefs::set_bool(AppConstants::IS_LOCKED_GUN1, true);
@@ -31,6 +34,7 @@ void initialise_first_run() {
 }
 
 void upgrade_1_4() {
+    prefs::WriteGroup group;
     if (prefs::get_bool(AppConstants::IS_UPDATED_1_4)) return;
     prefs::set_bool(AppConstants::IS_UPDATED_1_4, true);
     // Writing each value back makes absent keys present with what they read as.
@@ -48,6 +52,7 @@ void upgrade_1_4() {
 }
 
 void InitPreferences::on_first_run() {
+    prefs::WriteGroup group; // on a fresh installation both steps land in one commit
     initialise_first_run();
     upgrade_1_4();
 }

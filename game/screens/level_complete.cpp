@@ -1,5 +1,8 @@
 #include "game/screens/level_complete.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.hpp"
@@ -24,31 +27,54 @@ void set_label(const engine::Ref<engine::Text>& label, const std::string& text) 
 }
 } // namespace
 
+std::int32_t saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before) {
+    // One group: a crash part-way keeps all of the result or none of it.
+    prefs::WriteGroup group;
+    if (prefs::get_int(AppConstants::LEVEL) <= r.level)
+        prefs::set_int(AppConstants::LEVEL, saturated(std::int64_t(prefs::get_int(AppConstants::LEVEL)) + 1));
+    const std::string stars_key = AppConstants::numbered(AppConstants::LEVEL_STARS, r.level);
+    if (prefs::get_int(stars_key) < r.stars) prefs::set_int(stars_key, r.stars);
+    const std::string time_key = AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, r.level);
+    if (prefs::get_int(time_key) < r.seconds_left) prefs::set_int(time_key, r.seconds_left);
+
+    // Only levels that exist can hold a result, so a planted huge "LEVEL" can't make this run
+    // for ever; for every store the game writes the sum is the same. 64 bits and saturation keep
+    // planted values from overflowing.
+    std::int64_t score = score_before;
+    const std::int64_t last = std::min<std::int64_t>(prefs::get_int(AppConstants::LEVEL), r.level_count);
+    for (int i = 1; i <= last; ++i)
+        score += std::int64_t(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, i))) *
+                 prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, i));
+    LevelBooking out;
+    out.total_score = saturated(score);
+    prefs::set_int(AppConstants::SCORES, out.total_score);
+
+    out.earned = saturated(std::int64_t(r.animals) * coins_per_animal);
+    // The balance stops at the largest 32-bit value instead of wrapping to a negative one.
+    prefs::set_int(AppConstants::TOTAL_STARS, saturated(std::int64_t(prefs::get_int(AppConstants::TOTAL_STARS)) + out.earned));
+    return out;
+}
+
 void LevelComplete::on_enabled() {
     UIScreen::on_enabled();
     GameManager& gm = GameManager::Instance();
     Timer& timer = *GameManager::TIMER;
-    Level& level = GameManager::CONTROLLER->CurrentLevel();
-    const int n = gm.currentLevel;
+    GameController& controller = *GameManager::CONTROLLER;
+    Level& level = controller.CurrentLevel();
 
     timer.StopTime();
-    if (prefs::get_int(AppConstants::LEVEL) <= n) prefs::set_int(AppConstants::LEVEL, prefs::get_int(AppConstants::LEVEL) + 1);
-    const std::string stars_key = AppConstants::numbered(AppConstants::LEVEL_STARS, n);
-    if (prefs::get_int(stars_key) < gm.levelStars) prefs::set_int(stars_key, gm.levelStars);
-    const std::string time_key = AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n);
-    if (prefs::get_int(time_key) < gm.levelRemainingTime) prefs::set_int(time_key, gm.levelRemainingTime);
+    const LevelBooking booked = book_level_complete(
+        {gm.currentLevel, gm.levelStars, gm.levelRemainingTime, level.TotalEnemies(), int(controller.levels.size())},
+        totalScore);
+    totalScore = booked.total_score;
 
     set_label(completionTime, minutes_seconds(double(level.LevelTime) - double(timer.RemainingTime)));
-
-    for (int i = 1; i <= prefs::get_int(AppConstants::LEVEL); ++i)
-        totalScore += prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, i)) *
-                      prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, i));
-    prefs::set_int(AppConstants::SCORES, totalScore);
     set_label(scoreUI, std::to_string(totalScore));
-
-    const int earned = level.TotalEnemies() * coins_per_animal;
-    set_label(coinsUI, std::to_string(earned));
-    prefs::set_int(AppConstants::TOTAL_STARS, prefs::get_int(AppConstants::TOTAL_STARS) + earned);
+    set_label(coinsUI, std::to_string(booked.earned));
     engine::log::info("TotalCoins---" + std::to_string(prefs::get_int(AppConstants::TOTAL_STARS)));
 }
 

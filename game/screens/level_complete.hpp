@@ -21,6 +21,22 @@ public:
     void OnContinueButton();
 };
 
+// A completed level as the stored progress sees it.
+struct LevelResult {
+    int level = 0;         // currentLevel
+    int stars = 0;         // levelStars
+    int seconds_left = 0;  // levelRemainingTime
+    int animals = 0;       // TotalEnemies of the level
+    int level_count = 0;   // levels in the scene: the score sums over these
+};
+struct LevelBooking {
+    std::int32_t total_score = 0;
+    std::int32_t earned = 0;
+};
+// Unlock, best stars, best seconds, total score (added to score_before) and coins, stored as
+// one write group.
+LevelBooking book_level_complete(const LevelResult& result, std::int32_t score_before);
+
 class GameOver : public UIScreen {
 public:
     engine::Ref<engine::Text> dialogueText;

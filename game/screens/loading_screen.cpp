@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/screens/ui_manager.hpp"
 
 namespace game {
 
@@ -14,7 +15,13 @@ std::string percent_text(double fraction) {
 
 void LoadingScreen::on_enabled() {
     UIScreen::on_enabled();
-    GameManager::Instance().gameStatus = GAME_STATUS::GAME_PLAY;
+    GameManager& gm = GameManager::Instance();
+    status_before_ = gm.gameStatus;
+    gm.gameStatus = GAME_STATUS::GAME_PLAY;
+    if (retry_on_show_) {
+        retry_on_show_ = false;
+        start_routine(Load());
+    }
 }
 
 void LoadingScreen::on_first_run() { start_routine(Load()); }
@@ -22,11 +29,28 @@ void LoadingScreen::on_first_run() { start_routine(Load()); }
 engine::Routine LoadingScreen::Load() {
     async = engine::world().scenes().load_async(sceneName);
     co_await async;
+    if (async.failed()) {
+        // The scene we are in is untouched: go back to the page the player came from, so a
+        // press there can try again.
+        engine::log::error("Loading '" + sceneName + "' failed: " + async.error());
+        GameManager::Instance().gameStatus = status_before_;
+        retry_on_show_ = true;
+        go_back_ = true; // next frame, from outside this routine, which hiding would end
+        co_return;
+    }
     engine::log::info("Loading complete");
     GameManager::Instance().gameStatus = GAME_STATUS::GAME_PLAY;
 }
 
 void LoadingScreen::on_frame() {
+    if (go_back_) {
+        go_back_ = false;
+        if (UIManager* ui = GameManager::UI.get()) {
+            const SCREEN_NAME back = ui->LastScreen == Name ? SCREEN_NAME::MAIN_MENU : ui->LastScreen;
+            ui->Show(back);
+        }
+        return;
+    }
     const double p = double(async.progress()) + 0.1;
     if (auto* t = loadingPercentageText.get()) t->set_text(percent_text(p));
     if (auto* bar = loadingBar.get()) bar->set_fill_amount(float(p));

@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/core/game_status.hpp"
 #include "game/screens/ui_screen.hpp"
 
 namespace game {
@@ -25,6 +26,9 @@ public:
 
 private:
     engine::Routine Load();
+    GAME_STATUS status_before_ = GAME_STATUS::BEGIN; // what a failed load goes back to
+    bool retry_on_show_ = false;                     // the last load failed
+    bool go_back_ = false;
 };
 
 class Splash : public engine::Component {

@@ -3,6 +3,11 @@
 #include "game/screens/basic_tween.hpp"
 #include "game/screens/level_complete.hpp"
 #include "game/screens/loading_screen.hpp"
+#include "game/screens/level_selection.hpp"
+#include "game/screens/main_menu.hpp"
+#include "game/screens/selection_menu.hpp"
+#include "game/screens/settings_menu.hpp"
+#include "game/screens/top_bar.hpp"
 #include "game/screens/ui_manager.hpp"
 
 namespace game {
@@ -52,6 +57,73 @@ void register_screen_types(engine::TypeRegistry& r) {
     r.add<Splash>("Splash")
         .field("loadingBar", &Splash::loadingBar)
         .field("loadingPercentageText", &Splash::loadingPercentageText);
+    r.add<MainMenu>("MainMenu")
+        .base<UIScreen>()
+        .field("settingsObject", &MainMenu::settingsObject)
+        .handler("OnPlayButton", &MainMenu::OnPlayButton)
+        .handler("OnMoreGamesbutton", &MainMenu::OnMoreGamesbutton)
+        .handler("OnRateUsButton", &MainMenu::OnRateUsButton)
+        .handler("OnExitButton", &MainMenu::OnExitButton)
+        .handler("OnSettingsButton", &MainMenu::OnSettingsButton)
+        .handler("OnModeSelectionButton", &MainMenu::OnModeSelectionButton);
+    r.add<ModeSelection>("ModeSelection")
+        .base<UIScreen>()
+        .handler("OnFreeRideButton", &ModeSelection::OnFreeRideButton)
+        .handler("OnMissionButton", &ModeSelection::OnMissionButton)
+        .handler("OnBackButton", &ModeSelection::OnBackButton);
+    r.add<LevelItem>("LevelItem").field("level", &LevelItem::level);
+    r.add<LevelSelection>("LevelSelection")
+        .base<UIScreen>()
+        .field("levelItems", &LevelSelection::levelItems)
+        .field("levels", &LevelSelection::levels)
+        .field("playButton", &LevelSelection::playButton)
+        .field("previousLevel", &LevelSelection::previousLevel)
+        .field("LevelDescription", &LevelSelection::LevelDescription)
+        .field("levelsDes", &LevelSelection::levelsDes)
+        .handler("OnLevelButton", &LevelSelection::OnLevelButton)
+        .handler("OnPlayButton", &LevelSelection::OnPlayButton)
+        .handler("OnPlayButtonDes", &LevelSelection::OnPlayButtonDes)
+        .handler("OnBackButton", &LevelSelection::OnBackButton);
+    r.add<SelectionMenu>("SelectionMenu")
+        .base<UIScreen>()
+        .field("guns", &SelectionMenu::guns)
+        .field("coinsText", &SelectionMenu::coinsText)
+        .field("dialogue", &SelectionMenu::dialogue)
+        .field("dialogueText", &SelectionMenu::dialogueText)
+        .field("currentGun", &SelectionMenu::currentGun)
+        .field("previousGun", &SelectionMenu::previousGun)
+        .field("index", &SelectionMenu::index)
+        .handler("OnGunNextButton", &SelectionMenu::OnGunNextButton)
+        .handler("OnGunPrevButton", &SelectionMenu::OnGunPrevButton)
+        .handler("OnBuyButton", &SelectionMenu::OnBuyButton)
+        .handler("OnEquipButton", &SelectionMenu::OnEquipButton)
+        .handler("OnStartMissionButton", &SelectionMenu::OnStartMissionButton)
+        .handler("OnBackButton", &SelectionMenu::OnBackButton)
+        .handler("OnCloseDialogueButton", &SelectionMenu::OnCloseDialogueButton)
+        .handler("OnRewardedVideoCompletedShop", &SelectionMenu::OnRewardedVideoCompletedShop);
+    r.add<SettingsMenu>("SettingsMenu")
+        .field("controllerText", &SettingsMenu::controllerText)
+        .field("modeText", &SettingsMenu::modeText)
+        .field("onSprite", &SettingsMenu::onSprite)
+        .field("offSprite", &SettingsMenu::offSprite)
+        .field("soundImage", &SettingsMenu::soundImage)
+        .field("musicImage", &SettingsMenu::musicImage)
+        .field("modeNumber", &SettingsMenu::modeNumber)
+        .field("controllerNumber", &SettingsMenu::controllerNumber)
+        .handler("OnSoundIndicatorButton", &SettingsMenu::OnSoundIndicatorButton)
+        .handler("OnMusicIndicatorButton", &SettingsMenu::OnMusicIndicatorButton)
+        .handler("OnControlsIndicatorButton", &SettingsMenu::OnControlsIndicatorButton)
+        .handler("OnModeIndicatorButton", &SettingsMenu::OnModeIndicatorButton)
+        .handler("OnMenuButton", &SettingsMenu::OnMenuButton)
+        .handler("OnBackButton", &SettingsMenu::OnBackButton);
+    r.add<SettingButton>("SettingButton")
+        .field("ToggleButtonActor", &SettingButton::ToggleButtonActor)
+        .handler("OnToggleSet", &SettingButton::OnToggleSet);
+    r.add<SettingsItem>("SettingsItem")
+        .field("normalSprite", &SettingsItem::normalSprite)
+        .field("selectedSprite", &SettingsItem::selectedSprite)
+        .field("buttonImage", &SettingsItem::buttonImage);
+    r.add<UITopBar>("UITopBar").field("score", &UITopBar::score).field("coins", &UITopBar::coins);
 }
 
 } // namespace game

@@ -11,15 +11,26 @@ namespace game {
 
 void UIScreen::on_created() {
     for (const auto& c : game_object().components())
-        if (auto* t = dynamic_cast<ITweenBehaviour*>(c.get())) {
-            tweenBehaviour = t;
+        if (dynamic_cast<ITweenBehaviour*>(c.get())) {
+            tweenBehaviour = c.get();
             break;
         }
 }
 
+ITweenBehaviour* UIScreen::tween_behaviour() const {
+    engine::Component* c = tweenBehaviour.get();
+    return c ? dynamic_cast<ITweenBehaviour*>(c) : nullptr;
+}
+
+bool UIScreen::still_shown() const {
+    if (!game_object().active_in_hierarchy() || engine::world().scenes().switch_pending()) return false;
+    UIManager* ui = GameManager::UI.get();
+    return !ui || ui->CurrentScreen == Name;
+}
+
 void UIScreen::on_enabled() {
-    if (tweenBehaviour) {
-        tweenBehaviour->Show(); // the time scale waits for the animation's end
+    if (ITweenBehaviour* tween = tween_behaviour()) {
+        tween->Show(); // the time scale waits for the animation's end
     } else if (isTimeScaleSetZero) {
         engine::time().set_time_scale(0);
         engine::log::info("TimeScale 0");
@@ -27,8 +38,8 @@ void UIScreen::on_enabled() {
 }
 
 void UIScreen::HideScreen() {
-    if (tweenBehaviour)
-        tweenBehaviour->Hide();
+    if (ITweenBehaviour* tween = tween_behaviour())
+        tween->Hide();
     else
         game_object().set_active(false);
 }

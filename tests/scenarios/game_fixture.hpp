@@ -1,12 +1,15 @@
 #pragma once
 // Plays the real scenes headless: the content folder of the source tree, a fixed 60 Hz clock,
 // an in-memory store (or one a test keeps across "restarts") and the recorded audio.
+// Adverts come from the scripted backend, so none loads unless a test says; and the player
+// has agreed to the consent prompt, unless a test clears `consent_given` before start().
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "ads/scripted_backend.hpp"
 #include "app/session.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/content/content_dir.hpp"
@@ -28,6 +31,10 @@ struct Game : ::testing::Test {
     engine::MemoryLogSink log;
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open_in_memory();
     std::unique_ptr<app::GameSession> session;
+    std::shared_ptr<ads::ScriptedAdBackend> ads_backend;
+    bool consent_given = true;
+    bool scripted_ads = true;             // false: the simulated ad service with these settings
+    ads::SimulatedAdSettings simulated_ads{};
 
     void SetUp() override { start(); }
     void TearDown() override { session.reset(); }
@@ -36,7 +43,12 @@ struct Game : ::testing::Test {
     void start() {
         session.reset();
         game::GameManager::isVideoShown = false;
-        session = std::make_unique<app::GameSession>(app::SessionOptions{engine::default_content_dir(), store.get()});
+        if (consent_given && !store->has_key("GDPR")) store->set_int("GDPR", 1);
+        ads_backend = std::make_shared<ads::ScriptedAdBackend>();
+        app::SessionOptions options{engine::default_content_dir(), store.get()};
+        if (scripted_ads) options.ads_backend = ads_backend;
+        else options.ads = simulated_ads;
+        session = std::make_unique<app::GameSession>(options);
     }
 
     engine::World& world() { return session->world(); }

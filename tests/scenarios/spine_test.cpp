@@ -113,7 +113,13 @@ TEST_F(Game, TimeOutGameOverThenTheVideoContinueGivesAQuarterOfTheTime) {
     EXPECT_EQ(text_of("Canvas/GameOver/Ins/Dialogue"), "Watch Video to get some more time");
     run(1);
 
+    // A video is there; the player watches it to the end.
+    ASSERT_TRUE(ads_backend->fill(ads::AdFormat::rewarded_video));
+    frames(1);
     press("Canvas/GameOver/Ins/WatchVideo");
+    ASSERT_TRUE(ads_backend->reward());
+    ASSERT_TRUE(ads_backend->close());
+    frames(1);
     EXPECT_TRUE(game::GameManager::isVideoShown);
     EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
     EXPECT_FLOAT_EQ(timer().RemainingTime, 15.f);

@@ -22,14 +22,21 @@ RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources
 #   RECEIVERS["head"] = [{"type": "Hit_Head"}]
 #   RECEIVERS["body"] = [{"type": "Hit_Body"}]
 #   RECEIVERS["extra"] = [{"type": "Hit_Body1"}]   (antlers, tusks, tail)
-RECEIVERS = {"head": [], "body": [], "extra": []}
+RECEIVERS = {"head": [{"type": "Hit_Head"}], "body": [{"type": "Hit_Body"}], "extra": [{"type": "Hit_Body1"}]}
 
 
-def root_components(dead_body_path):
+# Health by kind: a rifle's head shot drops a deer, a boar takes more.
+HEALTH = {"deer": 30, "boar": 60, "wolf": 40}
+
+
+def root_components(kind, dead_body_path):
     """Components the damage code adds to an animal's root, given the scene path of its dead
     body; for example DamageManager with "deadbody" (at least three entries), "deadbodyreplace"
     = dead_body_path and "Myself" = "Model"."""
-    return []
+    # Only the length of "deadbody" counts: three entries let a killing head shot count at once.
+    return [{"type": "DamageManager", "fields": {"deadbody": [dead_body_path] * 3,
+                                                 "deadbodyreplace": dead_body_path,
+                                                 "hp": HEALTH.get(kind, 100)}}]
 
 
 # Part: (name, role, primitive, size, position, colour, collider). Sizes and positions are in
@@ -192,7 +199,7 @@ def animal(kind, name, x, z, yaw, run_to, state, dead_body_path):
             "overrides": [{"path": "TargetPoint", "transform": {"position": [round(run_to[0], 2), 0, round(run_to[1], 2)]}}]}
     if state:
         inst["overrides"].append({"component": "Enemy", "fields": {"state": state}})
-    inst["components"] = root_components(dead_body_path)
+    inst["components"] = root_components(kind, dead_body_path)
     if not inst["components"]:
         del inst["components"]
     return inst
@@ -252,8 +259,10 @@ def level_animals(n, count, spawn, facing, level_path):
             r = math.radians(yaw)
             tx = x + run_to[0] * math.cos(r) + run_to[1] * math.sin(r)
             tz = z - run_to[0] * math.sin(r) + run_to[1] * math.cos(r)
-            seen = terrain.visible(eye, (x, terrain.height_at(x, z) + 1.0, z))
-            end_seen = terrain.visible(eye, (tx, terrain.height_at(tx, tz) + 1.0, tz))
+            # Seen means the middle of the body shows over the ground, not just a head.
+            mid = KINDS[kind]["controller"]["center"][1] * 0.8
+            seen = terrain.visible(eye, (x, terrain.height_at(x, z) + mid, z))
+            end_seen = terrain.visible(eye, (tx, terrain.height_at(tx, tz) + mid, tz))
             if (long_shot and distance <= 1000) or not terrain.contains(tx, tz, 30):
                 continue
             if seen or (end_seen and (long_shot or hidden < may_hide)):

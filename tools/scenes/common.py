@@ -68,3 +68,73 @@ def loading_screen(scene_name):
         text("Title", "Loading...", (0, 60), font=40),
     ], fields={"sceneName": scene_name, "loadingBar": "Canvas/Loading/Bar#Image",
                "loadingPercentageText": "Canvas/Loading/Percent#Text"})
+
+
+# --- layouts in fractions of the parent: they hold at any window size --------------------------
+
+BUTTON_COLOUR = [0.18, 0.32, 0.16, 0.92]
+PANEL_COLOUR = [0.05, 0.08, 0.06, 0.88]
+
+
+def box(x0, y0, x1, y1):
+    """A rectangle spanning fractions (x0, y0)-(x1, y1) of its parent, y from the bottom."""
+    return {"anchored_position": [0, 0], "size": [0, 0], "anchor_min": [x0, y0], "anchor_max": [x1, y1],
+            "pivot": [0.5, 0.5]}
+
+
+def bind(target, handler, arg=None):
+    binding = {"target": target, "handler": handler}
+    if arg is not None:
+        binding["arg"] = arg
+    return binding
+
+
+def label(name, words, area=(0, 0, 1, 1), font=26, color=(1, 1, 1, 1), align=4, active=True):
+    # Labels let touches through to the control they sit on.
+    return {"name": name, "active": active, "rect": box(*area),
+            "components": [{"type": "Text", "fields": {"text": words, "font_size": font, "alignment": align,
+                                                        "color": list(color), "raycast_target": False}}]}
+
+
+def picture(name, sprite, area, color=(1, 1, 1, 1), active=True, children=None):
+    fields = {"color": list(color), "raycast_target": False}
+    if sprite:
+        fields["sprite"] = sprite
+    o = {"name": name, "active": active, "rect": box(*area), "components": [{"type": "Image", "fields": fields}]}
+    if children:
+        o["children"] = children
+    return o
+
+
+def panel(name, area, children, color=PANEL_COLOUR, active=True, components=None):
+    """A backdrop that takes the touches falling on it, so nothing under it is pressed."""
+    return {"name": name, "active": active, "rect": box(*area),
+            "components": [{"type": "Image", "fields": {"color": list(color)}}] + (components or []),
+            "children": children}
+
+
+def control(name, words, area, on_click, font=24, color=BUTTON_COLOUR, active=True, children=None, components=None):
+    """A button in fractions of its parent, its caption as child 0."""
+    return {"name": name, "active": active, "rect": box(*area),
+            "components": [{"type": "Image", "fields": {"color": list(color)}},
+                           {"type": "Button", "fields": {"on_click": list(on_click)}}] + (components or []),
+            "children": [label("Label", words, font=font)] + (children or [])}
+
+
+def page(name, kind, screen_name, children, active=False, fields=None):
+    """A full-screen page of the screen manager, over the whole canvas."""
+    return screen(name, kind, screen_name, children, active=active, fields=fields)
+
+
+def top_bar(path):
+    """The score and coin strip; `path` is where it sits in the scene."""
+    return {"name": "TopBar", "rect": box(0.0, 0.91, 1.0, 1.0),
+            "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.55], "raycast_target": False}},
+                           {"type": "UITopBar", "fields": {"score": path + "/Score#Text",
+                                                           "coins": path + "/Coins#Text"}}],
+            "children": [
+                label("ScoreCaption", "Score", (0.02, 0, 0.14, 1), font=24, align=5, color=(0.8, 0.85, 0.8, 1)),
+                label("Score", "0", (0.15, 0, 0.35, 1), font=26, align=3),
+                label("CoinsCaption", "Coins", (0.66, 0, 0.78, 1), font=24, align=5, color=(0.8, 0.85, 0.8, 1)),
+                label("Coins", "0", (0.79, 0, 0.98, 1), font=26, align=3),
+            ]}

@@ -1,8 +1,10 @@
 """The gameplay scene: the player, the fifteen levels, the countdown and the screens around a level."""
 
+from . import adverts
 from . import animals as herds
 from . import terrain
 from .common import *  # noqa: F401,F403
+from .hunt import action_camera, environment, hunt_controls, pinned, player_rig, score_counter, score_label
 
 
 # Level n: (time limit in seconds, animals).
@@ -20,24 +22,32 @@ def level(n, seconds, animals):
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, angle, 0]}},
                 {"name": "Enemies", "children": enemies},
                 {"name": "DeadBodies", "children": dead_bodies},
+                environment(n),
             ]}
 
 
+@adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
         # Child 0 and 1 are a contract with the overlay's code: bullet effect, scope overlay.
         {"name": "BulletEffect", "active": False, "rect": rect(anchors=FULL),
-         "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 0.4]}}]},
+         "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 0.4], "raycast_target": False}}]},
         {"name": "ScopeOverlay", "active": False, "rect": rect(anchors=FULL),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.85]}}]},
-        {"name": "ZoomingSlider", "rect": rect((560, 0), (40, 400)),
-         "components": [{"type": "Slider", "fields": {"min_value": 0, "max_value": 3, "whole_numbers": True,
-                                                       "direction": 2, "value": 3}}]},
-        {"name": "EnemiesCountFrame", "rect": rect((-520, 300), (200, 60)),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
-         "children": [text("Count", "0 / 0", size=(200, 60))]},
-        button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (580, 300), (80, 80)),
-        button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (580, 200), (80, 80)),
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0], "raycast_target": False}}],
+         "children": [
+             {"name": "ReticleH", "rect": rect((0, 0), (420, 2)),
+              "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
+             {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
+              "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
+         ]},
+        pinned({"name": "EnemiesCountFrame",
+                "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
+                "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
+    ] + hunt_controls() + [
+        pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
+               "top_right", (-20, -20), (80, 80)),
+        pinned(button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80)),
+               "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         text("Title", "Paused", (0, 200), font=48),
@@ -60,9 +70,13 @@ def gameplay_scene():
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
         text("Title", "Level complete", (0, 260), font=48),
-        text("CompletionTime", "00:00", (0, 160)),
-        text("Score", "0", (0, 100)),
-        text("Coins", "0", (0, 40)),
+        # Each value beside its caption.
+        text("TimeCaption", "Time", (-110, 160), (200, 60)),
+        text("CompletionTime", "00:00", (90, 160), (200, 60)),
+        text("ScoreCaption", "Score", (-110, 100), (200, 60)),
+        text("Score", "0", (90, 100), (200, 60)),
+        text("CoinsCaption", "Coins earned", (-110, 40), (200, 60)),
+        text("Coins", "0", (90, 40), (200, 60)),
         button("Continue", "Continue", "Canvas/LevelComplete", "OnContinueButton", (0, -80)),
         button("Restart", "Restart", "Canvas/LevelComplete", "OnRestartButton", (0, -180)),
         button("Menu", "Menu", "Canvas/LevelComplete", "OnMenuButton", (0, -280)),
@@ -71,20 +85,21 @@ def gameplay_scene():
                                         "coinsUI": "Canvas/LevelComplete/Coins#Text"})
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
-    player_camera = camera()
     return {"format": 1, "scene": "gameplay", "objects": [
         terrain.terrain_object(),
         # The camera rides on the player, so it looks out from each level's starting point.
-        {"name": "Player", "tag": "Player", "transform": {"position": [0, 0, 0]},
-         "components": [{"type": "Player"}], "children": [player_camera]},
+        player_rig(),
+        action_camera(),
+        score_counter(),
         {"name": "Levels", "children": [level(n, s, a) for n, (s, a) in enumerate(LEVELS, start=1)]},
         {"name": "GameController", "components": [{"type": "GameController", "fields": {
             "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
         ui_manager(paths),
         canvas([
-            {"name": "TimerLabel", "rect": rect((0, 320), (200, 60)),
+            pinned({"name": "TimerLabel",
              "components": [{"type": "Text", "fields": {"text": "00:00", "font_size": 36, "alignment": 4,
                                                         "color": [1, 1, 1, 1]}},
-                            {"type": "Timer"}]},
+                            {"type": "Timer"}]}, "top", (0, -58), (200, 60)),
+            score_label(),
         ] + pages),
     ]}

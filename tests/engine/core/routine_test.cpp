@@ -161,4 +161,61 @@ TEST_F(Routines, RoutineThatDisablesItsOwnHostStopsCleanly) {
     EXPECT_EQ(world.routines().active_count(), 0u);
 }
 
+// Routines that wake in the same frame resume in the order they were started, whatever they
+// wait on and whichever slot they were given: here C takes the slot A left free, and must still
+// come after B.
+TEST_F(Routines, SameFrameWakeUpsResumeInStartOrder) {
+    struct Named : Component {
+        std::vector<std::string>* trace = nullptr;
+        bool flag = false;
+        Routine after_frame(std::string name) {
+            co_await next_frame();
+            trace->push_back(name);
+        }
+        Routine after_seconds(std::string name, double seconds) {
+            co_await wait_seconds(seconds);
+            trace->push_back(name);
+        }
+        Routine after_flag(std::string name) {
+            co_await wait_until([this] { return flag; });
+            trace->push_back(name);
+        }
+    };
+    std::vector<std::string> trace;
+    auto& n = world.create_object("n").add_component<Named>();
+    n.trace = &trace;
+
+    n.start_routine(n.after_frame("A"));
+    n.start_routine(n.after_seconds("B", 0.15));
+    world.step(frame); // A ends and frees its slot
+    n.start_routine(n.after_seconds("C", 0.05)); // takes A's slot; due in the same frame as B
+    world.step(frame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"A", "B", "C"}));
+
+    // Timed, next-frame and condition waits that end in the same frame mix by start order too,
+    // not by deadline or kind.
+    trace.clear();
+    n.start_routine(n.after_seconds("long", 0.25));
+    n.start_routine(n.after_flag("flag"));
+    n.start_routine(n.after_seconds("short", 0.21)); // due before "long", in the same frame
+    world.step(frame);
+    world.step(frame);
+    n.flag = true;
+    n.start_routine(n.after_frame("next"));
+    world.step(frame);
+    EXPECT_EQ(trace, (std::vector<std::string>{"long", "flag", "short", "next"}));
+}
+
+// A routine stopped while it waits leaves nothing behind that could wake a later routine in
+// its slot.
+TEST_F(Routines, AStoppedWaitDoesNotWakeTheSlotsNextRoutine) {
+    RoutineHandle first = host.start_routine(host.waits(0.15));
+    host.stop_routine(first);
+    host.start_routine(host.waits(1.0)); // same slot
+    for (int i = 0; i < 5; ++i) world.step(frame);
+    EXPECT_EQ(host.trace, (std::vector<std::string>{"start", "start"}));
+    for (int i = 0; i < 6; ++i) world.step(frame);
+    EXPECT_EQ(host.trace.back(), "done");
+}
+
 } // namespace

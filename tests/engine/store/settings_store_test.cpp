@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -460,6 +463,212 @@ TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
     }
     EXPECT_TRUE(damaged_copies(dir.path()).empty());
     fs::permissions(locked, fs::perms::owner_all); // so the folder can be cleaned up
+}
+
+// ---------------------------------------------------------------------------------------------
+// Write groups, locked stores and reading without touching.
+
+// Every entry of the file as "key=value,..." in key order, read behind the store's back.
+std::string file_entries(const fs::path& file) {
+    return run_sql(file, "SELECT group_concat(e, ',') FROM (SELECT key || '=' || value AS e FROM prefs ORDER BY key)");
+}
+
+TEST_F(SettingsFile, AGroupReachesTheFileWholeAndReadsInsideSeeIt) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 1);
+    store->set_int("old", 7);
+    {
+        SettingsStore::WriteGroup group(*store);
+        store->set_int("LEVEL", store->get_int("LEVEL") + 1);
+        EXPECT_EQ(store->get_int("LEVEL"), 2);
+        store->set_int("TOTAL_STARS", 500);
+        store->delete_key("old");
+        EXPECT_FALSE(store->has_key("old"));
+        {
+            SettingsStore::WriteGroup inner(*store);
+            store->set_int("SCORES", 40);
+        }
+        // Only the outermost group commits.
+        EXPECT_EQ(file_entries(file), "LEVEL=1,old=7");
+        EXPECT_EQ(store->all(), (Entries{{"LEVEL", 2}, {"SCORES", 40}, {"TOTAL_STARS", 500}}));
+        EXPECT_EQ(store->unsaved_count(), 4u);
+    }
+    EXPECT_EQ(file_entries(file), "LEVEL=2,SCORES=40,TOTAL_STARS=500");
+    EXPECT_EQ(store->unsaved_count(), 0u);
+}
+
+TEST_P(StoreBehaviour, AGroupLeftByAnExceptionWritesNothing) {
+    auto store = open();
+    store->set_int("coins", 100);
+    try {
+        SettingsStore::WriteGroup group(*store);
+        store->set_int("coins", 0);
+        {
+            SettingsStore::WriteGroup inner(*store);
+            store->delete_all();
+            store->set_int("Charlocknew1", 1);
+            EXPECT_EQ(store->all(), (Entries{{"Charlocknew1", 1}}));
+        }
+        throw std::runtime_error("unlock failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(store->in_group());
+    EXPECT_EQ(store->all(), (Entries{{"coins", 100}}));
+    store->set_int("coins", 90); // the store goes on as usual afterwards
+    EXPECT_EQ(store->all(), (Entries{{"coins", 90}}));
+}
+
+// Another program holding the write lock, as the sqlite3 shell does inside BEGIN IMMEDIATE.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    void release() {
+        if (db_ == nullptr) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+enum class Freed { by_next_write, by_retry, at_close };
+
+class LockedStore : public ::testing::TestWithParam<Freed> {
+protected:
+    TempDir dir;
+    fs::path file = dir.path() / settings_file_name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, LockedStore, ::testing::Values(Freed::by_next_write, Freed::by_retry, Freed::at_close),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Freed::by_next_write: return "by_next_write";
+                             case Freed::by_retry: return "by_retry";
+                             case Freed::at_close: return "at_close";
+                             }
+                             return "?";
+                         });
+
+TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 1);
+    MemoryLogSink sink;
+    WriteLock lock(file);
+    {
+        SettingsStore::WriteGroup group(*store);
+        store->set_int("LEVEL", 2);
+        store->set_int("TOTAL_STARS", 1500);
+    }
+    store->set_int("SCORES", 9);
+    store->retry_unsaved();
+
+    EXPECT_EQ(store->get_int("LEVEL"), 2);
+    EXPECT_EQ(store->unsaved_count(), 3u);
+    std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u) << "one warning, however many writes wait";
+    EXPECT_EQ(lines[0].level, LogLevel::warning);
+    EXPECT_NE(lines[0].text.find("in use by another program"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+
+    lock.release();
+    switch (GetParam()) {
+    case Freed::by_next_write: store->set_int("GDPR", 1); break;
+    case Freed::by_retry:
+        for (int i = 0; i < 200 && store->unsaved_count() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            store->retry_unsaved();
+        }
+        break;
+    case Freed::at_close: store.reset(); break;
+    }
+    if (store) {
+        EXPECT_EQ(store->unsaved_count(), 0u);
+    }
+    const std::string expected = GetParam() == Freed::by_next_write ? "GDPR=1,LEVEL=2,SCORES=9,TOTAL_STARS=1500"
+                                                                     : "LEVEL=2,SCORES=9,TOTAL_STARS=1500";
+    EXPECT_EQ(file_entries(file), expected);
+    EXPECT_EQ(serious_lines(sink).size(), 1u);
+}
+
+TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
+    write_bytes(file, "");
+    MemoryLogSink sink;
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 1);
+    EXPECT_EQ(store->get_int("LEVEL"), 1);
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("empty file (0 bytes)"), std::string::npos) << lines[0].text;
+    EXPECT_TRUE(store->is_persistent());
+}
+
+std::vector<std::string> folder_listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        out.push_back(entry.path().string() + (entry.is_regular_file() ? ":" + read_bytes(entry.path()) : ""));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(StoreReadout, ReadsWithoutChangingAnythingOnDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        const char* problem; // part of the message, or nullptr for a readable store
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, "no settings store at", {}},
+        {"missing_folder", [](const fs::path& file) { fs::remove_all(file.parent_path()); }, "no settings store at", {}},
+        {"folder", [](const fs::path& file) { fs::create_directories(file); }, "is a folder", {}},
+        {"random_bytes", [](const fs::path& file) { write_bytes(file, random_bytes(8192, 3)); }, "is damaged", {}},
+        {"truncated",
+         [](const fs::path& file) {
+             {
+                 auto store = SettingsStore::open_file(file);
+                 for (int i = 0; i < 500; ++i) store->set_int("key number " + std::to_string(i), i);
+             }
+             fs::resize_file(file, fs::file_size(file) / 2);
+         },
+         "is damaged", {}},
+        {"other_programs_database", [](const fs::path& file) { run_sql(file, "CREATE TABLE t (x)"); }, "holds no settings", {}},
+        {"empty_file", [](const fs::path& file) { write_bytes(file, ""); }, nullptr, {}},
+        {"good", [](const fs::path& file) { SettingsStore::open_file(file)->set_int("LEVEL", 3); }, nullptr, {{"LEVEL", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "saves" / settings_file_name;
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        const std::vector<std::string> before = folder_listing(dir.path());
+
+        const StoreReadout readout = read_settings_file(file);
+        if (c.problem != nullptr) {
+            EXPECT_NE(readout.problem.find(c.problem), std::string::npos) << readout.problem;
+            EXPECT_NE(readout.problem.find(file.string()), std::string::npos) << readout.problem;
+            EXPECT_EQ(readout.problem.find('\n'), std::string::npos) << readout.problem;
+        } else {
+            EXPECT_EQ(readout.problem, "");
+        }
+        EXPECT_EQ(readout.entries, c.entries);
+        EXPECT_EQ(readout.empty_file, std::string(c.name) == "empty_file");
+        EXPECT_EQ(folder_listing(dir.path()), before);
+    }
+}
+
+TEST_F(SettingsFile, AReadoutSeesWhatARunningGameWrote) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 4); // still in the write-ahead log while the game runs
+    EXPECT_EQ(read_settings_file(file).entries, (Entries{{"LEVEL", 4}}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ struct OneLevel : ::testing::Test {
     GameManager* gm = nullptr;
     Level* level = nullptr;
 
-    void build(int animals, int difficulty) {
+    void build(int animals, int difficulty, bool with_player = true) {
         gm = &world.create_object("State").add_component<GameManager>();
         gm->gameStatus = GAME_STATUS::GAME_PLAY;
         gm->mode = difficulty;
@@ -31,7 +31,7 @@ struct OneLevel : ::testing::Test {
         GameObject& label = world.create_object("Timer", nullptr, true);
         label.add_component<Text>();
         label.add_component<Timer>();
-        world.create_object("Player").add_component<Player>();
+        if (with_player) world.create_object("Player").add_component<Player>();
         GameObject& l = world.create_object("Level 1");
         l.set_active(false);
         level = &l.add_component<Level>();
@@ -46,6 +46,14 @@ struct OneLevel : ::testing::Test {
         for (int i = 0; i < int(seconds / frame + 0.5); ++i) world.step(frame);
     }
 };
+
+TEST_F(OneLevel, ALevelStartWithoutAPlayerSaysSoAndStillCounts) {
+    build(2, 1, false);
+    world.step(frame);
+    EXPECT_TRUE(log.contains_part("Level 1 starts without a player"));
+    EXPECT_EQ(level->TotalEnemies(), 2);
+    EXPECT_FLOAT_EQ(GameManager::TIMER->RemainingTime, 90);
+}
 
 TEST_F(OneLevel, ALevelWithoutAnimalsCompletesTwoSecondsLaterWithEightStars) {
     build(0, 1);

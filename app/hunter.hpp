@@ -1,0 +1,51 @@
+#pragma once
+// A hunter that plays a level with a player's own input: it drags the look area to turn to an
+// animal it can see, sets the zoom slider, leads for the drop, the wind and the animal's
+// movement, corrects its aim through the scope, and presses the fire button. The autoplay and
+// the scenario tests both use it.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.hpp"
+
+namespace engine {
+class GameObject;
+class World;
+} // namespace engine
+
+namespace app {
+
+class Hunter {
+public:
+    // One frame of the hunt; call after each frame while a level is played.
+    void step(engine::World& world);
+
+    int shots() const noexcept { return shots_; }
+    bool aiming() const noexcept { return phase_ != Phase::choose; }
+    // The least zoom slider value the hunter settles on; longer shots take more.
+    float zoom_value = 1.f;
+
+private:
+    enum class Phase { choose, turn, settle, zoom, fine, fire, wait };
+
+    engine::GameObject* pick_target(engine::World& world);
+    bool visible(engine::World& world, engine::GameObject& animal, glm::vec3& aim_point);
+    glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const;
+    // Starts a drag that turns the view by the given degrees; false when nothing to do.
+    bool drag_by(engine::World& world, float yaw_degrees, float pitch_degrees);
+    void continue_drag(engine::World& world);
+    bool press(engine::World& world, const std::string& path);
+    void set_slider(engine::World& world, float value);
+    void say(const std::string& what) const;
+
+    Phase phase_ = Phase::choose;
+    engine::Ref<engine::GameObject> target_;
+    int drag_id_ = -1;
+    glm::vec2 finger_{0.f}, finger_goal_{0.f};
+    int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0, watch_frames_ = 0;
+    float last_miss_ = 1e9f;
+};
+
+} // namespace app

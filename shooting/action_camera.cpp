@@ -1,0 +1,149 @@
+#include "shooting/action_camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "shooting/bullet.hpp"
+
+namespace shooting {
+
+namespace {
+constexpr int action_depth = 10; // above the player's view while in action
+constexpr double settle = 0.001; // close enough to the target to snap
+} // namespace
+
+void ActionCamera::on_created() {
+    if (engine::Camera* cam = view()) {
+        cam->depth = action_depth;
+        fov_target_ = cam->field_of_view;
+        cam->set_enabled(false);
+    }
+}
+
+engine::Camera* ActionCamera::view() const { return get_component<engine::Camera>(); }
+
+ActionPreset* ActionCamera::get_presets(Bullet& bullet) {
+    if (presets.empty()) return nullptr;
+    int index = choose_preset ? choose_preset(int(presets.size())) : 0;
+    if (index >= int(presets.size()) && !warned_presets_) {
+        // A scene with too few presets: the kill camera falls back to the first for every shot.
+        warned_presets_ = true;
+        engine::log::warning("ActionCamera on " + game_object().path() + " has " + std::to_string(presets.size()) +
+                             " preset(s) but the rule asked for preset " + std::to_string(index + 1) +
+                             "; using the first");
+    }
+    if (index >= int(presets.size())) index = 0;
+    if (index < 0) return nullptr;
+    ActionPreset* preset = presets[std::size_t(index)].get();
+    if (!preset) return nullptr;
+    preset->camera = this;
+    bullet.set_preset(preset);
+    preset->shoot(bullet);
+    return preset;
+}
+
+void ActionCamera::enter_action() {
+    if (engine::Camera* cam = view()) cam->set_enabled(true);
+    in_action_ = true;
+}
+
+void ActionCamera::follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid) {
+    enter_action();
+    follow_target_ = &target;
+    follow_offset_ = offset;
+    avoid_ = avoid;
+    watching_ = false;
+    action_until_ = world().time().real_time() + real_seconds;
+    place(target.position() + offset);
+    look_at(target.position());
+}
+
+void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double real_seconds) {
+    enter_action();
+    follow_target_.reset();
+    watching_ = true;
+    watch_point_ = point;
+    action_until_ = world().time().real_time() + real_seconds;
+    place(from);
+    look_at(point);
+}
+
+void ActionCamera::look_at(const glm::vec3& point) {
+    if (glm::distance(point, transform().position()) > 1e-4f) transform().look_at(point);
+}
+
+void ActionCamera::place(const glm::vec3& position) {
+    glm::vec3 p = position;
+    if (avoid_) {
+        // Never look at the shot from under the ground.
+        if (auto* terrain = world().find_first<engine::TerrainCollider>(); terrain && terrain->valid())
+            p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
+    }
+    transform().set_position(p);
+}
+
+void ActionCamera::slow_motion(float scale, double hold_real_seconds) {
+    slow_scale_ = scale;
+    slow_until_ = world().time().real_time() + hold_real_seconds;
+    world().time().set_time_scale(scale);
+    last_written_ = world().time().time_scale();
+    owns_scale_ = true;
+}
+
+void ActionCamera::set_fov(float degrees) {
+    fov_target_ = degrees;
+    if (engine::Camera* cam = view()) cam->field_of_view = degrees;
+}
+
+void ActionCamera::end_action() {
+    in_action_ = false;
+    watching_ = false;
+    follow_target_.reset();
+    if (engine::Camera* cam = view()) cam->set_enabled(false);
+}
+
+bool ActionCamera::slow_motion_running() const { return world().time().real_time() < slow_until_; }
+
+float ActionCamera::time_scale_target() const { return slow_motion_running() ? slow_scale_ : 1.f; }
+
+void ActionCamera::ease_time_scale() {
+    engine::Time& time = world().time();
+    const double now = time.time_scale();
+    // Someone else set the scale since (a pause, a result screen, a resume): theirs now.
+    if (now != last_written_) owns_scale_ = false;
+    if (slow_motion_running()) owns_scale_ = true;
+    if (other_time_system && !owns_scale_) return;
+    // Someone else froze time (pause, result screen): leave it frozen.
+    if (now == 0.0 && last_written_ != 0.0) return;
+    const double target = time_scale_target();
+    double next = now + (target - now) * 0.5;
+    if (std::abs(next - target) < settle) next = target;
+    if (next != now) time.set_time_scale(next);
+    last_written_ = time.time_scale();
+    if (!slow_motion_running() && last_written_ == target) owns_scale_ = false; // back to normal speed
+}
+
+void ActionCamera::on_late_frame() {
+    ease_time_scale();
+    if (engine::Camera* cam = view())
+        cam->field_of_view += (fov_target_ - cam->field_of_view) * fov_ease;
+    if (!in_action_) return;
+    if (world().time().real_time() >= action_until_) {
+        end_action();
+        return;
+    }
+    if (engine::Transform* target = follow_target_.get()) {
+        place(target->position() + follow_offset_);
+        look_at(target->position());
+    } else if (watching_) {
+        look_at(watch_point_);
+    }
+}
+
+} // namespace shooting

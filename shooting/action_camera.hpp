@@ -1,0 +1,98 @@
+#pragma once
+// The slow-motion camera that follows a bullet to what it strikes. Each new bullet asks for a
+// preset (get_presets); the preset stages the shot through the camera's operations: follow,
+// watch a point, slow motion on real time, a field of view to ease to.
+//
+// Every frame the camera eases the engine's time scale half way towards its own target (1
+// outside slow motion), unless `other_time_system` says another system owns the time scale
+// and no slow motion of its own runs. A time scale of 0 that someone else set (a pause or a
+// result screen) is left alone: the player's pause wins over the slow motion.
+//
+// While in action the camera's own Camera is enabled above the player's view.
+
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/raycast_hit.hpp"
+
+namespace engine {
+class Camera;
+class Transform;
+} // namespace engine
+
+namespace shooting {
+
+class Bullet;
+class ActionPreset;
+
+class ActionCamera : public engine::Component {
+public:
+    std::string_view type_name() const override { return "ActionCamera"; }
+
+    std::vector<engine::Ref<ActionPreset>> presets;
+    bool other_time_system = false; // another system owns the time scale outside slow motion
+    float fov_ease = 0.1f;          // share of the field-of-view difference closed per frame
+    float avoid_clearance = 1.f;    // kept above the ground while avoiding collisions
+
+    // The game's rule for which preset a new bullet gets, by the presets there are; unset,
+    // the first. A result outside the list means none.
+    std::function<int(int preset_count)> choose_preset;
+
+    // Asked once by every new bullet: picks a preset and hands the bullet to it. Null (and no
+    // action-camera effect) when there are no presets.
+    ActionPreset* get_presets(Bullet& bullet);
+
+    // --- staging, for presets ---
+    // Follows a target at an offset (world axes) for `real_seconds`.
+    void follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid_collisions);
+    // Stays at `from`, looking at `point`, for `real_seconds`.
+    void watch(const glm::vec3& point, const glm::vec3& from, double real_seconds);
+    void look_at(const glm::vec3& point);
+    void place(const glm::vec3& position);
+    // Sets the time scale to `scale` now and holds it for `hold_real_seconds`; then it eases
+    // back to 1.
+    void slow_motion(float scale, double hold_real_seconds);
+    void set_fov_target(float degrees) noexcept { fov_target_ = degrees; }
+    void set_fov(float degrees);
+    void end_action();
+
+    bool in_action() const noexcept { return in_action_; }
+    bool slow_motion_running() const;
+    float time_scale_target() const;
+    float fov_target() const noexcept { return fov_target_; }
+    engine::Camera* view() const;
+
+    void on_created() override;
+    void on_late_frame() override;
+
+private:
+    void enter_action();
+    void ease_time_scale();
+
+    engine::Ref<engine::Transform> follow_target_;
+    glm::vec3 follow_offset_{0.f}, watch_point_{0.f};
+    double action_until_ = 0, slow_until_ = 0;
+    float slow_scale_ = 1.f;
+    float fov_target_ = 60.f;
+    double last_written_ = -1; // the time scale this camera wrote last
+    bool owns_scale_ = false; // the slow motion or its way back to 1 is under way
+    bool in_action_ = false, watching_ = false, avoid_ = false, warned_presets_ = false;
+};
+
+// A way of staging one bullet's flight. The bullet reports its steps to the preset it got.
+class ActionPreset : public engine::Component {
+public:
+    // The camera that chose this preset.
+    engine::Ref<ActionCamera> camera;
+
+    virtual void shoot(Bullet& bullet) = 0;
+    virtual void on_bullet_step(Bullet&) {}
+    virtual void on_hit(Bullet&, const engine::RaycastHit&) {}
+    virtual void on_bullet_destroyed(Bullet&) {}
+};
+
+} // namespace shooting

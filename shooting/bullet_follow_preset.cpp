@@ -1,0 +1,65 @@
+#include "shooting/bullet_follow_preset.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "shooting/bullet.hpp"
+
+namespace shooting {
+
+namespace {
+// The horizontal right of a direction (y up, left-handed: +x of forward +z).
+glm::vec3 right_of(const glm::vec3& forward) {
+    const glm::vec3 r = glm::cross(glm::vec3(0, 1, 0), forward);
+    return glm::length(r) > 1e-4f ? glm::normalize(r) : glm::vec3(1, 0, 0);
+}
+} // namespace
+
+void BulletFollowPreset::shoot(Bullet& bullet) {
+    ActionCamera* cam = camera.get();
+    if (!cam) return;
+    near_done_ = false;
+    cam->place(bullet.position());
+    cam->look_at(bullet.position() + bullet.forward());
+    cam->set_fov_target(shoot_fov);
+    if (!bullet.predicted_hit()) return;
+    // First detection: a body part lies on the path.
+    if (on_first_detection) on_first_detection();
+    if (cam->in_action()) return;
+    const glm::vec3 offset = right_of(bullet.forward()) * ZoomMulti - bullet.forward() * ZoomMulti;
+    cam->follow(bullet.transform(), offset, follow_seconds, true);
+    cam->slow_motion(slow_scale, slow_hold);
+}
+
+void BulletFollowPreset::on_bullet_step(Bullet& bullet) {
+    ActionCamera* cam = camera.get();
+    if (!cam || near_done_ || !bullet.predicted_hit() || !cam->in_action()) return;
+    const float speed = glm::length(bullet.velocity());
+    if (speed <= 0.f) return;
+    const float left = glm::distance(bullet.position(), bullet.predicted_hit()->point) / speed;
+    if (left > near_seconds) return;
+    near_done_ = true;
+    cam->slow_motion(near_scale, near_hold);
+}
+
+void BulletFollowPreset::on_hit(Bullet& bullet, const engine::RaycastHit& hit) {
+    ActionCamera* cam = camera.get();
+    if (!cam || !cam->in_action()) return;
+    const glm::vec3 right = right_of(bullet.forward());
+    const glm::vec3 from = hit.point - bullet.forward() * hit_view_distance - right * hit_view_distance * 0.6f +
+                           glm::vec3(0, 0.8f, 0);
+    cam->watch(hit.point, from, hit_hold);
+    cam->slow_motion(hit_scale, hit_hold);
+}
+
+void BulletFollowPreset::on_bullet_destroyed(Bullet&) {
+    if (!is_active_and_enabled()) return;
+    start_routine(reset_later());
+}
+
+engine::Routine BulletFollowPreset::reset_later() {
+    co_await engine::wait_seconds(reset_delay);
+    if (ActionCamera* cam = camera.get()) cam->set_fov(reset_fov);
+    if (on_reset) on_reset();
+}
+
+} // namespace shooting

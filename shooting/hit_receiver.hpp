@@ -1,0 +1,43 @@
+#pragma once
+// A part of a target that bullets can strike. The bullet calls on_hit with the hit record and
+// itself; receivers derive from this base and use its two helpers: hit audio at a point, and
+// the decal.
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/object_template.hpp"
+#include "engine/physics/raycast_hit.hpp"
+
+namespace shooting {
+
+class Bullet;
+
+class HitReceiver : public engine::Component {
+public:
+    // The part's root object; when unset, the topmost object above the part (found when
+    // created).
+    engine::Ref<engine::GameObject> RootObject;
+    std::shared_ptr<const engine::ObjectTemplate> DecalEffect;
+    float DecalLifetime = 10.f;
+    engine::ClipList Sounds;
+    float sound_lifetime = 3.f;
+
+    void on_created() override;
+
+    // Called by the bullet for the part it struck.
+    virtual void on_hit(const engine::RaycastHit& hit, Bullet& bullet);
+
+    // A temporary sound object at the point playing one of `Sounds`, pitched to the time scale
+    // (never below 0.5), gone after 3 seconds.
+    void play_hit_audio(const glm::vec3& point);
+    // The decal at the hit point, facing along the bullet minus a little up; gone after its
+    // lifetime.
+    void base_on_hit(const engine::RaycastHit& hit, Bullet& bullet);
+};
+
+} // namespace shooting

@@ -1,0 +1,50 @@
+// The progress writes of a start-up and of level completions, again and again, on a store
+// file: the kill test stops this at random moments and checks what a later start finds.
+//
+//   store_kill_child FILE
+//
+// Writes one byte to standard output once the store is open, then never stops by itself.
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/store/player_prefs.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/core/app_constants.hpp"
+#include "game/core/init_preferences.hpp"
+#include "game/screens/level_complete.hpp"
+
+namespace prefs = engine::PlayerPrefs;
+using game::AppConstants;
+
+namespace {
+void start_up() {
+    prefs::WriteGroup group; // as InitPreferences does when it first runs
+    game::initialise_first_run();
+    game::upgrade_1_4();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: store_kill_child FILE\n");
+        return 2;
+    }
+    auto store = engine::SettingsStore::open_file(argv[1]);
+    prefs::attach(store.get());
+    if (::write(1, "r", 1) != 1) return 1;
+
+    start_up();
+    for (;;) {
+        const int level = prefs::get_int(AppConstants::LEVEL);
+        if (level > 10) {
+            // Every level done: start over, as one group too.
+            prefs::WriteGroup group;
+            prefs::store().delete_all();
+            start_up();
+            continue;
+        }
+        game::book_level_complete({level, level % 8 + 1, 10 * level, 3, 10}, 0);
+    }
+}

@@ -1,0 +1,173 @@
+// Stops the game with SIGKILL at random moments of a first run and of level completions,
+// then checks that the next start finds each group of writes whole or not at all, and the
+// file intact.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/store/data_dir.hpp"
+#include "engine/store/player_prefs.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/core/init_preferences.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, std::int32_t>;
+
+// Starts the child, waits until its store is open, lets it run for `run_for`, then kills it.
+void run_and_kill(const fs::path& file, std::chrono::microseconds run_for) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = STORE_KILL_CHILD;
+    std::string path = file.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char ready = 0;
+    const ssize_t got = ::read(out[0], &ready, 1);
+    ::close(out[0]);
+    std::this_thread::sleep_for(run_for);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the child never opened its store";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
+}
+
+std::string integrity(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+// What a later start sees: the store opened as the game opens it.
+Values values_at_start(const fs::path& file) {
+    auto store = engine::SettingsStore::open_file(file);
+    auto all = store->all();
+    return {all.begin(), all.end()};
+}
+
+std::int32_t value(const Values& v, const std::string& key) {
+    auto it = v.find(key);
+    return it == v.end() ? -1 : it->second; // -1: absent, which no key of a whole group is
+}
+
+// Empty, or a whole first run with levels 1 to LEVEL - 1 completed (see the child), so any
+// store that holds part of a group fails here.
+::testing::AssertionResult consistent(const Values& v) {
+    if (v.empty()) return ::testing::AssertionSuccess();
+    auto fail = [&](const std::string& why) {
+        std::string all;
+        for (const auto& [k, x] : v) all += k + "=" + std::to_string(x) + " ";
+        return ::testing::AssertionFailure() << why << " in " << all;
+    };
+    for (const char* key : {"IS_FIRST_TIME", "IS_UPDATED_1_4", "IS_LOCKED_GUN1"})
+        if (value(v, key) != 1) return fail(std::string(key) + " is not 1");
+    for (const char* key : {"IS_LOCKED_GUN2", "IS_LOCKED_GUN3", "IS_LOCKED_GUN4", "IS_LOCKED_GUN5", "INTERSTITIAL_AD"})
+        if (value(v, key) != 0) return fail(std::string(key) + " is not 0");
+    const int level = value(v, "LEVEL");
+    if (level < 1 || level > 11) return fail("LEVEL out of range");
+    int score = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const int stars = i < level ? i % 8 + 1 : 0, seconds = i < level ? 10 * i : 0;
+        if (value(v, "LEVEL_STARS" + std::to_string(i)) != stars) return fail("LEVEL_STARS" + std::to_string(i));
+        if (value(v, "LEVEL_REMAINING_TIME" + std::to_string(i)) != seconds)
+            return fail("LEVEL_REMAINING_TIME" + std::to_string(i));
+        score += stars * seconds;
+    }
+    if (value(v, "TOTAL_STARS") != (level - 1) * 1500) return fail("TOTAL_STARS does not match LEVEL");
+    if (value(v, "SCORES") != score) return fail("SCORES does not match the stars");
+    if (v.size() != 31) return fail("stray keys");
+    return ::testing::AssertionSuccess();
+}
+
+class StoreKill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brannoch-kill-" + std::string(test_info()->name()) + "-" +
+                                           std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    const ::testing::TestInfo* test_info() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
+
+    fs::path dir;
+    fs::path file() const { return dir / engine::settings_file_name; }
+    std::mt19937 random{20261224};
+};
+
+TEST_F(StoreKill, AFirstRunIsWholeOrNotThere) {
+    std::uniform_int_distribution<int> micros(0, 3000);
+    int empty = 0, whole = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        run_and_kill(file(), std::chrono::microseconds(micros(random)));
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+        const Values found = values_at_start(file());
+        ASSERT_TRUE(consistent(found)) << "kill " << kill;
+        (found.empty() ? empty : whole)++;
+
+        // The next start finishes the job: level 1 is open whatever moment the kill hit.
+        auto store = engine::SettingsStore::open_file(file());
+        engine::PlayerPrefs::attach(store.get());
+        {
+            engine::PlayerPrefs::WriteGroup group;
+            game::initialise_first_run();
+            game::upgrade_1_4();
+        }
+        engine::PlayerPrefs::attach(nullptr);
+        ASSERT_EQ(store->get_int("LEVEL"), found.empty() ? 1 : value(found, "LEVEL")) << "kill " << kill;
+        store.reset();
+        ASSERT_TRUE(consistent(values_at_start(file())));
+    }
+    RecordProperty("empty", empty);
+    RecordProperty("whole", whole);
+}
+
+TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
+    std::uniform_int_distribution<int> micros(0, 8000);
+    Values last;
+    int changes = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        run_and_kill(file(), std::chrono::microseconds(micros(random)));
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+        const Values found = values_at_start(file());
+        ASSERT_TRUE(consistent(found)) << "kill " << kill;
+        if (found != last) ++changes;
+        last = found;
+    }
+    // The kills hit while progress was being made, not only before it started.
+    EXPECT_GT(changes, 50);
+}
+
+} // namespace

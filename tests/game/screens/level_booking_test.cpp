@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/store/player_prefs.hpp"
+#include "game/core/app_constants.hpp"
+#include "game/core/init_preferences.hpp"
+#include "game/screens/level_complete.hpp"
+
+using namespace game;
+
+namespace {
+
+struct Booking : ::testing::Test {
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open_in_memory();
+    Booking() {
+        engine::PlayerPrefs::attach(store.get());
+        initialise_first_run();
+    }
+    ~Booking() override { engine::PlayerPrefs::attach(nullptr); }
+    static std::string stars(int n) { return AppConstants::numbered(AppConstants::LEVEL_STARS, n); }
+    static std::string seconds(int n) { return AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n); }
+};
+
+TEST_F(Booking, TheScoreSumsStarsTimesSecondsUpToTheUnlockedLevel) {
+    store->set_int(AppConstants::LEVEL, 1);
+    store->set_int(stars(1), 8);
+    store->set_int(seconds(1), 50);
+    const LevelBooking booked = book_level_complete({2, 5, 10, 6, 10}, 0);
+    EXPECT_EQ(store->get_int(AppConstants::LEVEL), 2); // completing level 2 while LEVEL was 1 still unlocks
+    EXPECT_EQ(booked.total_score, 8 * 50 + 5 * 10);
+    EXPECT_EQ(store->get_int(AppConstants::SCORES), 450);
+    EXPECT_EQ(booked.earned, 3000);
+    EXPECT_EQ(store->get_int(AppConstants::TOTAL_STARS), 3000);
+}
+
+// Values no game run writes, planted by hand: the booking ends and stays in range.
+TEST_F(Booking, PlantedValuesNeitherHangNorOverflow) {
+    store->set_int(AppConstants::LEVEL, INT32_MAX);
+    store->set_int(AppConstants::TOTAL_STARS, INT32_MAX - 100);
+    store->set_int(stars(3), 8);
+    store->set_int(seconds(3), 10);
+    store->set_int(stars(12), 8); // beyond the scene's levels: not counted
+    store->set_int(seconds(12), 1000);
+    const LevelBooking booked = book_level_complete({1, 4, 20, 3, 10}, 0);
+    EXPECT_EQ(store->get_int(AppConstants::LEVEL), INT32_MAX);
+    EXPECT_EQ(booked.total_score, 4 * 20 + 8 * 10);
+    EXPECT_EQ(store->get_int(AppConstants::TOTAL_STARS), INT32_MAX);
+
+    store->set_int(stars(1), INT32_MAX);
+    store->set_int(seconds(1), INT32_MAX);
+    EXPECT_EQ(book_level_complete({1, 4, 20, 3, 10}, INT32_MAX).total_score, INT32_MAX);
+    store->set_int(stars(1), 4);
+    store->set_int(seconds(1), 20);
+    store->set_int(stars(3), INT32_MIN);
+    store->set_int(seconds(3), INT32_MAX);
+    EXPECT_EQ(book_level_complete({1, 4, 20, 3, 10}, 0).total_score, INT32_MIN);
+}
+
+} // namespace

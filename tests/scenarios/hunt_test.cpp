@@ -1,0 +1,299 @@
+// The hunt on the real gameplay scene: aimed and fired through the player's own controls (the
+// look drag, the zoom slider, the fire button), as the autoplay plays it.
+
+#include "app/hunter.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/controls/fps_input_controller_mobile.hpp"
+#include "game/controls/gameplay_ui.hpp"
+#include "game/gameplay/damage_manager.hpp"
+#include "game/gameplay/enemy.hpp"
+#include "game_fixture.hpp"
+#include "shooting/action_camera.hpp"
+#include "shooting/bullet.hpp"
+#include "shooting/gun.hpp"
+#include "shooting/gun_handler.hpp"
+#include "shooting/score_counter.hpp"
+
+namespace scenario {
+
+namespace {
+
+using game::GAME_STATUS;
+
+struct Hunt : Game {
+    app::Hunter hunter;
+
+    // The end of the log, for a failure's message.
+    std::string log_tail() {
+        std::string all;
+        for (const auto& t : log.texts())
+            if (t != "True" && t != "False") all += t + "\n";
+        return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+    }
+
+    void hunt_frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            session->step();
+            hunter.step(world());
+        }
+    }
+    template <class F>
+    bool hunt_until(F condition, double limit) {
+        for (int i = 0; i < int(limit * 60); ++i) {
+            if (condition()) return true;
+            hunt_frames(1);
+        }
+        return condition();
+    }
+
+    engine::Camera& view() { return *engine::Camera::main(); }
+    shooting::GunHandler& guns() { return *world().find_first<shooting::GunHandler>(); }
+    game::GamePlayUI& overlay() { return *game::GameManager::UI->GetUI<game::GamePlayUI>(game::SCREEN_NAME::GAME_PLAY); }
+    bool scope_shown() { return overlay().ZoomFocusSign->active_self(); }
+    std::vector<game::DamageManager*> animals() { return world().find_all<game::DamageManager>(); }
+
+    // One animal alone in front of the player, `distance` from the eye with its body at eye
+    // height, standing still; the hills and the rest of the herd out of the way.
+    game::DamageManager& alone_at(float distance) {
+        object("Terrain").set_active(false);
+        auto all = animals();
+        game::DamageManager& one = *all.front();
+        for (auto* dm : all)
+            if (dm != &one) dm->game_object().set_active(false);
+        if (auto* e = one.get_component<game::Enemy>()) e->set_enabled(false);
+        const glm::vec3 eye = view().transform().position();
+        glm::vec3 ahead = view().transform().forward();
+        ahead.y = 0;
+        ahead = glm::normalize(ahead);
+        // Sideways on, so the body's flank faces the shot.
+        one.transform().set_position(eye + ahead * distance - glm::vec3(0, 1.15f, 0));
+        one.transform().look_at(one.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
+        // Standing: its controller's last move is no move.
+        if (auto* cc = one.get_component<engine::CharacterController>()) cc->move(glm::vec3(0.f));
+        return one;
+    }
+
+    // A finger on the zoom slider at the point of that value.
+    void touch_slider(float value) {
+        engine::GameObject& o = object("Canvas/GamePlay/ZoomingSlider");
+        auto& slider = *o.get_component<engine::Slider>();
+        const engine::Rect r = world().system<engine::UiSystem>().screen_rect(dynamic_cast<engine::RectTransform&>(o.transform()));
+        const float t = (value - slider.min_value()) / (slider.max_value() - slider.min_value());
+        const glm::vec2 p{r.x + r.width / 2, r.y + r.height * t};
+        auto& input = world().system<engine::Input>();
+        const int id = input.free_touch_id();
+        input.inject(engine::InputEvent::touch_down(id, p));
+        input.inject(engine::InputEvent::touch_up(id, p));
+        frames(2);
+    }
+
+    bool touch_controls_enabled() { return object("Player").get_component<game::FPSInputControllerMobile>()->enabled(); }
+};
+
+} // namespace
+
+TEST_F(Hunt, AimedShotsBringTheAnimalsDownAndTheLastKillCompletesTheLevel) {
+    play_level(1);
+    const int total = level().TotalEnemies();
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(text_of("Canvas/GamePlay/EnemiesCountFrame/Count"), std::to_string(total) + " / " + std::to_string(total));
+    ASSERT_TRUE(hunt_until([&] { return level().RemainingEnemies() < total; }, 120));
+    EXPECT_EQ(text_of("Canvas/GamePlay/EnemiesCountFrame/Count"),
+              std::to_string(total - 1) + " / " + std::to_string(total));
+    EXPECT_TRUE(log.contains("deadnimation"));
+    ASSERT_TRUE(hunt_until([&] { return gm().gameStatus == GAME_STATUS::SUCCESS; }, 300));
+    EXPECT_EQ(current_screen(), game::SCREEN_NAME::LEVEL_COMPLETE);
+    EXPECT_GE(gm().levelStars, 1);
+    EXPECT_GT(world().find_first<shooting::ScoreCounter>()->total(), 0);
+    EXPECT_FALSE(touch_controls_enabled()); // the completion routine took them away
+}
+
+TEST_F(Hunt, TheScoreOfAKillGrowsWithTheRangeOfTheShot) {
+    // 10 points × (distance / 10 + 1) × the bonus; × 5 for the head.
+    struct Case {
+        float distance;
+        std::int64_t score;
+    } cases[] = {{605.f, 1220}, {175.f, 180}, {56.f, 300}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        game::DamageManager& deer = alone_at(c.distance);
+        deer.Score = 10;
+        deer.hp = 10; // one hit of gun 1 kills: the score is about the shot's range
+        auto& counter = *world().find_first<shooting::ScoreCounter>();
+        ASSERT_TRUE(hunt_until([&] { return !deer.game_object().active_self(); }, 120)) << c.distance << log_tail();
+        EXPECT_EQ(counter.total(), c.score) << "shot from " << deer.distancedamage;
+        EXPECT_NEAR(counter.last_distance(), c.distance, 1.5f);
+    }
+}
+
+TEST_F(Hunt, FourHeadHitsOrTenBodyHitsKillAHundredPointAnimal) {
+    struct Case {
+        float distance; // close enough for the head, or not
+        int hits;
+        int last_hp;
+    } cases[] = {{60.f, 4, -20}, {220.f, 10, 0}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        game::DamageManager& deer = alone_at(c.distance);
+        deer.hp = 100;
+        int hits = 0, hp = 100;
+        ASSERT_TRUE(hunt_until([&] {
+            if (deer.hp != hp) {
+                ++hits;
+                hp = deer.hp;
+            }
+            return !deer.game_object().active_self();
+        }, 240)) << c.distance;
+        EXPECT_EQ(hits, c.hits) << c.distance;
+        EXPECT_EQ(deer.hp, c.last_hp) << c.distance;
+    }
+}
+
+TEST_F(Hunt, TheZoomSliderPicksTheMagnificationAndTheScope) {
+    play_level(1);
+    shooting::Gun& gun = *guns().current_gun();
+    ASSERT_EQ(gun.zoom_fov_levels.size(), 4u); // gun 1: 2x, 3x, 4x, unzoomed
+    EXPECT_FALSE(scope_shown());
+    struct Case {
+        float value;
+        int index;
+        const char* label;
+        bool zoomed;
+    } cases[] = {{2.5f, 2, "4x", true}, {1.5f, 2, "3x", true}, {0.f, 0, "2x", true}, {3.f, 3, "5x", false}};
+    for (const Case& c : cases) {
+        // Exact values, as the wheel's steps give them; a finger lands near them.
+        object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>()->set_value(c.value);
+        frames(1);
+        EXPECT_EQ(gun.zoom_index(), c.index) << c.value;
+        EXPECT_EQ(text_of("Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle/Label"), c.label) << c.value;
+        EXPECT_EQ(scope_shown(), c.zoomed) << c.value;
+        EXPECT_TRUE(log.contains(c.zoomed ? "True" : "False"));
+    }
+    EXPECT_EQ(game::zoom_index_for(-0.5f), 0);
+}
+
+TEST_F(Hunt, TheBulletCameraHidesTheScopeAndItComesBackHalfASecondAfterTheBullet) {
+    play_level(1);
+    alone_at(120.f);
+    hunter.zoom_value = 1.f;
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    ASSERT_TRUE(hunt_until([&] { return action.in_action(); }, 60)) << log_tail();
+    EXPECT_FALSE(scope_shown()); // a body part is on the bullet's path
+    ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 60));
+    const double gone = world().time().time();
+    ASSERT_TRUE(run_until([&] { return scope_shown(); }, 60));
+    EXPECT_NEAR(world().time().time() - gone, 0.5, 0.05);
+    EXPECT_FLOAT_EQ(action.view()->field_of_view, 60.f);
+}
+
+TEST_F(Hunt, TheBulletCameraStagesTheLastAnimalWithTheFirstPreset) {
+    play_level(1);
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    ASSERT_EQ(action.presets.size(), 2u);
+    struct Case {
+        int remaining;
+        std::string preset;
+    } cases[] = {{3, "Every Animal"}, {2, "Every Animal"}, {1, "Last Animal"}};
+    for (const Case& c : cases) {
+        level().SetRemainingEnemies(c.remaining);
+        run_until([&] { return guns().current_gun()->is_ready(); }, 10);
+        press("Canvas/GamePlay/FireButton");
+        auto* bullet = world().find_first<shooting::Bullet>();
+        ASSERT_NE(bullet, nullptr) << c.remaining;
+        ASSERT_NE(bullet->preset(), nullptr);
+        EXPECT_EQ(bullet->preset()->game_object().name(), c.preset) << c.remaining;
+        run_until([&] { return world().find_first<shooting::Bullet>() == nullptr && world().time().time_scale() == 1.0; }, 60);
+    }
+}
+
+TEST_F(Hunt, APauseDuringTheSlowMotionFreezesTheGame) {
+    play_level(1);
+    alone_at(150.f);
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    ASSERT_TRUE(hunt_until([&] { return action.in_action(); }, 60)) << log_tail();
+    ASSERT_LT(world().time().time_scale(), 0.5);
+    press("Canvas/GamePlay/PauseButton");
+    frames(90);
+    EXPECT_EQ(world().time().time_scale(), 0.0);
+    const float left = timer().RemainingTime;
+    frames(120);
+    EXPECT_EQ(timer().RemainingTime, left);
+    press("Canvas/Pause/Resume");
+    ASSERT_TRUE(run_until([&] { return !action.in_action() && world().time().time_scale() == 1.0; }, 60));
+}
+
+TEST_F(Hunt, TheTouchControlsStopAtGameOverAndComeBackWithTheContinue) {
+    play_level(1);
+    EXPECT_TRUE(touch_controls_enabled());
+    timer().RemainingTime = 1;
+    ASSERT_TRUE(run_until([&] { return gm().gameStatus == GAME_STATUS::GAME_OVER; }, 10));
+    EXPECT_FALSE(touch_controls_enabled());
+    gm().gameStatus = GAME_STATUS::GAME_PLAY;
+    game::GameManager::CONTROLLER->ResumeAfterGameOver();
+    EXPECT_TRUE(touch_controls_enabled());
+}
+
+TEST_F(Hunt, TwoFingersInTheLookAreaTheLastOneSteers) {
+    play_level(1);
+    auto& look = *world().find_first<shooting::LookController>();
+    auto& input = world().system<engine::Input>();
+    input.inject(engine::InputEvent::touch_down(1, {100, 300}));
+    input.inject(engine::InputEvent::touch_down(2, {400, 300}));
+    frames(1);
+    input.inject(engine::InputEvent::touch_move(1, {160, 300})); // right
+    input.inject(engine::InputEvent::touch_move(2, {380, 300})); // left: this one steers
+    frames(1);
+    EXPECT_LT(look.look.x, 0.f);
+    EXPECT_FLOAT_EQ(look.look.x, -20.f * 0.05f);
+}
+
+// The last kill and the time running out land in the same frame, after an earlier level visit
+// left its routines' slots behind: the routine started first (the kill's) wins.
+TEST_F(Hunt, AKillInTheFrameTheTimeRunsOutStillCompletesTheLevel) {
+    play_level(1);
+    level().SetRemainingEnemies(-1); // an over-kill: two completion routines
+    run(3);
+    press("Canvas/LevelComplete/Restart");
+    frames(2);
+    ASSERT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
+    // Down to the last second, then the kill early in the frame in which the countdown hits
+    // zero (a bullet's hit lands before the routines run).
+    level().SetRemainingEnemies(1);
+    timer().RemainingTime = 2;
+    struct Killer : engine::Component {
+        float seen = -1;
+        double changed_at = 0;
+        bool done = false;
+        void on_frame() override {
+            game::Timer& t = *game::GameManager::TIMER;
+            const double now = world().time().time();
+            if (!done && t.RemainingTime == 1 && seen == 1 && now + 1e-9 >= changed_at + 1.0) {
+                done = true;
+                game::Level& l = game::GameManager::CONTROLLER->CurrentLevel();
+                l.SetRemainingEnemies(l.RemainingEnemies() - 1);
+            }
+        }
+        void on_late_frame() override {
+            game::Timer& t = *game::GameManager::TIMER;
+            if (t.RemainingTime != seen) {
+                seen = t.RemainingTime;
+                changed_at = world().time().time();
+            }
+        }
+    };
+    auto& killer = world().create_object("Killer").add_component<Killer>();
+    ASSERT_TRUE(run_until([&] { return killer.done; }, 5));
+    ASSERT_EQ(timer().RemainingTime, 0);
+    ASSERT_EQ(level().RemainingEnemies(), 0);
+    run(3);
+    EXPECT_EQ(gm().gameStatus, GAME_STATUS::SUCCESS);
+    EXPECT_EQ(current_screen(), game::SCREEN_NAME::LEVEL_COMPLETE);
+}
+
+} // namespace scenario

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Draws the menu pictures into content/resources/ (RGBA PNG), from plain shapes.
+
+Nothing is copied from elsewhere: every picture is computed here, pixel by pixel.
+    python3 tools/make_pictures.py
+
+Written:
+  lvl_1_progress bar_anim1..7, lvl_2_progress bar_anim1..7   star bars of the level buttons
+  ui/lock        the lock badge of a locked level
+  ui/gun1..5     the five guns of the shop
+  ui/on, ui/off  the sound and music indicator states
+  ui/button, ui/panel, ui/coin, ui/star   backgrounds and small icons
+"""
+
+import math
+import pathlib
+import struct
+import zlib
+
+OUT = pathlib.Path(__file__).resolve().parent.parent / "content" / "resources"
+
+
+def png(width, height, pixel):
+    """PNG bytes of a picture whose pixel(x, y) gives (r, g, b, a) in 0..255; y from the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(max(0, min(255, int(c))) for c in pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
+            chunk(b"IEND", b""))
+
+
+def write(name, width, height, pixel):
+    path = OUT / f"{name}.png"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(png(width, height, pixel))
+    print("wrote", path.relative_to(OUT.parent.parent))
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def coverage(d):
+    """Anti-aliased coverage from a signed distance in pixels (negative inside)."""
+    return max(0.0, min(1.0, 0.5 - d))
+
+
+def rounded_box(x, y, w, h, r):
+    """Signed distance from (x, y) to a w x h box with corner radius r, centred in the picture."""
+    qx, qy = abs(x - w / 2) - (w / 2 - r), abs(y - h / 2) - (h / 2 - r)
+    outside = math.hypot(max(qx, 0), max(qy, 0))
+    return outside + min(max(qx, qy), 0) - r
+
+
+def star_distance(x, y, cx, cy, outer, inner):
+    """Rough signed distance to a five-pointed star (good enough for anti-aliased edges)."""
+    angle = math.atan2(x - cx, cy - y)
+    sector = (angle % (2 * math.pi / 5)) / (2 * math.pi / 5)
+    # The radius of the star's edge at this angle: straight lines between tips and notches.
+    t = abs(sector * 2 - 1)
+    edge = inner + (outer - inner) * t ** 1.6
+    return math.hypot(x - cx, y - cy) - edge
+
+
+# --- star bars ---------------------------------------------------------------------------
+
+SERIES = {1: ((250, 200, 60), (120, 80, 20)), 2: ((120, 210, 255), (30, 70, 110))}
+
+
+def star_bar(series, frame):
+    """Frame f of 7: f - 1 of 6 stars lit. Frame 1 stands for 0 to 2 stored stars, so it lights
+    none; 8 stars (frame 7) light them all."""
+    lit_colour, dim_colour = SERIES[series]
+    w, h, stars = 190, 40, 6
+    lit = frame - 1
+
+    def pixel(x, y):
+        back = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 12))
+        colour = (20, 24, 30, 200 * back)
+        for i in range(stars):
+            cx = 20 + i * 30
+            d = star_distance(x + 0.5, y + 0.5, cx, h / 2 + 1, 13, 5.5)
+            c = coverage(d)
+            if c > 0:
+                tint = lit_colour if i < lit else dim_colour
+                colour = mix(colour, tint + (255,), c)
+        return colour
+
+    write(f"lvl_{series}_progress bar_anim{frame}", w, h, pixel)
+
+
+# --- badges and icons --------------------------------------------------------------------
+
+def lock():
+    w = h = 64
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        body = coverage(rounded_box(px - 12, py - 28, 40, 30, 5))
+        ring = coverage(abs(math.hypot(px - 32, py - 28) - 12) - 3.5) if py <= 30 else 0
+        hole = coverage(math.hypot(px - 32, py - 41) - 4)
+        a = max(body, ring)
+        colour = mix((200, 200, 210), (60, 60, 70), hole * body)
+        return colour + (255 * a,)
+
+    write("ui/lock", w, h, pixel)
+
+
+def gun(n):
+    """A side view of rifle n: longer barrels and larger scopes for the dearer guns."""
+    w, h = 320, 110
+    barrel_end = 210 + n * 18
+    scope_len = 40 + n * 12
+    wood = [(120, 72, 36), (98, 60, 34), (70, 50, 40), (60, 62, 66), (40, 44, 48)][n - 1]
+
+    def inside(px, py):
+        stock = py > 48 and py < 78 and px > 10 and px < 110 and py - 48 < (px - 10) * 0.9 + 6
+        body = 108 <= px <= 190 and 46 <= py <= 64
+        barrel = 190 <= px <= barrel_end and 50 <= py <= 57
+        grip = 120 <= px <= 140 and 60 <= py <= 92 - (px - 120) * 0.4
+        mount = 140 <= px <= 150 + scope_len and 32 <= py <= 46 and abs(py - 39) <= 6
+        trigger = abs(math.hypot(px - 158, py - 70) - 8) < 2 and py > 64
+        if stock or grip:
+            return wood
+        if body or barrel or trigger:
+            return (70, 74, 80)
+        if mount:
+            return (30, 32, 36)
+        return None
+
+    def pixel(x, y):
+        # 2 x 2 samples per pixel for smooth edges.
+        total, colour = 0, [0, 0, 0]
+        for sx in (0.25, 0.75):
+            for sy in (0.25, 0.75):
+                c = inside(x + sx, y + sy)
+                if c:
+                    total += 1
+                    colour = [colour[i] + c[i] for i in range(3)]
+        if not total:
+            return (0, 0, 0, 0)
+        return tuple(v / total for v in colour) + (255 * total / 4,)
+
+    write(f"ui/gun{n}", w, h, pixel)
+
+
+def switch(on):
+    w, h = 96, 48
+    track = (70, 170, 80) if on else (120, 60, 60)
+    knob_x = 72 if on else 24
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        t = coverage(rounded_box(px, py, w, h, 24))
+        k = coverage(math.hypot(px - knob_x, py - 24) - 18)
+        colour = mix(track + (255 * t,), (240, 240, 240, 255), k)
+        return colour
+
+    write("ui/on" if on else "ui/off", w, h, pixel)
+
+
+def button():
+    w, h = 128, 48
+
+    def pixel(x, y):
+        a = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 12))
+        shade = 1 - 0.25 * y / h
+        return (46 * shade, 82 * shade, 40 * shade, 235 * a)
+
+    write("ui/button", w, h, pixel)
+
+
+def panel():
+    w, h = 128, 128
+
+    def pixel(x, y):
+        a = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 16))
+        edge = coverage(-rounded_box(x + 0.5, y + 0.5, w - 6, h - 6, 13))
+        return mix((10, 14, 12, 220 * a), (90, 120, 80, 255 * a), edge * 0.6)
+
+    write("ui/panel", w, h, pixel)
+
+
+def coin():
+    w = h = 48
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 24, y + 0.5 - 24)
+        a = coverage(d - 22)
+        rim = coverage(abs(d - 17) - 1.5)
+        return mix((240, 190, 50, 255 * a), (180, 120, 20, 255 * a), rim)
+
+    write("ui/coin", w, h, pixel)
+
+
+def star():
+    w = h = 48
+
+    def pixel(x, y):
+        c = coverage(star_distance(x + 0.5, y + 0.5, 24, 25, 22, 9))
+        return (250, 200, 60, 255 * c)
+
+    write("ui/star", w, h, pixel)
+
+
+def main():
+    for series in SERIES:
+        for frame in range(1, 8):
+            star_bar(series, frame)
+    lock()
+    for n in range(1, 6):
+        gun(n)
+    switch(True)
+    switch(False)
+    button()
+    panel()
+    coin()
+    star()
+
+
+if __name__ == "__main__":
+    main()

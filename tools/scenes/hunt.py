@@ -1,0 +1,195 @@
+"""The hunt's pieces of the gameplay scene: the player's rig with its five guns, the action
+camera with its two presets, the bullet template, each level's wind, and the overlay's
+zoom slider, fire button and readouts."""
+
+import json
+import pathlib
+
+from .common import FULL, button, rect, text
+
+RESOURCES = pathlib.Path(__file__).resolve().parent.parent.parent / "content" / "resources"
+
+# The shop's five guns: rising damage, magnification and muzzle speed; all bolt actions.
+# Zoom lists give the field of view for 2x, 3x, ... (60 / magnification); the last entry is
+# the unzoomed view.
+GUNS = [
+    # name, damage, muzzle speed, highest magnification, bolt, reload, spread, recoil
+    ("Hunter", 10, 700, 4, 0.9, 2.6, 0.03, 2.5),
+    ("Ranger", 14, 800, 5, 0.85, 2.4, 0.025, 2.6),
+    ("Stalker", 18, 880, 6, 0.8, 2.3, 0.02, 2.8),
+    ("Marksman", 24, 950, 7, 0.75, 2.2, 0.015, 3.0),
+    ("Longshot", 32, 1050, 8, 0.7, 2.0, 0.01, 3.2),
+]
+UNZOOMED_FOV = 60
+
+
+def zoom_list(highest):
+    return [round(UNZOOMED_FOV / m, 3) for m in range(2, highest + 1)] + [UNZOOMED_FOV]
+
+
+def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
+    return {"name": f"Gun {n}", "active": n == 1, "transform": {"position": [0.25, -0.22, 0.5]},
+            "components": [
+                {"type": "AudioSource", "fields": {"play_on_awake": False}},
+                {"type": "Gun", "fields": {
+                    "damage": damage, "hit_force": 3000, "fire_interval": 0.2, "magazine_size": 5,
+                    "reload_time": reload, "bolt_time": bolt, "spread": spread, "muzzle_speed": speed,
+                    "bullet_template": "bullets/rifle", "look_sensitivity": 1.0,
+                    "zoom_fov_levels": zoom_list(highest), "recoil": recoil,
+                    "fire_sound": "sounds/rifle_shot",
+                    "muzzle_flash": f"Player/Main Camera/Gun {n}/Muzzle Flash",
+                    "view_camera": "Player/Main Camera#Camera"}}],
+            "children": [
+                {"name": "Barrel", "transform": {"position": [0, 0, 0.35]},
+                 "components": [{"type": "MeshRenderer", "fields": {
+                     "primitive": 3, "size": [0.04, 0.04, 0.9], "cast_shadows": False,
+                     "material": {"_Color": [0.12, 0.12, 0.13, 1]}}}]},
+                {"name": "Stock", "transform": {"position": [0, -0.05, -0.15]},
+                 "components": [{"type": "MeshRenderer", "fields": {
+                     "primitive": 0, "size": [0.07, 0.12, 0.5], "cast_shadows": False,
+                     "material": {"_Color": [0.36, 0.22, 0.1, 1]}}}]},
+                {"name": "Scope", "transform": {"position": [0, 0.07, 0.1]},
+                 "components": [{"type": "MeshRenderer", "fields": {
+                     "primitive": 3, "size": [0.05, 0.05, 0.32], "cast_shadows": False,
+                     "material": {"_Color": [0.05, 0.05, 0.05, 1]}}}]},
+                {"name": "Muzzle Flash", "active": False, "transform": {"position": [0, 0, 0.85]},
+                 "components": [{"type": "MeshRenderer", "fields": {
+                     "primitive": 1, "size": [0.18, 0.18, 0.3], "cast_shadows": False,
+                     "material": {"_Color": [1, 0.8, 0.3, 1]}}}]},
+            ]}
+
+
+def player_rig():
+    """The player: look controller, gun handler, sniper manager and the touch controls, with the
+    view camera carrying the guns."""
+    guns = [gun(n, *g) for n, g in enumerate(GUNS, start=1)]
+    return {"name": "Player", "tag": "Player", "transform": {"position": [0, 0, 0]},
+            "components": [
+                {"type": "Player"},
+                {"type": "LookController", "fields": {"view": "Player/Main Camera"}},
+                {"type": "GunHandler", "fields": {"guns": [f"Player/Main Camera/Gun {n}#Gun"
+                                                           for n in range(1, len(GUNS) + 1)]}},
+                {"type": "SniperManager"},
+                {"type": "TouchPad", "fields": {"anchor": 3, "area": [0, 0, 768, 720]}},
+                {"type": "FPSInputControllerMobile", "fields": {
+                    "zoomSlider": "Canvas/GamePlay/ZoomingSlider#Slider",
+                    "touchAim": "Player#TouchPad", "TouchSensMult": 0.05}},
+            ],
+            "children": [
+                {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.7, 0]},
+                 "components": [
+                     {"type": "Camera", "fields": {"field_of_view": UNZOOMED_FOV, "near_clip": 0.3,
+                                                   "far_clip": 2500}},
+                     {"type": "AudioListener"}],
+                 "children": guns},
+            ]}
+
+
+def action_camera():
+    """The bullet camera: the first preset stages the last animal of a level, the second every
+    other shot."""
+    def preset(name, zoom_multi, slow_hold):
+        return {"name": name, "components": [{"type": "BulletFollowPreset", "fields": {
+            "ZoomMulti": zoom_multi, "slow_hold": slow_hold}}]}
+    return {"name": "ActionCamera",
+            "components": [
+                {"type": "Camera", "fields": {"field_of_view": UNZOOMED_FOV, "near_clip": 0.05,
+                                              "far_clip": 2500}},
+                {"type": "ActionCamera", "fields": {
+                    "presets": ["ActionCamera/Last Animal#BulletFollowPreset",
+                                "ActionCamera/Every Animal#BulletFollowPreset"],
+                    # The pause and result screens own the time scale outside the slow motion.
+                    "other_time_system": True}},
+                {"type": "ActionCameraRules"},
+            ],
+            "children": [preset("Last Animal", 1.5, 6), preset("Every Animal", 1, 6)]}
+
+
+def score_counter():
+    return {"name": "ScoreCounter", "components": [{"type": "ScoreCounter", "fields": {
+        "label": "Canvas/ScoreLabel#Text"}}]}
+
+
+def score_label():
+    return pinned(text("ScoreLabel", "", size=(700, 50), font=26), "top", (0, -130), (700, 50))
+
+
+def wind_for(n):
+    """Wind grows with the level: none in level 1, then a little more each level, turning."""
+    if n == 1:
+        return [0, 0, 0]
+    strength = round(0.6 * (n - 1), 2)
+    # Directions turn round the compass from level to level.
+    dirs = [(1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7)]
+    dx, dz = dirs[n % len(dirs)]
+    return [round(dx * strength, 2), 0, round(dz * strength, 2)]
+
+
+def environment(n):
+    return {"name": "Environment", "components": [{"type": "AS_Environment", "fields": {"WindSpeed": wind_for(n)}}]}
+
+
+CORNERS = {"top_left": (0, 1), "top": (0.5, 1), "top_right": (1, 1), "right": (1, 0.5),
+           "bottom_right": (1, 0), "bottom_left": (0, 0), "left": (0, 0.5)}
+
+
+def pinned(obj, corner, offset, size):
+    """Places a user-interface object `offset` pixels in from a corner of the screen, so the
+    overlay lays out at any window size."""
+    a = CORNERS[corner]
+    obj["rect"] = {"anchored_position": list(offset), "size": list(size), "anchor_min": list(a),
+                   "anchor_max": list(a), "pivot": list(a)}
+    return obj
+
+
+def zoom_slider():
+    """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
+    return pinned({"name": "ZoomingSlider",
+            "components": [
+                {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
+                {"type": "Slider", "fields": {
+                    "min_value": 0, "max_value": 3, "whole_numbers": False, "direction": 2, "value": 3,
+                    "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
+                    "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}}],
+            "children": [
+                {"name": "Handle Slide Area", "rect": rect(anchors=((0, 0), (1, 1))),
+                 "children": [
+                     {"name": "Handle", "rect": rect((0, 0), (64, 40)),
+                      "components": [{"type": "Image", "fields": {"color": [0.85, 0.75, 0.4, 0.95]}}],
+                      "children": [text("Label", "2x", size=(64, 40), font=22)]},
+                 ]},
+            ]}, "right", (-38, -50), (44, 320))
+
+
+def hunt_controls():
+    """The overlay's hunt controls and readouts, after its contract children."""
+    return [
+        zoom_slider(),
+        pinned(button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140)),
+               "bottom_right", (-110, 30), (140, 140)),
+        {"name": "Readouts", "rect": rect(anchors=FULL),
+         "components": [{"type": "HuntReadouts", "fields": {
+             "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
+             "windArrow": "Canvas/GamePlay/Readouts/WindArrow",
+             "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text"}}],
+         "children": [
+             pinned(text("Wind", "Wind 0.0", size=(160, 40), font=22), "top_left", (20, -105), (160, 40)),
+             pinned({"name": "WindArrow",
+                     "components": [{"type": "Image", "fields": {"color": [0.9, 0.9, 0.6, 0.9]}}]},
+                    "top_left", (190, -120), (46, 10)),
+             text("Range", "", (0, -120), (300, 40), font=24, active=False),
+         ]},
+    ]
+
+
+
+def write_bullet_template():
+    bullet = {"template": {"name": "Bullet", "tag": "Bullet", "layer": 2,
+                           "components": [
+                               {"type": "Bullet", "fields": {"damage": 10, "hit_force": 3000, "lifetime": 6}},
+                               {"type": "MeshRenderer", "fields": {
+                                   "primitive": 2, "size": [0.05, 0.05, 0.6], "cast_shadows": False,
+                                   "material": {"_Color": [1, 0.85, 0.45, 1]}}}]}}
+    path = RESOURCES / "bullets" / "rifle.json"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(bullet, indent=1) + "\n")
