@@ -10,7 +10,7 @@ glm::vec3 canvas_world_from_screen(const engine::Transform& t, const glm::vec3& 
     const engine::Transform* root = &t;
     while (root->parent()) root = root->parent();
     auto* canvas = dynamic_cast<const engine::RectTransform*>(root);
-    if (!canvas) return screen;
+    if (!canvas || root == &t) return screen; // not under a canvas: pixels as they are
     const glm::vec2 size = t.game_object().world().system<engine::UiSystem>().screen_size();
     const engine::Rect r = canvas->screen_rect(size);
     const glm::vec2 pivot_on_screen{r.x + canvas->pivot.x * r.width, r.y + canvas->pivot.y * r.height};
