@@ -98,21 +98,6 @@ def hit_ground():
     return out
 
 
-def deer_call():
-    # A short bark: a nasal tone sliding down, twice.
-    n = int(RATE * 0.9)
-    out = [0.0] * n
-    for at in (0.0, 0.45):
-        start = int(at * RATE)
-        for i in range(int(RATE * 0.3)):
-            t = i / RATE
-            f = 620 - 500 * t
-            env = math.sin(math.pi * t / 0.3) ** 2
-            v = env * (0.5 * math.sin(2 * math.pi * f * t) + 0.25 * math.sin(4 * math.pi * f * t) + 0.1 * math.sin(6 * math.pi * f * t))
-            out[start + i] += 0.7 * v
-    return out
-
-
 def boar_call():
     # Grunts: low buzzing pulses.
     n = int(RATE * 1.0)
@@ -213,7 +198,6 @@ if __name__ == "__main__":
     write("bolt", bolt())
     write("hit_flesh", hit_flesh())
     write("hit_ground", hit_ground())
-    write("deer_call", deer_call())
     write("boar_call", boar_call())
     write("wolf_call", wolf_call())
     write("footstep", footstep())

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/follow_camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 
@@ -34,6 +35,11 @@ void register_render_types(TypeRegistry& reg) {
         .field("bushes", &Scenery::bushes)
         .field("grass", &Scenery::grass)
         .field("draw_distance", &Scenery::draw_distance);
+    reg.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("look_height", &FollowCamera::look_height);
 }
 
 } // namespace engine

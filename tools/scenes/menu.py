@@ -146,6 +146,11 @@ def mode_selection():
         control("Missions", "Missions", (0.54, 0.42, 0.88, 0.62), [bind(MODES, "OnMissionButton")], font=30),
         label("MissionsNote", "Fifteen hunts against the clock.", (0.52, 0.3, 0.9, 0.4), font=20),
         control("Back", "Gun shop", (0.36, 0.08, 0.64, 0.18), [bind(MODES, "OnBackButton")]),
+        # Beyond the two modes: the pop-up widgets and the bonus field, each a scene of its own.
+        control("Widgets", "Widgets", (0.04, 0.08, 0.3, 0.18), [bind(MODES + "/Widgets", "OnSceneButton")],
+                components=[{"type": "SceneButton", "fields": {"sceneName": "widgets"}}]),
+        control("Bonus", "Bonus field", (0.7, 0.08, 0.96, 0.18), [bind(MODES + "/Bonus", "OnSceneButton")],
+                components=[{"type": "SceneButton", "fields": {"sceneName": "bonus"}}]),
     ])
 
 
