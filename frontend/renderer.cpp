@@ -106,6 +106,22 @@ Renderer::Renderer(const std::string& font_file) {
         instance_attributes(scenery_buffers_[k]);
     }
     glGenVertexArrays(1, &empty_vao_);
+    glGenVertexArrays(1, &trace_vao_);
+    glGenBuffers(1, &trace_vbo_);
+    glBindVertexArray(trace_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_traces * trace_points * 6 * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttrib3f(3, 0, 0, 0);
+    glVertexAttrib1f(4, 0);
+    glVertexAttrib1f(5, 1);
+    glBindVertexArray(0);
+    trace_vertices_.reserve(std::size_t(max_traces) * trace_points * 6);
 
     glGenVertexArrays(1, &canvas_vao_);
     glGenBuffers(1, &canvas_vbo_);
@@ -151,6 +167,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &canvas_vbo_);
     glDeleteVertexArrays(1, &canvas_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteVertexArrays(1, &trace_vao_);
+    glDeleteBuffers(1, &trace_vbo_);
     for (unsigned p : {scene_program_, sky_program_, canvas_program_}) glDeleteProgram(p);
 }
 
@@ -278,6 +296,8 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     draw_scenery(world, eye_, float(world.time().real_time()));
     draw_terrain(world);
     draw_meshes(world, true);
+    follow_bullets(world);
+    draw_traces(world);
     glBindVertexArray(0);
 }
 
@@ -347,6 +367,76 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+}
+
+void Renderer::follow_bullets(engine::World& world) {
+    for (Trace& t : traces_) t.seen = false;
+    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
+        if (!in_world(*r, world) || !r->game_object().compare_tag("Bullet")) continue;
+        const engine::GameObject* bullet = &r->game_object();
+        Trace* trace = nullptr;
+        for (Trace& t : traces_)
+            if (t.bullet == bullet) trace = &t;
+        if (!trace)
+            for (Trace& t : traces_)
+                if (!t.bullet) {
+                    trace = &t;
+                    trace->bullet = bullet;
+                    trace->count = 0;
+                    break;
+                }
+        if (!trace) continue;
+        trace->seen = true;
+        const glm::vec3 at = r->transform().position();
+        // A point every half metre; the oldest goes when the trace is full.
+        if (trace->count > 0 && glm::length(at - trace->points[trace->count - 1]) < 0.5f) continue;
+        if (trace->count == trace_points) {
+            std::copy(trace->points + 1, trace->points + trace_points, trace->points);
+            --trace->count;
+        }
+        trace->points[trace->count++] = at;
+    }
+    for (Trace& t : traces_)
+        if (!t.seen) t = Trace{};
+}
+
+void Renderer::draw_traces(engine::World& world) {
+    // Only slow motion gives the eye time to follow a bullet.
+    if (world.time().time_scale() > 0.5) return;
+    trace_vertices_.clear();
+    const glm::vec3 white{1.f, 0.95f, 0.8f}, up{0, 1, 0};
+    for (const Trace& t : traces_) {
+        if (t.count < 2) continue;
+        ++report_.traces;
+        for (int i = 1; i < t.count; ++i) {
+            const glm::vec3 a = t.points[i - 1], b = t.points[i];
+            // A ribbon turned towards the eye, thinner towards its old end.
+            glm::vec3 side = glm::cross(b - a, eye_ - b);
+            if (glm::dot(side, side) < 1e-10f) continue;
+            const float wa = 0.012f * float(i) / float(t.count), wb = 0.012f * float(i + 1) / float(t.count);
+            side = glm::normalize(side);
+            const MeshVertex a0{a - side * wa, up, white}, a1{a + side * wa, up, white}, b0{b - side * wb, up, white},
+                b1{b + side * wb, up, white};
+            trace_vertices_.insert(trace_vertices_.end(), {a0, b0, b1, a0, b1, a1});
+        }
+    }
+    if (trace_vertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trace_vertices_.size() * sizeof(MeshVertex)), trace_vertices_.data());
+    const glm::mat4 model(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uniform_color_, 1, 1, 1, 0.55f);
+    glUniform1f(uniform_emission_, 1.f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(trace_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trace_vertices_.size()));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUniform1f(uniform_emission_, 0.f);
 }
 
 void Renderer::draw_terrain(engine::World& world) {

@@ -49,6 +49,7 @@ struct FrameReport {
     int meshes = 0;             // mesh renderers drawn
     int scenery = 0;            // scenery instances sent
     int terrain_triangles = 0;
+    int traces = 0;             // bullet traces drawn
 };
 
 class Renderer {
@@ -140,6 +141,20 @@ private:
     int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1, uniform_instanced_ = -1,
         uniform_emission_ = -1;
     FrameReport report_;
+
+    // The paths of bullets in flight, drawn as a trace while time runs slow.
+    static constexpr int max_traces = 8, trace_points = 64;
+    struct Trace {
+        const engine::GameObject* bullet = nullptr;
+        int count = 0;
+        glm::vec3 points[trace_points];
+        bool seen = false;
+    };
+    void follow_bullets(engine::World& world);
+    void draw_traces(engine::World& world);
+    Trace traces_[max_traces];
+    std::vector<MeshVertex> trace_vertices_;
+    unsigned trace_vao_ = 0, trace_vbo_ = 0;
 };
 
 } // namespace frontend

@@ -200,6 +200,31 @@ TEST_F(Render, CameraWithHigherDepthTakesTheView) {
     EXPECT_FALSE(renderer->last_frame().other_camera);
 }
 
+TEST_F(Render, ABulletLeavesATraceInSlowMotionOnly) {
+    World world;
+    hunting_ground(world, 4.f);
+    GameObject& bullet = world.create_object("Bullet");
+    bullet.set_tag("Bullet");
+    auto& m = bullet.add_component<MeshRenderer>();
+    m.primitive = Primitive::capsule;
+    m.size = {0.05f, 0.05f, 0.6f};
+    // Flying across the view, a metre a frame.
+    auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            bullet.transform().set_position({-10.f + float(i), 3.f, -20.f});
+            draw(world);
+        }
+    };
+    fly(6);
+    EXPECT_EQ(renderer->last_frame().traces, 0) << "at full speed there is nothing to follow";
+    world.time().set_time_scale(0.05);
+    fly(6);
+    EXPECT_EQ(renderer->last_frame().traces, 1);
+    world.destroy(bullet);
+    draw(world);
+    EXPECT_EQ(renderer->last_frame().traces, 0) << "the trace goes with its bullet";
+}
+
 // Every opaque button's picture sits inside its rectangle: a point near its lower-left
 // corner shows the button's colour. Returns how many were checked.
 int check_buttons(World& world, const Picture& p) {
