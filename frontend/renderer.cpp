@@ -42,19 +42,6 @@ bool in_world(const engine::Component& c, const engine::World& world) {
     return &o.world() == &world && !o.pending_destroy() && c.is_active_and_enabled();
 }
 
-void instance_attributes(unsigned buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const GLsizei stride = GLsizei(engine::scenery_stride * sizeof(float));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribDivisor(3, 1);
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glVertexAttribDivisor(4, 1);
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glVertexAttribDivisor(5, 1);
-}
 
 // Whether any part of the box can be inside the clip volume: false only when all eight
 // corners are beyond one and the same plane.
@@ -98,13 +85,12 @@ Renderer::Renderer(const std::string& font_file) {
     sphere_ = upload(make_sphere());
     cylinder_ = upload(make_cylinder());
     plane_ = upload(make_plane());
-    const Mesh kinds[] = {make_pine(), make_broadleaf(), make_rock(), make_bush(), make_grass()};
-    for (int k = 0; k < engine::scenery_kind_count; ++k) {
-        scenery_meshes_[k] = upload(kinds[k]);
-        glGenBuffers(1, &scenery_buffers_[k]);
-        glBindVertexArray(scenery_meshes_[k].vao);
-        instance_attributes(scenery_buffers_[k]);
-    }
+    scenery_cpu_[0] = make_pine();
+    scenery_cpu_[1] = make_broadleaf();
+    scenery_cpu_[2] = make_rock();
+    scenery_cpu_[3] = make_bush();
+    scenery_cpu_[4] = make_grass();
+    merged_ = upload(Mesh{});
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &trace_vao_);
     glGenBuffers(1, &trace_vbo_);
@@ -162,8 +148,7 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &white_);
     for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
     for (GpuMesh* m : {&box_, &sphere_, &cylinder_, &plane_, &terrain_}) release(*m);
-    for (GpuMesh& m : scenery_meshes_) release(m);
-    glDeleteBuffers(engine::scenery_kind_count, scenery_buffers_);
+    release(merged_);
     glDeleteBuffers(1, &canvas_vbo_);
     glDeleteVertexArrays(1, &canvas_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
@@ -498,13 +483,23 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     if (!scenery) return;
     if (scenery != scenery_source_ || scenery->revision() != scenery_revision_) {
         // Room for every instance once; each frame only what can be seen is copied in.
+        std::size_t vertices = 0, indices = 0;
         for (int k = 0; k < engine::scenery_kind_count; ++k) {
             const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
-            glBindBuffer(GL_ARRAY_BUFFER, scenery_buffers_[k]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
             visible_[k].clear();
             visible_[k].reserve(list.size());
+            const std::size_t n = list.size() / engine::scenery_stride;
+            vertices += n * scenery_cpu_[k].vertices.size();
+            indices += n * scenery_cpu_[k].indices.size();
         }
+        merged_vertices_.reserve(vertices);
+        merged_indices_.reserve(indices);
+        glBindVertexArray(merged_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(vertices, 1) * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(indices, 1) * sizeof(std::uint32_t)), nullptr,
+                     GL_STREAM_DRAW);
         scenery_source_ = scenery;
         scenery_revision_ = scenery->revision();
     }
@@ -514,8 +509,10 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     // Rough size of each kind at scale 1: centre height and radius.
     constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
     const float fogged = fog_limit();
-    glUniform1i(uniform_instanced_, 1);
+    glUniform1i(uniform_instanced_, 0);
     glUniform4f(uniform_color_, 1, 1, 1, 1);
+    merged_vertices_.clear();
+    merged_indices_.clear();
     const GLint sway = glGetUniformLocation(scene_program_, "u_sway");
     const GLint distance = glGetUniformLocation(scene_program_, "u_max_distance");
     for (int k = 0; k < engine::scenery_kind_count; ++k) {
@@ -538,15 +535,43 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
         }
         const int count = int(shown.size() / engine::scenery_stride);
         if (count == 0) continue;
-        glBindBuffer(GL_ARRAY_BUFFER, scenery_buffers_[k]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(shown.size() * sizeof(float)), shown.data());
-        glUniform1f(sway, kind_sway[k]);
-        glUniform1f(distance, 1e30f);
-        glBindVertexArray(scenery_meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, scenery_meshes_[k].index_count, GL_UNSIGNED_INT, nullptr, count);
+        (void)sway;
+        (void)distance;
+        // The instances in view are placed on the processor into one buffer: the software
+        // rasteriser runs its vertex stage once per instance otherwise, which costs far more
+        // than moving a few thousand vertices here.
+        const Mesh& mesh = scenery_cpu_[k];
+        const float t = float(world.time().real_time());
+        for (std::size_t i = 0; i < shown.size(); i += engine::scenery_stride) {
+            const glm::vec3 at{shown[i], shown[i + 1], shown[i + 2]};
+            const float yaw = glm::radians(shown[i + 3]), scale = shown[i + 4];
+            const float c = std::cos(yaw), sn = std::sin(yaw);
+            const float bend_x = kind_sway[k] * std::sin(t * 1.7f + at.x * 0.3f + at.z * 0.2f);
+            const float bend_z = kind_sway[k] * 0.6f * std::cos(t * 1.3f + at.z * 0.3f);
+            const auto base = std::uint32_t(merged_vertices_.size());
+            for (const MeshVertex& v : mesh.vertices) {
+                const glm::vec3 p = v.position * scale;
+                const float y2 = v.position.y * v.position.y;
+                merged_vertices_.push_back({{c * p.x + sn * p.z + at.x + bend_x * y2, p.y + at.y, -sn * p.x + c * p.z + at.z + bend_z * y2},
+                                            {c * v.normal.x + sn * v.normal.z, v.normal.y, -sn * v.normal.x + c * v.normal.z},
+                                            v.color});
+            }
+            for (std::uint32_t index : mesh.indices) merged_indices_.push_back(base + index);
+        }
         report_.scenery += count;
     }
     glUniform1i(uniform_instanced_, 0);
+    if (merged_indices_.empty()) return;
+    glBindVertexArray(merged_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(merged_vertices_.size() * sizeof(MeshVertex)), merged_vertices_.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(merged_indices_.size() * sizeof(std::uint32_t)), merged_indices_.data());
+    const glm::mat4 model(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glDrawElements(GL_TRIANGLES, GLsizei(merged_indices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height) {

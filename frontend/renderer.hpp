@@ -107,7 +107,10 @@ private:
     unsigned scene_program_ = 0, sky_program_ = 0, canvas_program_ = 0;
     unsigned empty_vao_ = 0;
     GpuMesh box_, sphere_, cylinder_, plane_;
-    GpuMesh scenery_meshes_[5];
+    Mesh scenery_cpu_[5];               // one of each kind, placed per instance
+    GpuMesh merged_;                    // the instances in view this frame
+    std::vector<MeshVertex> merged_vertices_;
+    std::vector<std::uint32_t> merged_indices_;
     unsigned canvas_vao_ = 0, canvas_vbo_ = 0, white_ = 0;
     unsigned bound_texture_ = 0;
     std::vector<Vertex> batch_;
@@ -130,7 +133,6 @@ private:
     const float* terrain_data_ = nullptr;
     const engine::Scenery* scenery_source_ = nullptr;
     std::uint32_t scenery_revision_ = 0;
-    unsigned scenery_buffers_[5] = {};
     std::vector<float> visible_[5]; // this frame's instances in view, per kind
 
     engine::GameObject* scope_sign_ = nullptr;
