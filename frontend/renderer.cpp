@@ -78,7 +78,6 @@ Renderer::Renderer(const std::string& font_file) {
     uniform_model_ = glGetUniformLocation(scene_program_, "u_model");
     uniform_normal_ = glGetUniformLocation(scene_program_, "u_normal_matrix");
     uniform_color_ = glGetUniformLocation(scene_program_, "u_color");
-    uniform_instanced_ = glGetUniformLocation(scene_program_, "u_instanced");
     uniform_emission_ = glGetUniformLocation(scene_program_, "u_emission");
 
     box_ = upload(make_box());
@@ -103,9 +102,6 @@ Renderer::Renderer(const std::string& font_file) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    glVertexAttrib3f(3, 0, 0, 0);
-    glVertexAttrib1f(4, 0);
-    glVertexAttrib1f(5, 1);
     glBindVertexArray(0);
     trace_vertices_.reserve(std::size_t(max_traces) * trace_points * 6);
 
@@ -175,10 +171,6 @@ Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    // Without instances the per-instance attributes read as constants.
-    glVertexAttrib3f(3, 0, 0, 0);
-    glVertexAttrib1f(4, 0);
-    glVertexAttrib1f(5, 1);
     glBindVertexArray(0);
     g.index_count = int(mesh.indices.size());
     return g;
@@ -263,7 +255,6 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE,
                        glm::value_ptr(view_projection_));
     glUniform3fv(glGetUniformLocation(scene_program_, "u_eye"), 1, glm::value_ptr(eye_));
-    glUniform1f(glGetUniformLocation(scene_program_, "u_time"), float(world.time().real_time()));
     glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
     glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_color"), 1, glm::value_ptr(atmosphere.sun_color));
     glUniform3fv(glGetUniformLocation(scene_program_, "u_sky_ambient"), 1, glm::value_ptr(atmosphere.sky_ambient));
@@ -271,7 +262,6 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glUniform3fv(glGetUniformLocation(scene_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
     glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), atmosphere.fog_density);
     glUniform1f(uniform_emission_, 0.f);
-    glUniform1i(uniform_instanced_, 0);
 
     // The sky first, untested: a plain fill is the cheapest pass for a software rasteriser,
     // cheaper than testing every pixel's depth against the far plane afterwards.
@@ -301,7 +291,6 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
-    glUniform1i(uniform_instanced_, 0);
     for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
         if (!r->visible || !in_world(*r, world)) continue;
         if (view_transform_ && r->transform().is_child_of(*view_transform_)) continue;
@@ -509,12 +498,9 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     // Rough size of each kind at scale 1: centre height and radius.
     constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
     const float fogged = fog_limit();
-    glUniform1i(uniform_instanced_, 0);
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     merged_vertices_.clear();
     merged_indices_.clear();
-    const GLint sway = glGetUniformLocation(scene_program_, "u_sway");
-    const GLint distance = glGetUniformLocation(scene_program_, "u_max_distance");
     for (int k = 0; k < engine::scenery_kind_count; ++k) {
         const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
         const float reach = std::min(scenery->draw_distance * kind_distance[k], fogged);
@@ -535,8 +521,6 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
         }
         const int count = int(shown.size() / engine::scenery_stride);
         if (count == 0) continue;
-        (void)sway;
-        (void)distance;
         // The instances in view are placed on the processor into one buffer: the software
         // rasteriser runs its vertex stage once per instance otherwise, which costs far more
         // than moving a few thousand vertices here.
@@ -560,7 +544,6 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
         }
         report_.scenery += count;
     }
-    glUniform1i(uniform_instanced_, 0);
     if (merged_indices_.empty()) return;
     glBindVertexArray(merged_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);

@@ -140,7 +140,7 @@ private:
     glm::mat4 view_projection_{1.f};
     glm::vec3 eye_{0.f};
     float projection_scale_ = 1.7f; // 1 / tan(half the vertical field of view)
-    int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1, uniform_instanced_ = -1,
+    int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1,
         uniform_emission_ = -1;
     FrameReport report_;
 

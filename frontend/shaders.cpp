@@ -62,24 +62,17 @@ unsigned make_program(const char* vertex_source, const char* fragment_source) {
     return p;
 }
 
-// Lit geometry: mesh renderers (one model matrix each), the terrain, and scenery drawn as
-// instances (position, yaw, scale per instance). Tall instances sway in the wind. Light and
-// fog are worked out per vertex: the software rasteriser then only interpolates a colour.
+// Lit geometry: mesh renderers (one model matrix each), the terrain, and the scenery in view
+// (placed by the renderer, so its model matrix is the identity). Light and fog are worked out
+// per vertex: the software rasteriser then only interpolates a colour.
 const char* const scene_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
-layout(location = 3) in vec3 a_offset;
-layout(location = 4) in float a_yaw;
-layout(location = 5) in float a_scale;
 uniform mat4 u_view_projection;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
-uniform int u_instanced;
 uniform vec3 u_eye;
-uniform float u_time;
-uniform float u_sway;
-uniform float u_max_distance;
 uniform vec4 u_color;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
@@ -90,21 +83,8 @@ uniform float u_fog_density;
 uniform float u_emission;
 out vec4 v_color;
 void main() {
-    vec3 world;
-    vec3 n;
-    if (u_instanced != 0) {
-        float yaw = radians(a_yaw);
-        float c = cos(yaw), s = sin(yaw);
-        vec3 p = a_position * a_scale;
-        world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + a_offset;
-        n = vec3(c * a_normal.x + s * a_normal.z, a_normal.y, -s * a_normal.x + c * a_normal.z);
-        float bend = u_sway * a_position.y * a_position.y;
-        world.x += bend * sin(u_time * 1.7 + a_offset.x * 0.3 + a_offset.z * 0.2);
-        world.z += bend * 0.6 * cos(u_time * 1.3 + a_offset.z * 0.3);
-    } else {
-        world = (u_model * vec4(a_position, 1.0)).xyz;
-        n = u_normal_matrix * a_normal;
-    }
+    vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
+    vec3 n = u_normal_matrix * a_normal;
     n = normalize(n);
     float sun = max(dot(n, u_sun_direction), 0.0);
     vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
@@ -113,8 +93,6 @@ void main() {
     float d = distance(world, u_eye) * u_fog_density;
     v_color = vec4(mix(lit, u_fog_color, 1.0 - exp(-d * d)), u_color.a);
     gl_Position = u_view_projection * vec4(world, 1.0);
-    // Past the draw distance an instance folds away behind the far plane.
-    if (u_instanced != 0 && distance(a_offset, u_eye) > u_max_distance) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 

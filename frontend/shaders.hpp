@@ -7,8 +7,7 @@ namespace frontend {
 // Throws std::runtime_error with the compiler's log when a shader does not build.
 unsigned make_program(const char* vertex_source, const char* fragment_source);
 
-// Scene: attributes 0 position, 1 normal, 2 colour, and per instance 3 offset, 4 yaw
-// (degrees), 5 scale.
+// Scene: attributes 0 position, 1 normal, 2 colour.
 extern const char* const scene_vertex_shader;
 extern const char* const scene_fragment_shader;
 // Sky: a grid over the screen (and the sun's quad) without attributes.
