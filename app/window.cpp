@@ -1,6 +1,7 @@
 #include "app/window.hpp"
 
 #include <cstdio>
+#include <random>
 
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
@@ -23,6 +24,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
     so.ads = o.ads;
+    // A player's runs differ unless a seed is asked for.
+    so.seed = o.seed ? *o.seed : std::random_device{}();
     GameSession session(so);
     if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();
