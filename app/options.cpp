@@ -12,9 +12,21 @@ std::string usage() {
            "                [--zoom V] [--fire-after S]   (window, with --level: zoom, fire at a deer)\n"
            "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
            "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
+           "                [--seed N] [--log-level debug|info|warning|error]\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
+
+namespace {
+// Longer than any run needs (115 days), short enough that counting its frames can't overflow.
+constexpr double longest_run_seconds = 1e7;
+
+std::filesystem::path folder_or_file(const std::string& option, const std::string& v) {
+    // An empty path would quietly mean the current folder.
+    if (v.empty()) throw std::invalid_argument(option + " needs a path, not an empty text");
+    return v;
+}
+} // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
@@ -30,9 +42,9 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--print-store") o.print_store = true;
         else if (a == "--has-window") o.has_window = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--data-dir") o.data_dir = value();
-        else if (a == "--content") o.content_dir = value();
-        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--data-dir") o.data_dir = folder_or_file(a, value());
+        else if (a == "--content") o.content_dir = folder_or_file(a, value());
+        else if (a == "--screenshot") o.screenshot = folder_or_file(a, value());
         else if (a == "--fps") o.fps = true;
         else if (a == "--show") o.show = value();
         else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
@@ -73,6 +85,25 @@ Options parse_options(const std::vector<std::string>& args) {
             if (v.empty() || used != v.size() || n < 1)
                 throw std::invalid_argument("--level wants a level number from 1, not '" + v + "'");
             o.level = n;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            unsigned long long n = 0;
+            try {
+                n = std::stoull(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (v.empty() || used != v.size() || v.front() == '-' || n > 0xffffffffull)
+                throw std::invalid_argument("--seed wants a whole number from 0 to 4294967295, not '" + v + "'");
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--log-level") {
+            const std::string& v = value();
+            if (v == "debug") o.log_level = engine::LogLevel::debug;
+            else if (v == "info") o.log_level = engine::LogLevel::info;
+            else if (v == "warning") o.log_level = engine::LogLevel::warning;
+            else if (v == "error") o.log_level = engine::LogLevel::error;
+            else throw std::invalid_argument("--log-level is debug, info, warning or error, not '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
             std::size_t used = 0;
@@ -82,13 +113,23 @@ Options parse_options(const std::vector<std::string>& args) {
             } catch (const std::exception&) {
                 used = 0;
             }
-            if (used != v.size() || !std::isfinite(s) || s < 0)
+            if (v.empty() || used != v.size() || !std::isfinite(s) || s < 0)
                 throw std::invalid_argument("--seconds wants a number of seconds, not '" + v + "'");
+            if (s > longest_run_seconds)
+                throw std::invalid_argument("--seconds wants at most " + std::to_string(long(longest_run_seconds)) +
+                                            " seconds, not '" + v + "'");
             o.seconds = s;
         } else {
             throw std::invalid_argument("unknown option '" + a + "'");
         }
     }
+    // Options that ask for different things at once are refused rather than one silently winning.
+    const int modes = int(o.check_content) + int(o.print_store) + int(o.has_window);
+    if (modes > 1) throw std::invalid_argument("--check-content, --print-store and --has-window each run on their own");
+    if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs the window, not --headless");
+    if (o.screenshot && modes > 0) throw std::invalid_argument("--screenshot goes with a run of the game");
+    if (modes > 0 && (o.headless || o.autoplay || o.seconds > 0))
+        throw std::invalid_argument("--headless, --autoplay and --seconds go with a run of the game");
     return o;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Command-line options of the brannoch executable.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ads/simulated_backend.hpp"
+#include "engine/core/log.hpp"
 
 namespace app {
 
@@ -30,6 +32,8 @@ struct Options {
     double fire_after = -1;
     std::string show;            // a menu page by its SCREEN_NAME, e.g. LEVEL_SELECTION
     ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
+    std::optional<std::uint32_t> seed;               // the world's random generator (headless default: fixed)
+    engine::LogLevel log_level = engine::LogLevel::info; // debug adds the engine's own lines
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

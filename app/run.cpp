@@ -49,12 +49,13 @@ int print_store(const Options& o) {
 }
 
 int run_headless(const Options& o) {
-    engine::StreamLogSink out(stdout);
+    engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {
         SessionOptions so{content_dir(o), store.get()};
         so.ads = o.ads;
+        so.seed = o.seed.value_or(engine::Random::default_seed); // headless runs repeat exactly
         GameSession session(so);
         if (o.level > 0) session.start_level(o.level);
         Autoplay bot;
@@ -74,7 +75,7 @@ int run_headless(const Options& o) {
 
 #ifdef BRANNOCH_HAVE_WINDOW
 int run_in_window(const Options& o) {
-    engine::StreamLogSink out(stdout);
+    engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {

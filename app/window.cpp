@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/autoplay.hpp"
@@ -118,6 +119,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
     so.ads = o.ads;
+    // A player's runs differ unless a seed is asked for.
+    so.seed = o.seed ? *o.seed : std::random_device{}();
     GameSession session(so);
     if (o.level > 0) session.start_level(o.level);
     engine::World& world = session.world();

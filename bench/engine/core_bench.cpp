@@ -63,3 +63,19 @@ void BM_RoutineWaiting(benchmark::State& state) {
 BENCHMARK(BM_RoutineWaiting)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// A world of many top-level objects built and torn down: grows with their number, not its square.
+void BM_ManyRootsBuildAndDestroy(benchmark::State& state) {
+    const auto n = int(state.range(0));
+    for (auto _ : state) {
+        engine::World world;
+        for (int i = 0; i < n; ++i) world.create_object("o").add_component<Ticker>();
+        world.step(0.016);
+    }
+    per_item(state, n);
+}
+BENCHMARK(BM_ManyRootsBuildAndDestroy)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-// "market://details?id=..." and web pages pass; anything else, or text with spaces or control
-// characters, does not.
+// "market://details?id=..." and web pages of printable ASCII pass; anything else, or text with
+// spaces, control characters or bytes above 0x7e (write those percent-encoded), does not.
 bool is_openable_address(std::string_view address);
 
 class Application {
@@ -40,7 +40,8 @@ private:
     bool quit_requested_ = false;
 };
 
-// Starts "xdg-open ADDRESS" as a child process with an argument vector (no shell).
+// Starts "xdg-open ADDRESS" as a child process with an argument vector (no shell), without
+// waiting for it: true when it started.
 bool open_with_desktop(const std::string& address);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/content/check_content.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/content/data_asset.hpp"
 #include "engine/content/file_template.hpp"
@@ -14,10 +15,15 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-void add(ContentReport& r, const std::vector<ContentProblem>& problems) {
-    for (const auto& p : problems)
-        if (std::find(r.problems.begin(), r.problems.end(), p) == r.problems.end()) r.problems.push_back(p);
-}
+// Each problem once, in the order found; the text names it fully, so it serves as the key.
+struct Collector {
+    ContentReport& report;
+    std::unordered_set<std::string> seen;
+    void operator()(const std::vector<ContentProblem>& problems) {
+        for (const auto& p : problems)
+            if (seen.insert(p.text()).second) report.problems.push_back(p);
+    }
+};
 } // namespace
 
 ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry) {
@@ -27,6 +33,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
 ContentReport check_content_report(const fs::path& content_dir, const TypeRegistry& registry,
                                    const SceneContracts& contracts) {
     ContentReport report;
+    Collector add{report, {}};
     // A resources cache of its own: checking leaves the game's cache alone.
     Resources resources(content_dir / "resources", &registry);
 
@@ -34,7 +41,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
     try {
         scenes = read_build_list(content_dir);
     } catch (const ContentError& e) {
-        add(report, e.problems());
+        add(e.problems());
     }
     std::vector<std::string> scene_names;
     for (const auto& s : scenes) scene_names.push_back(s.name);
@@ -43,7 +50,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
         std::vector<ContentProblem> found;
         ContractContext context(tree, file, is_template, scene_names, registry, found);
         contracts.run(context);
-        add(report, found);
+        add(found);
     };
     for (const auto& s : scenes) {
         ++report.scenes;
@@ -51,7 +58,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
             SceneDocument doc = read_scene_file(s.file, resources, registry);
             keep(doc.tree, doc.file.empty() ? s.file.string() : doc.file, false);
         } catch (const ContentError& e) {
-            add(report, e.problems());
+            add(e.problems());
         }
     }
 
@@ -93,7 +100,7 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
             ++report.resources;
         } catch (const ContentError& e) {
             ++report.resources;
-            add(report, e.problems());
+            add(e.problems());
         }
     }
     return report;

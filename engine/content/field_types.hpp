@@ -300,12 +300,23 @@ bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseCont
 
 template <class M>
 class ParsedAsset final : public ParsedValue {
+    using T = typename M::element_type;
+
 public:
     explicit ParsedAsset(M v) : v_(std::move(v)) {}
-    void apply(void* member, const ApplyContext&) const override { *static_cast<M*>(member) = v_; }
+    // A template naming itself: held weakly, so it can still be freed.
+    static std::shared_ptr<ParsedAsset> weak(const M& v) {
+        auto out = std::make_shared<ParsedAsset>(nullptr);
+        out->weak_ = v;
+        return out;
+    }
+    void apply(void* member, const ApplyContext&) const override {
+        *static_cast<M*>(member) = v_ ? v_ : M(weak_.lock());
+    }
 
 private:
     M v_;
+    std::weak_ptr<T> weak_;
 };
 
 template <class M>
@@ -320,6 +331,7 @@ public:
         if (n.empty()) return std::make_shared<ParsedAsset<M>>(nullptr);
         auto found = ctx.asset(is_asset<M>::kind, n);
         if (!found) return nullptr;
+        if (ctx.asset_still_loading) return ParsedAsset<M>::weak(std::static_pointer_cast<T>(found));
         return std::make_shared<ParsedAsset<M>>(std::static_pointer_cast<T>(found));
     }
     json write(const void* member, const TypeRegistry&) const override {

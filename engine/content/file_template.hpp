@@ -22,6 +22,8 @@ public:
     // The checked tree; nullptr until loaded (or when loading failed).
     const ObjectSpec* top() const noexcept { return tree_.roots.empty() ? nullptr : tree_.roots.front().get(); }
     std::uint32_t object_count() const noexcept { return tree_.count; }
+    int height() const noexcept { return tree_.height; }
+    std::uint64_t expanded() const noexcept { return tree_.expanded; }
     void set_tree(SpecTree tree) { tree_ = std::move(tree); }
     const SpecTree& tree() const noexcept { return tree_; }
 

@@ -1,5 +1,7 @@
 #include "engine/content/picture_file.hpp"
 
+#include "engine/content/scene_spec.hpp"
+
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -34,11 +36,10 @@ std::shared_ptr<Sprite> parse_picture(const unsigned char* data, std::size_t siz
 }
 
 std::shared_ptr<Sprite> load_picture_file(const std::filesystem::path& file, const std::string& name, bool keep_pixels) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be opened");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!read_content_file(file, bytes, why)) throw std::runtime_error(file.string() + ": " + why);
     try {
-        return parse_picture(bytes.data(), bytes.size(), name, keep_pixels);
+        return parse_picture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name, keep_pixels);
     } catch (const std::exception& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }

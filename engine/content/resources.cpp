@@ -43,15 +43,14 @@ const char* extension(AssetKind kind) {
 }
 
 bool read_text(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    return read_content_file(file, out, why);
 }
 
 } // namespace
 
 std::shared_ptr<const void> ParseContext::asset(AssetKind kind, const std::string& name) {
+    asset_still_loading = false;
     if (!resources_) {
         fail(std::string(asset_kind_name(kind)) + " '" + name + "' cannot be loaded here");
         return nullptr;
@@ -225,6 +224,7 @@ void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
 std::shared_ptr<const void> Resources::find_for(AssetKind kind, const std::string& name, ParseContext& ctx) {
     std::lock_guard lock(mutex_);
     Entry& e = entry(kind, name);
+    ctx.asset_still_loading = e.loading;
     if (e.value) return e.value;
     const std::string what = std::string(asset_kind_name(kind)) + " '" + name + "'";
     if (e.absent || e.problems.empty()) ctx.fail(e.problems.empty() ? what + " is missing" : e.problems.front().message);

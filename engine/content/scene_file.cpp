@@ -1,7 +1,5 @@
 #include "engine/content/scene_file.hpp"
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
@@ -29,9 +27,8 @@ SceneDocument read_scene_text(const std::string& text, const std::string& file, 
 }
 
 SceneDocument read_scene_file(const fs::path& file, Resources& resources, const TypeRegistry& registry) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(ContentProblem{file.string(), "", "", "cannot be opened"});
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!read_content_file(file, text, why)) throw ContentError(ContentProblem{file.string(), "", "", why});
     return read_scene_text(text, file.string(), resources, registry);
 }
 
@@ -70,9 +67,8 @@ void FileSceneBuilder::build(World& world) {
 std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
     const fs::path file = content_dir / "build.json";
     const std::string shown = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(ContentProblem{shown, "", "", "cannot be opened: the build list names the scenes"});
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!read_content_file(file, text, why)) throw ContentError(ContentProblem{shown, "", "", why + ": the build list names the scenes"});
     std::vector<ContentProblem> problems;
     json doc;
     if (!parse_json_text(text, shown, doc, problems)) throw ContentError(problems);
@@ -100,7 +96,9 @@ std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
             problems.push_back({shown, "", where, "a scene is \"file.json\" or {\"name\": ..., \"file\": ...}, not " + describe_json(s)});
             continue;
         }
-        if (e.file.empty() || e.file.is_absolute()) {
+        // Lexically inside: "../../etc/passwd" names no scene of ours.
+        const fs::path normal = e.file.lexically_normal();
+        if (e.file.empty() || e.file.is_absolute() || normal.empty() || *normal.begin() == "..") {
             problems.push_back({shown, "", where, "the scene file is a path inside the content folder"});
             continue;
         }
@@ -110,6 +108,7 @@ std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
         e.file = content_dir / e.file;
         out.push_back(std::move(e));
     }
+    if (scenes.empty()) problems.push_back({shown, "", "scenes", "the build list names no scenes; scene 0 is the one the game starts with"});
     if (!problems.empty()) throw ContentError(problems);
     return out;
 }

@@ -1,6 +1,8 @@
 #include "engine/content/scene_spec.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/content/file_template.hpp"
@@ -15,7 +17,22 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr int max_depth = 200;
+constexpr int max_depth = max_object_depth;
+
+// The nesting at which a template being loaded now will be placed: templates load while the
+// file that uses them is read, so depth carries on across them.
+thread_local int template_load_depth = 0;
+
+class LoadDepth {
+public:
+    explicit LoadDepth(int depth) : saved_(template_load_depth) { template_load_depth = depth; }
+    ~LoadDepth() { template_load_depth = saved_; }
+    LoadDepth(const LoadDepth&) = delete;
+    LoadDepth& operator=(const LoadDepth&) = delete;
+
+private:
+    int saved_;
+};
 
 using CopyMap = std::unordered_map<const ObjectSpec*, ObjectSpec*>;
 
@@ -108,10 +125,49 @@ std::string ObjectSpec::path() const {
 
 // --- reading -----------------------------------------------------------------------------------
 
+namespace {
+
+// The first key written twice in one object (JSON readers keep only one of them silently),
+// found by a pass over text that already parsed. Returns the offset of the second one, or npos.
+std::size_t duplicate_key(const std::string& text, std::string& key) {
+    struct Scope {
+        bool object;
+        bool expect_key;
+        std::vector<std::string_view> keys;
+    };
+    std::vector<Scope> scopes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            scopes.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!scopes.empty()) scopes.pop_back();
+        } else if (c == ',') {
+            if (!scopes.empty() && scopes.back().object) scopes.back().expect_key = true;
+        } else if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (scopes.empty() || !scopes.back().object || !scopes.back().expect_key) continue;
+            Scope& scope = scopes.back();
+            scope.expect_key = false;
+            const std::string_view name(text.data() + start + 1, i - start - 1);
+            // Objects of scene files hold a handful of keys: a linear look is the fast one.
+            if (std::find(scope.keys.begin(), scope.keys.end(), name) != scope.keys.end()) {
+                key = std::string(name);
+                return start;
+            }
+            scope.keys.push_back(name);
+        }
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
 bool parse_json_text(const std::string& text, const std::string& file, json& out, std::vector<ContentProblem>& problems) {
     try {
         out = json::parse(text);
-        return true;
     } catch (const json::parse_error& e) {
         ContentProblem p{file, "", "", ""};
         line_and_column(text, e.byte > 0 ? e.byte - 1 : 0, p.line, p.column);
@@ -122,17 +178,81 @@ bool parse_json_text(const std::string& text, const std::string& file, json& out
         problems.push_back(std::move(p));
         return false;
     } catch (const json::exception& e) {
-        // A number too large for a double, and the like: the parser gives no position.
+        // A number too large for a double, and the like: the parser gives no position, but it
+        // quotes the number ("number overflow parsing '1e400'"), so the first one written so is it.
         std::string what = e.what();
         std::size_t bracket = what.find("] ");
-        problems.push_back({file, "", "", "does not parse: " + (bracket == std::string::npos ? what : what.substr(bracket + 2))});
+        ContentProblem p{file, "", "", "does not parse: " + (bracket == std::string::npos ? what : what.substr(bracket + 2))};
+        const std::size_t open = what.find('\''), close = what.rfind('\'');
+        if (open != std::string::npos && close > open + 1) {
+            const std::string number = what.substr(open + 1, close - open - 1);
+            if (const std::size_t at = text.find(number); at != std::string::npos) {
+                line_and_column(text, at, p.line, p.column);
+                // The key it is written under, when it is an object's value: "speed": 1e400
+                std::size_t colon_at = text.find_last_not_of(" \t\r\n", at == 0 ? 0 : at - 1);
+                if (colon_at != std::string::npos && text[colon_at] == ':') {
+                    const std::size_t end = text.find_last_not_of(" \t\r\n", colon_at - 1);
+                    if (end != std::string::npos && text[end] == '"') {
+                        const std::size_t begin = text.rfind('"', end - 1);
+                        if (begin != std::string::npos) p.field = text.substr(begin + 1, end - begin - 1);
+                    }
+                }
+            }
+            p.message = "the number " + number + " is too large to read";
+        }
+        problems.push_back(std::move(p));
         return false;
     }
+    std::string key;
+    if (const std::size_t at = duplicate_key(text, key); at != std::string::npos) {
+        ContentProblem p{file, "", key, "the key \"" + key + "\" is written twice in one object"};
+        line_and_column(text, at, p.line, p.column);
+        problems.push_back(std::move(p));
+        return false;
+    }
+    return true;
+}
+
+bool read_content_file(const std::filesystem::path& file, std::string& out, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        why = "is a folder, not a file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        why = "cannot be read";
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(out.data(), size)) {
+        why = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 SpecReader::SpecReader(const TypeRegistry& registry, Resources* resources, std::string file,
                        std::vector<ContentProblem>& problems)
-    : ctx_(registry, resources, file, problems), file_(std::make_shared<const std::string>(std::move(file))) {}
+    : ctx_(registry, resources, file, problems), file_(std::make_shared<const std::string>(std::move(file))),
+      base_depth_(template_load_depth) {}
+
+bool SpecReader::too_many(std::uint64_t more) {
+    objects_ += more;
+    if (objects_ <= max_expanded_objects) return false;
+    if (!reported_too_many_) {
+        reported_too_many_ = true;
+        ctx_.fail("expands to more than " + std::to_string(max_expanded_objects) +
+                  " objects with its templates; stopped reading here");
+    }
+    return true;
+}
 
 void SpecReader::at(const ObjectSpec& o) {
     ctx_.set_object(&o, [](const void* node) { return static_cast<const ObjectSpec*>(node)->path(); });
@@ -159,9 +279,13 @@ SpecTree SpecReader::read_scene(const json& doc, std::string* scene_name) {
         ctx_.fail("\"objects\" is a list of objects, not " + describe_json(objects));
         return tree;
     }
-    tree.roots.reserve(objects.size());
-    for (const json& o : objects)
+    tree.roots.reserve(std::min<std::size_t>(objects.size(), max_expanded_objects));
+    for (const json& o : objects) {
+        if (reported_too_many_) break;
         if (auto spec = read_object(o, nullptr, 0)) tree.roots.push_back(std::move(spec));
+    }
+    tree.height = height_;
+    tree.expanded = objects_;
     return tree;
 }
 
@@ -177,6 +301,8 @@ SpecTree SpecReader::read_template(const json& doc) {
     check_keys(doc, {"template", "format"}, ctx_, "a template file");
     if (doc.contains("format") && doc["format"] != 1) ctx_.fail("unknown format " + describe_json(doc["format"]) + "; this engine reads format 1");
     if (auto top = read_object(doc["template"], nullptr, 0)) tree.roots.push_back(std::move(top));
+    tree.height = height_;
+    tree.expanded = objects_;
     return tree;
 }
 
@@ -185,11 +311,14 @@ std::unique_ptr<ObjectSpec> SpecReader::read_object(const json& v, ObjectSpec* p
         ctx_.fail("an object is written {\"name\": ..., ...}, not " + describe_json(v));
         return nullptr;
     }
-    if (depth > max_depth) {
-        ctx_.fail("objects nest deeper than " + std::to_string(max_depth) + " levels");
+    if (base_depth_ + depth > max_depth) {
+        ctx_.fail("objects nest deeper than " + std::to_string(max_depth) + " levels" +
+                  (base_depth_ > 0 ? " (counting the templates that hold this one)" : ""));
         return nullptr;
     }
     if (v.contains("template")) return read_instance(v, parent, depth);
+    if (too_many(1)) return nullptr;
+    height_ = std::max(height_, depth);
     auto o = std::make_unique<ObjectSpec>();
     o->parent = parent;
     o->file = file_;
@@ -221,9 +350,20 @@ std::unique_ptr<ObjectSpec> SpecReader::read_instance(const json& v, ObjectSpec*
     const std::string name = t.get<std::string>();
     if (shown.empty()) ctx_.object_path = (parent ? parent->path() + "/" : "") + name;
     std::shared_ptr<const FileTemplate> tmpl;
-    if (Resources* r = ctx_.resources()) tmpl = r->instance_template(name, ctx_);
-    else ctx_.fail("template '" + name + "' cannot be used here (no resources)");
+    if (Resources* r = ctx_.resources()) {
+        LoadDepth load(base_depth_ + depth);
+        tmpl = r->instance_template(name, ctx_);
+    } else {
+        ctx_.fail("template '" + name + "' cannot be used here (no resources)");
+    }
     if (!tmpl || !tmpl->top()) return nullptr;
+    // A template read earlier, for a shallower place, may not fit here.
+    if (base_depth_ + depth + tmpl->height() > max_depth) {
+        ctx_.fail("objects nest deeper than " + std::to_string(max_depth) + " levels with template '" + name + "'");
+        return nullptr;
+    }
+    if (too_many(std::max<std::uint64_t>(tmpl->expanded(), 1))) return nullptr;
+    height_ = std::max(height_, depth + tmpl->height());
 
     CopyMap map;
     auto o = copy_tree(*tmpl->top(), parent, map);
@@ -402,8 +542,10 @@ void SpecReader::read_children(const json& v, ObjectSpec& o, int depth) {
         return;
     }
     o.children.reserve(o.children.size() + v.size());
-    for (const json& c : v)
+    for (const json& c : v) {
+        if (reported_too_many_) break;
         if (auto child = read_object(c, &o, depth + 1)) o.children.push_back(std::move(child));
+    }
     at(o);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // A scene or template file after reading: a tree of object descriptions with their
 // components and checked field values. Reading, template expansion and every check happen
 // here, before a single object exists; building then only creates objects and assigns.
@@ -66,6 +67,8 @@ struct SpecTree {
     std::vector<std::unique_ptr<ObjectSpec>> roots;
     bool is_template = false;
     std::uint32_t count = 0;
+    int height = 0;               // levels of nesting below the roots, templates expanded
+    std::uint64_t expanded = 0;   // objects once every template is expanded
 
     // Numbers the objects, indexes long child lists by name and checks every reference;
     // problems go to `problems`. The tree is read-only afterwards.
@@ -104,14 +107,30 @@ private:
     void read_override(const nlohmann::json& v, ObjectSpec& top);
     void at(const ObjectSpec& o);
 
+    bool too_many(std::uint64_t more);
+
     ParseContext ctx_;
     std::shared_ptr<const std::string> file_;
+    int base_depth_ = 0;  // nesting of the object whose template this file is, while loading it
+    int height_ = 0;
+    std::uint64_t objects_ = 0;
+    bool reported_too_many_ = false;
 };
+
+// Bounds on what one file may expand to, templates counted in: nesting deeper than this
+// would exhaust the stack, and the object count stops a few small files from doubling into
+// gigabytes.
+inline constexpr int max_object_depth = 200;
+inline constexpr std::uint64_t max_expanded_objects = 250'000;
 
 // Parses JSON text, reporting a syntax error with its line and column. False after
 // recording the problem.
 bool parse_json_text(const std::string& text, const std::string& file, nlohmann::json& out,
                      std::vector<ContentProblem>& problems);
+
+// Reads a whole file at once. False with `why` ("is a folder, not a file", "cannot be opened")
+// when it can't.
+bool read_content_file(const std::filesystem::path& file, std::string& out, std::string& why);
 
 // Creates the objects of `top` (and below) under `parent`, then assigns every field. Call
 // inside a World::ConstructionScope so the life cycle starts once all is in place. Returns

@@ -93,6 +93,9 @@ public:
     // A resource by name, or nullptr after recording a problem. Without resources (data
     // checks in tests) every name is a problem.
     std::shared_ptr<const void> asset(AssetKind kind, const std::string& name);
+    // Whether the last asset() found a template still being read: one that names itself. Its
+    // holder keeps only a weak hold, or the template would own itself and never be freed.
+    bool asset_still_loading = false;
 
     // Appends to the field label for the lifetime of the scope: "[3]", ".Time".
     class Label {

@@ -76,6 +76,7 @@ private:
     bool live_ = false;      // on_enabled has run and on_disabled has not since
     bool started_ = false;   // on_first_run has run
     bool start_pending_ = false;
+    std::uint32_t start_slot_ = 0; // where in the world's first-run list, while pending
 };
 
 } // namespace engine

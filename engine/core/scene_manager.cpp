@@ -147,9 +147,7 @@ void SceneManager::end_of_frame() {
 }
 
 void SceneManager::switch_to(int index, SceneBuilder& builder) {
-    std::vector<Transform*> roots = world_.roots_;
-    for (Transform* t : roots)
-        if (!t->game_object().kept_across_loads()) world_.destroy_now(t->game_object());
+    world_.destroy_roots_now(true);
     current_ = index;
     World::ConstructionScope scope(world_);
     try {
@@ -158,6 +156,8 @@ void SceneManager::switch_to(int index, SceneBuilder& builder) {
         scope.abandon();
         throw;
     }
+    const std::string name = index >= 0 && index < int(entries_.size()) ? entries_[std::size_t(index)].name : "?";
+    log::debug("Scene loaded: " + name + " (build index " + std::to_string(index) + ")");
 }
 
 } // namespace engine

@@ -27,8 +27,7 @@ World::World() : routines_(time_), scenes_(*this) {
 
 World::~World() {
     shutting_down_ = true;
-    std::vector<Transform*> roots = roots_;
-    for (Transform* t : roots) destroy_now(t->game_object());
+    destroy_roots_now(false);
     objects_.clear();
     if (current_world == this) current_world = previous_;
 }
@@ -239,6 +238,7 @@ void World::go_live(Component& c) {
     if (!c.started_) {
         if (!c.start_pending_) {
             c.start_pending_ = true;
+            c.start_slot_ = std::uint32_t(start_pending_.size());
             start_pending_.push_back(&c);
         }
     } else {
@@ -314,12 +314,11 @@ void World::ConstructionScope::abandon() {
         if (!o) continue;
         o->under_construction_ = false;
     }
-    // Destroy from the tops down; children go with their parents.
-    for (auto& r : made) {
-        GameObject* o = r.get();
+    // Last made first: each is then the last of its siblings, so taking it out is cheap.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        GameObject* o = it->get();
         if (!o) continue;
         world_.destroy_now(*o); // no hooks ran on them, so none run now
-
     }
 }
 
@@ -453,7 +452,26 @@ void World::end_of_frame() {
     if (holes_) compact();
 }
 
-void World::destroy_now(GameObject& root) {
+void World::forget_start(Component& c) {
+    if (!c.start_pending_) return;
+    if (c.start_slot_ < start_pending_.size() && start_pending_[c.start_slot_] == &c) start_pending_[c.start_slot_] = nullptr;
+}
+
+void World::destroy_roots_now(bool spare_kept) {
+    // Taken out of the root list in one pass: one by one, each would shift all the rest.
+    std::vector<Transform*> doomed;
+    std::erase_if(roots_, [&](Transform* t) {
+        if (spare_kept && t->game_object().kept_across_loads()) return false;
+        doomed.push_back(t);
+        return true;
+    });
+    std::vector<Ref<GameObject>> refs(doomed.size());
+    for (std::size_t i = 0; i < doomed.size(); ++i) refs[i] = Ref<GameObject>(&doomed[i]->game_object());
+    for (auto& r : refs)
+        if (GameObject* o = r.get()) destroy_now(*o, false);
+}
+
+void World::destroy_now(GameObject& root, bool linked) {
     std::vector<GameObject*> list;
     collect_subtree(root, list);
     for (GameObject* o : list) o->pending_destroy_ = true;
@@ -466,14 +484,17 @@ void World::destroy_now(GameObject& root) {
         }
 
     Transform& t = *root.transform_;
-    auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    if (linked || t.parent_) {
+        // From the back: whatever goes in bulk goes last made first.
+        auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
+        if (auto it = std::find(siblings.rbegin(), siblings.rend(), &t); it != siblings.rend())
+            siblings.erase(std::next(it).base());
+    }
     t.parent_ = nullptr;
 
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         GameObject* o = *it;
-        for (auto& c : o->components_)
-            if (c->start_pending_) std::replace(start_pending_.begin(), start_pending_.end(), c.get(), (Component*)nullptr);
+        for (auto& c : o->components_) forget_start(*c);
         if (o->under_construction_)
             std::erase(constructed_, o);
         objects_[o->world_index_].reset(); // frees the object and its components
@@ -484,7 +505,7 @@ void World::destroy_now(GameObject& root) {
 void World::destroy_component_now(Component& c) {
     go_dead(c);
     if (c.created_) guarded(c, "on_destroyed", [&] { c.on_destroyed(); });
-    if (c.start_pending_) std::replace(start_pending_.begin(), start_pending_.end(), &c, (Component*)nullptr);
+    forget_start(c);
     auto& list = c.game_object().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

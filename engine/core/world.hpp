@@ -97,7 +97,11 @@ public:
     void guarded(Component& c, const char* hook, F&& f);
 
     // Destroys now, outside the end-of-frame pass (scene switches).
-    void destroy_now(GameObject& object);
+    // `linked`: still in its parent's or the root list (destroy_roots_now takes them out first).
+    void destroy_now(GameObject& object, bool linked = true);
+    // Every root at once (but those kept across loads, when `spare_kept`), in order.
+    void destroy_roots_now(bool spare_kept);
+    void forget_start(Component& c);
 
     // --- change marks (see Transform::moved) ---
     // On while a consumer (the physics) syncs from the list; off, nothing is recorded.

@@ -22,6 +22,10 @@ TEST(Application, OnlyStoreAndWebAddressesAreOpenable) {
         {"https://example.com/\n--help", false},
         {"; rm -rf ~", false},
         {"", false},
+        {"https://ex\xc3\xa4mple.com", false},     // UTF-8 letters: percent-encoded or not at all
+        {"https://example.com/\xff\xfe", false},   // not UTF-8 at all
+        {"https://example.com/\x7f", false},
+        {"https://ex%C3%A4mple.com/~a", true},
     };
     for (const auto& c : cases) EXPECT_EQ(is_openable_address(c.address), c.openable) << c.address;
     EXPECT_FALSE(is_openable_address("https://" + std::string(3000, 'a')));
@@ -41,6 +45,13 @@ TEST(Application, OpenRecordsHandsOverAndRefusesWithALogLine) {
     EXPECT_EQ(launched, std::vector<std::string>{"https://example.com/games"});
     EXPECT_EQ(app.opened(), launched);
     EXPECT_TRUE(log.contains_part("Refused to open 'file:///tmp/x'"));
+
+    // A refused address can't end its log line and forge the next one.
+    log.clear();
+    EXPECT_FALSE(app.open_url("https://a\n[info] Init Prefs\r\xe2\x80\xae\\"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains_part("Refused to open 'https://a\\x0a[info] Init Prefs\\x0d\\xe2\\x80\\xae\\x5c'"))
+        << log.lines()[0].text;
     app.set_launcher(nullptr);
     app.quit();
     EXPECT_TRUE(app.quit_requested());

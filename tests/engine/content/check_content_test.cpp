@@ -48,6 +48,35 @@ TEST_F(CheckContent, EachProblemOnceNamingFileObjectAndField) {
                        }));
 }
 
+TEST_F(CheckContent, HostileBuildListsAreProblemsNotReads) {
+    const auto d = dir.path().string();
+    const struct {
+        const char* build;
+        std::string line;
+    } cases[] = {
+        {R"({"scenes": []})", d + "/build.json: scenes: the build list names no scenes; scene 0 is the one the game starts with"},
+        {R"({"scenes": ["../../etc/passwd"]})", d + "/build.json: scenes[0]: the scene file is a path inside the content folder"},
+        {R"({"scenes": ["scenes/../../x.json"]})", d + "/build.json: scenes[0]: the scene file is a path inside the content folder"},
+        {R"({"scenes": ["scenes"]})", d + "/scenes: is a folder, not a file"},
+    };
+    dir.write("scenes/start.json", R"({"objects": []})");
+    for (const auto& c : cases) {
+        dir.write("build.json", c.build);
+        EXPECT_EQ(check(), (Lines{c.line})) << c.build;
+        // The game, starting, meets the same problem.
+        EXPECT_THROW(load_build_list(dir.path()).at(0).make()->prepare([](float) {}), ContentError) << c.build;
+    }
+}
+
+// Many problems are each reported once, and quickly: the check keeps what it has seen in a set.
+TEST_F(CheckContent, ManyProblemsEachOnce) {
+    std::string objects;
+    for (int i = 0; i < 20000; ++i) objects += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) + R"(", "tag": 5})";
+    dir.write("build.json", R"({"scenes": ["scenes/a.json", {"name": "again", "file": "scenes/a.json"}]})");
+    dir.write("scenes/a.json", R"({"objects": [)" + objects + "]}");
+    EXPECT_EQ(check().size(), 20000u);
+}
+
 // Clips are resources of their own (name.anim): a scene names them, the check reads them.
 TEST_F(CheckContent, AnimationClipsLoadByNameAndBrokenOnesAreNamed) {
     const auto d = dir.path().string();

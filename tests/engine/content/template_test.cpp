@@ -103,6 +103,62 @@ TEST_F(Templates, ATemplateThatContainsItselfIsAProblemNotALoop) {
     auto spawner = res.require<ObjectTemplate>("spawner"); // naming itself in a field is fine
     GameObject& s = world.instantiate(*spawner);
     EXPECT_EQ(s.get_component<Everything>()->prefab, spawner);
+
+    // ...and does not keep itself alive once nothing else holds it.
+    std::weak_ptr<const ObjectTemplate> kept = spawner;
+    s.get_component<Everything>()->prefab.reset();
+    spawner.reset();
+    res.clear();
+    EXPECT_TRUE(kept.expired());
+}
+
+// Each template nests 150 objects and holds the next one at its bottom: the depth limit counts
+// across them instead of starting again in each file.
+TEST_F(Templates, NestingCountsAcrossTemplates) {
+    test_support::TempDir dir;
+    const auto chain = [](int levels, const std::string& bottom) {
+        std::string text = bottom;
+        for (int i = 0; i < levels; ++i) text = R"({"name": "n", "children": [)" + text + "]}";
+        return text;
+    };
+    for (int t = 0; t < 40; ++t)
+        dir.write("resources/t" + std::to_string(t) + ".json",
+                  R"({"template": )" + chain(150, t + 1 < 40 ? R"({"template": "t)" + std::to_string(t + 1) + R"("})" : R"({"name": "end"})") + "}");
+    Resources res(dir.path() / "resources", &registry);
+    try {
+        res.require<ObjectTemplate>("t0");
+        FAIL() << "40 x 150 levels loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(e.problem().text().find("nest deeper than 200 levels"), std::string::npos) << e.what();
+    }
+    // A template read on its own first still may not be placed where it would nest too deep.
+    Resources fresh(dir.path() / "resources", &registry);
+    EXPECT_EQ(fresh.require<ObjectTemplate>("t39")->name(), "t39");
+    try {
+        read_scene_text(R"({"objects": [)" + chain(100, R"({"template": "t39"})") + "]}", "deep.json", fresh, registry);
+        FAIL() << "100 + 151 levels read";
+    } catch (const ContentError& e) {
+        EXPECT_NE(e.problem().text().find("nest deeper than 200 levels with template 't39'"), std::string::npos) << e.what();
+    }
+}
+
+// Each template holds four of the one before: nine small files would make 262144 objects.
+TEST_F(Templates, ExpansionIsBounded) {
+    test_support::TempDir dir;
+    dir.write("resources/x0.json", R"({"template": {"name": "leaf"}})");
+    for (int t = 1; t <= 9; ++t) {
+        const std::string inner = R"({"template": "x)" + std::to_string(t - 1) + R"("})";
+        dir.write("resources/x" + std::to_string(t) + ".json",
+                  R"({"template": {"name": "n", "children": [)" + inner + "," + inner + "," + inner + "," + inner + "]}}");
+    }
+    Resources res(dir.path() / "resources", &registry);
+    try {
+        read_scene_text(R"({"objects": [{"template": "x9"}]})", "many.json", res, registry);
+        FAIL() << "262144 objects read";
+    } catch (const ContentError& e) {
+        EXPECT_NE(e.problem().text().find("expands to more than 250000 objects"), std::string::npos) << e.what();
+        EXPECT_NE(e.problem().text().find("x9.json"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

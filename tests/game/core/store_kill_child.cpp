@@ -3,7 +3,8 @@
 //
 //   store_kill_child FILE
 //
-// Writes one byte to standard output once the store is open, then never stops by itself.
+// Writes a byte to standard output once the store is open and another once its first level
+// completion is stored, then never stops by itself.
 
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     if (::write(1, "r", 1) != 1) return 1;
 
     start_up();
-    for (;;) {
+    for (int round = 0;; ++round) {
+        if (round == 1 && ::write(1, "c", 1) != 1) return 1;
         const int level = prefs::get_int(AppConstants::LEVEL);
         if (level > 10) {
             // Every level done: start over, as one group too.

@@ -28,8 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
-// Starts the child, waits until its store is open, lets it run for `run_for`, then kills it.
-void run_and_kill(const fs::path& file, std::chrono::microseconds run_for) {
+// Starts the child, waits for its signs of life (1: its store is open, 2: its first level
+// completion is stored), lets it run for `run_for`, then kills it.
+void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -43,14 +44,14 @@ void run_and_kill(const fs::path& file, std::chrono::microseconds run_for) {
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    char ready = 0;
-    const ssize_t got = ::read(out[0], &ready, 1);
-    ::close(out[0]);
+    int got = 0;
+    for (char sign = 0; got < signs && ::read(out[0], &sign, 1) == 1;) ++got;
     std::this_thread::sleep_for(run_for);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_EQ(got, 1) << "the child never opened its store";
+    ::close(out[0]); // only now, so the child never meets a closed pipe
+    ASSERT_EQ(got, signs) << "the child stopped before it was killed";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
 }
 
@@ -131,7 +132,7 @@ TEST_F(StoreKill, AFirstRunIsWholeOrNotThere) {
     for (int kill = 0; kill < 100; ++kill) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        run_and_kill(file(), std::chrono::microseconds(micros(random)));
+        run_and_kill(file(), 1, std::chrono::microseconds(micros(random)));
         ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
         const Values found = values_at_start(file());
         ASSERT_TRUE(consistent(found)) << "kill " << kill;
@@ -159,14 +160,15 @@ TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
     Values last;
     int changes = 0;
     for (int kill = 0; kill < 100; ++kill) {
-        run_and_kill(file(), std::chrono::microseconds(micros(random)));
+        run_and_kill(file(), 2, std::chrono::microseconds(micros(random)));
         ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
         const Values found = values_at_start(file());
         ASSERT_TRUE(consistent(found)) << "kill " << kill;
         if (found != last) ++changes;
         last = found;
     }
-    // The kills hit while progress was being made, not only before it started.
+    // Each run stores at least one completion before its kill, so the kills land while progress
+    // is being made (a run may by chance end on the state it began with: a cycle is 11 groups).
     EXPECT_GT(changes, 50);
 }
 
