@@ -8,6 +8,9 @@ namespace app {
 std::string usage() {
     return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--level N] [--data-dir DIR] [--content DIR]\n"
            "                [--screenshot FILE.png]   (window, with --seconds)\n"
+           "                [--fps] [--max-fps N]     (window: print the frame rate; cap it, 0 = none)\n"
+           "                [--zoom V] [--fire-after S]   (window, with --level: zoom, fire at a deer)\n"
+           "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
            "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
            "                [--seed N] [--log-level debug|info|warning|error]\n"
            "       brannoch --check-content [--content DIR]\n"
@@ -42,8 +45,35 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--data-dir") o.data_dir = folder_or_file(a, value());
         else if (a == "--content") o.content_dir = folder_or_file(a, value());
         else if (a == "--screenshot") o.screenshot = folder_or_file(a, value());
+        else if (a == "--fps") o.fps = true;
+        else if (a == "--show") o.show = value();
         else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
-        else if (a == "--level") {
+        else if (a == "--max-fps") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            long n = -1;
+            try {
+                n = std::stol(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || n < 0 || n > 100000)
+                throw std::invalid_argument("--max-fps wants a whole number of frames, not '" + v + "'");
+            o.max_fps = int(n);
+        } else if (a == "--zoom" || a == "--fire-after") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            double s = 0;
+            try {
+                s = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || !std::isfinite(s) || (a == "--fire-after" && s < 0))
+                throw std::invalid_argument(a + " wants a number, not '" + v + "'");
+            if (a == "--zoom") o.zoom = float(s);
+            else o.fire_after = s;
+        } else if (a == "--level") {
             const std::string& v = value();
             std::size_t used = 0;
             int n = 0;

@@ -24,6 +24,13 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
+    bool fps = false;            // window: print "fps N" once a second
+    int max_fps = 60;            // window: frame cap, 0 = as fast as it can
+    // Window staging, for screenshots and frame-rate runs (with --level): move the zoom slider
+    // to a value, fire at the nearest deer after some seconds of the level.
+    std::optional<float> zoom;
+    double fire_after = -1;
+    std::string show;            // a menu page by its SCREEN_NAME, e.g. LEVEL_SELECTION
     ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
     std::optional<std::uint32_t> seed;               // the world's random generator (headless default: fixed)
     engine::LogLevel log_level = engine::LogLevel::info; // debug adds the engine's own lines

@@ -1,25 +1,120 @@
 #include "app/window.hpp"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <string>
 
 #include "app/autoplay.hpp"
 #include "app/session.hpp"
 #include "engine/app/application.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/press.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
+#include "frontend/sdl_audio.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/screens/screen_name.hpp"
+#include "game/screens/ui_manager.hpp"
 
 namespace app {
+
+namespace {
+
+constexpr int menu_scene = 1, gameplay_scene = 2;
+
+// Plays a few moves for screenshots and frame-rate runs: in the level --level started,
+// --zoom V and --fire-after S; in the menu, --show SCREEN.
+class Stage {
+public:
+    explicit Stage(const Options& o) : o_(o) {}
+
+    void after_frame(engine::World& world) {
+        if ((o_.level <= 0 && o_.show.empty()) || world.scenes().switch_pending()) return;
+        const int scene = world.scenes().current_index();
+        game::UIManager* ui = game::GameManager::UI.get();
+        if (!ui || !game::GameManager::m_instance) return;
+        if (scene == menu_scene && menu_start_ < 0) menu_start_ = world.time().real_time();
+        if (!o_.show.empty()) {
+            // A fresh store asks for consent first: agree, as a player would, then open the page.
+            if (scene == menu_scene && !consented_ && world.time().real_time() - menu_start_ > 0.3) {
+                consented_ = true;
+                if (engine::GameObject* accept = world.find_object("Canvas/GDPR/Dialog/Accept"))
+                    if (auto* b = accept->get_component<engine::Button>(); b && accept->active_in_hierarchy()) engine::press(*b);
+            }
+            if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.6) {
+                started_ = true;
+                for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
+                    if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
+            }
+            return;
+        }
+        if (scene != gameplay_scene) return;
+        if (level_start_ < 0) level_start_ = world.time().real_time();
+        const double in_level = world.time().real_time() - level_start_;
+        if (o_.zoom && !zoomed_ && in_level > 0.5) {
+            if (engine::GameObject* s = world.find_object("Canvas/GamePlay/ZoomingSlider"))
+                if (auto* slider = s->get_component<engine::Slider>()) slider->set_value(*o_.zoom);
+            zoomed_ = true;
+        }
+        if (o_.fire_after >= 0 && !fired_ && in_level > o_.fire_after) {
+            aim_at_nearest_animal(world);
+            fired_ = frontend::press_fire(world);
+        }
+    }
+
+private:
+    // Turns the player's rig to face the nearest deer; the look controller keeps turning
+    // from there.
+    static void aim_at_nearest_animal(engine::World& world) {
+        engine::GameObject* player = world.find_with_tag("Player");
+        if (!player) return;
+        const glm::vec3 from = player->transform().position();
+        engine::GameObject* best = nullptr;
+        float best_d = 1e30f;
+        for (engine::GameObject* a : world.find_all_with_tag("Enemy")) {
+            // A level shot from eye height meets a deer's neck, not a boar's back.
+            if (a->name().rfind("Deer", 0) != 0) continue;
+            const float d = glm::length(a->transform().position() - from);
+            if (d < best_d) {
+                best_d = d;
+                best = a;
+            }
+        }
+        if (!best) return;
+        const glm::vec3 to = best->transform().position() - from;
+        const float yaw = glm::degrees(std::atan2(to.x, to.z));
+        const float now = player->transform().euler_angles().y;
+        player->transform().rotate_local({0, yaw - now, 0});
+    }
+
+    const Options& o_;
+    bool started_ = false, consented_ = false, zoomed_ = false, fired_ = false;
+    double level_start_ = -1, menu_start_ = -1;
+};
+
+} // namespace
 
 bool window_available() { return frontend::can_open_window(); }
 
 int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store) {
+    using steady = std::chrono::steady_clock;
+    const auto started = steady::now();
+    auto seconds_since_start = [&] { return std::chrono::duration<double>(steady::now() - started).count(); };
+
     frontend::Window window("Brannoch", 1280, 720);
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
@@ -31,30 +126,76 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     engine::World& world = session.world();
     world.set_overlay_enabled(true);
 
+    // Sound on the speakers when there are any; otherwise the engine keeps recording what played.
+    auto speakers = std::make_unique<frontend::SdlAudioBackend>();
+    frontend::SdlAudioBackend* audio = speakers->open() ? speakers.get() : nullptr;
+    if (audio) world.system<engine::AudioSystem>().set_backend(std::move(speakers));
+
     frontend::SdlInput input;
     engine::Input& engine_input = world.system<engine::Input>();
     engine_input.add_source(input);
     Autoplay bot;
-    engine::RealClock clock;
+    Stage stage(o);
+    frontend::FramePacer<> pacer(o.max_fps);
+    frontend::FrameCounter counter;
 
     engine::Application& application = engine::Application::get();
     application.set_launcher(engine::open_with_desktop);
 
-    double elapsed = 0;
+    double elapsed = 0, last = seconds_since_start();
+    bool first_frame = true;
+    char title[64];
     while (window.poll(input) && !application.quit_requested()) {
-        for (int n = input.take_pause_requests(); n > 0; --n) frontend::press_escape(world);
-        world.system<engine::UiSystem>().set_screen_size(window.width(), window.height());
-        const double dt = clock.next_frame(world.time().target_frame_rate());
+        const double now = seconds_since_start();
+        const double dt = first_frame ? GameSession::frame_seconds : now - last;
+        last = now;
+        input.update(dt, window.width(), window.height());
+        const frontend::InputRequests asked = input.take_requests();
+        for (int n = asked.pause; n > 0; --n) frontend::press_escape(world);
+        if (asked.fullscreen) window.set_fullscreen(!window.fullscreen());
+        auto& ui = world.system<engine::UiSystem>();
+        ui.set_screen_size(window.width(), window.height());
+        int fire = asked.fire;
+        // A tap on a control is the control's; elsewhere it is a shot.
+        if (asked.taps > 0 && !ui.control_at(asked.tap_at)) fire += asked.taps;
+        if (fire > 0) frontend::press_fire(world);
+        if (asked.zoom_steps != 0) frontend::step_zoom(world, asked.zoom_steps);
+
         session.step(dt);
+        if (audio) {
+            // The listener hears from the object that carries it, else from the view.
+            const engine::Component* ear = world.find_first<engine::AudioListener>();
+            if (!ear) ear = engine::Camera::main();
+            if (ear) audio->set_listener(ear->transform().position(), ear->transform().right());
+        }
         if (o.autoplay) bot.after_frame(world);
+        stage.after_frame(world);
         renderer.draw(world, window.width(), window.height());
+        if (first_frame) {
+            engine::log::info("first frame after " + std::to_string(int(seconds_since_start() * 1000)) + " ms");
+            first_frame = false;
+        }
         elapsed += dt;
-        const bool last = o.seconds > 0 && elapsed >= o.seconds;
-        if (last && o.screenshot) frontend::save_screenshot(*o.screenshot, window.width(), window.height());
+        int fps = 0;
+        if (counter.frame(seconds_since_start(), fps)) {
+            if (o.fps) {
+                std::printf("fps %d\n", fps);
+                std::fflush(stdout);
+            }
+#ifndef NDEBUG
+            std::snprintf(title, sizeof title, "Brannoch - %d fps", fps);
+            window.set_title(title);
+#endif
+        }
+        const bool finished = o.seconds > 0 && elapsed >= o.seconds;
+        if (finished && o.screenshot) frontend::save_screenshot(*o.screenshot, window.width(), window.height());
         window.present();
-        if (last) break;
+        if (finished) break;
+        pacer.wait();
     }
+    (void)title;
     engine_input.remove_source(input);
+    // The mixer goes with the world's audio system; the device closes before SDL does.
     application.set_launcher(nullptr);
     return 0;
 }

@@ -10,4 +10,9 @@ function(brannoch_warnings target)
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
   endif()
+  # Under the sanitizers GCC's flow analysis sees libstdc++'s own members (std::regex's state
+  # functions) as maybe uninitialised; the sanitizers themselves check such reads for real.
+  if(BRANNOCH_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()

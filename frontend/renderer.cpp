@@ -1,6 +1,7 @@
 #include "frontend/renderer.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <epoxy/gl.h>
@@ -8,16 +9,19 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/content/resources.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/physics/collider.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/scenery.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/ui_system.hpp"
+#include "frontend/meshes.hpp"
 #include "frontend/shaders.hpp"
 #include "frontend/text_atlas.hpp"
 
@@ -25,86 +29,81 @@ namespace frontend {
 
 namespace {
 
-constexpr glm::vec4 sky{0.53f, 0.72f, 0.9f, 1.f};
-constexpr glm::vec4 ground{0.32f, 0.55f, 0.24f, 1.f};
-constexpr glm::vec4 animal{0.45f, 0.3f, 0.16f, 1.f};
-constexpr float ground_half_size = 1000.f;
+// Large height fields are drawn from every other sample: the eye does not tell at distance
+// and the software rasteriser is spared half the triangles.
+constexpr std::size_t full_detail_samples = 300 * 300;
+// How far each scenery kind is drawn, as a share of the scenery's draw distance.
+constexpr float kind_distance[] = {1.f, 1.f, 0.6f, 0.4f, 0.15f};
+// How much each kind bends in the wind (per metre squared of height).
+constexpr float kind_sway[] = {0.0015f, 0.002f, 0.f, 0.01f, 0.12f};
 
-// A unit cube around the origin: position and normal per vertex, two triangles per face.
-std::vector<float> cube_vertices() {
-    std::vector<float> v;
-    const std::array<glm::vec3, 6> normals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
-    for (const glm::vec3& n : normals) {
-        // Two axes across the face.
-        const glm::vec3 a = glm::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        const glm::vec3 b = glm::cross(n, a);
-        const std::array<glm::vec3, 4> c{n * 0.5f - a * 0.5f - b * 0.5f, n * 0.5f + a * 0.5f - b * 0.5f,
-                                         n * 0.5f + a * 0.5f + b * 0.5f, n * 0.5f - a * 0.5f + b * 0.5f};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            v.insert(v.end(), {c[std::size_t(i)].x, c[std::size_t(i)].y, c[std::size_t(i)].z, n.x, n.y, n.z});
-        }
-    }
-    return v;
+bool in_world(const engine::Component& c, const engine::World& world) {
+    const engine::GameObject& o = c.game_object();
+    return &o.world() == &world && !o.pending_destroy() && c.is_active_and_enabled();
 }
 
-void upload_mesh(unsigned& vao, unsigned& vbo, const std::vector<float>& data) {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-}
 
-struct Line {
-    std::size_t begin, end; // into the code points
-    float width;
-};
-
-// Lines of the text, broken at newlines and wrapped at spaces to fit `max_width`.
-std::vector<Line> lay_out(const TextAtlas& atlas, const TextAtlas::Size& s, const std::vector<unsigned>& cps,
-                          float max_width) {
-    std::vector<Line> lines;
-    std::size_t begin = 0, last_space = std::size_t(-1);
-    float width = 0, width_at_space = 0;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] == '\n') {
-            lines.push_back({begin, i, width});
-            begin = i + 1;
-            width = 0;
-            last_space = std::size_t(-1);
-            continue;
+// Whether any part of the box can be inside the clip volume: false only when all eight
+// corners are beyond one and the same plane.
+bool box_in_view(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            bool all_out = true;
+            for (const glm::vec4& c : corners)
+                if (side * c[axis] <= c.w) {
+                    all_out = false;
+                    break;
+                }
+            if (all_out) return false;
         }
-        if (cps[i] == ' ') {
-            last_space = i;
-            width_at_space = width;
-        }
-        width += atlas.advance(s, cps[i]);
-        if (width > max_width && last_space != std::size_t(-1) && last_space > begin) {
-            lines.push_back({begin, last_space, width_at_space});
-            begin = last_space + 1;
-            width = 0;
-            for (std::size_t k = begin; k <= i; ++k) width += atlas.advance(s, cps[k]);
-            last_space = std::size_t(-1);
-        }
-    }
-    lines.push_back({begin, cps.size(), width});
-    return lines;
+    return true;
 }
 
 } // namespace
 
+float Renderer::scope_radius(int width, int height) { return 0.46f * float(std::min(width, height)); }
+
+float Renderer::fog_limit() const {
+    // Where the fog is 99.5 % thick: 1 - exp(-d²) = 0.995 at d = 2.3.
+    return atmosphere.fog_density > 0 ? 2.3f / atmosphere.fog_density : 1e30f;
+}
+
 Renderer::Renderer(const std::string& font_file) {
     scene_program_ = make_program(scene_vertex_shader, scene_fragment_shader);
+    sky_program_ = make_program(sky_vertex_shader, sky_fragment_shader);
     canvas_program_ = make_program(canvas_vertex_shader, canvas_fragment_shader);
+    uniform_model_ = glGetUniformLocation(scene_program_, "u_model");
+    uniform_normal_ = glGetUniformLocation(scene_program_, "u_normal_matrix");
+    uniform_color_ = glGetUniformLocation(scene_program_, "u_color");
+    uniform_emission_ = glGetUniformLocation(scene_program_, "u_emission");
 
-    upload_mesh(cube_vao_, cube_vbo_, cube_vertices());
-    const float g = ground_half_size;
-    upload_mesh(quad_vao_, quad_vbo_, {-g, 0, -g, 0, 1, 0, -g, 0, g, 0, 1, 0, g, 0, g, 0, 1, 0,
-                                       -g, 0, -g, 0, 1, 0, g, 0, g, 0, 1, 0, g, 0, -g, 0, 1, 0});
+    box_ = upload(make_box());
+    sphere_ = upload(make_sphere());
+    cylinder_ = upload(make_cylinder());
+    plane_ = upload(make_plane());
+    scenery_cpu_[0] = make_pine();
+    scenery_cpu_[1] = make_broadleaf();
+    scenery_cpu_[2] = make_rock();
+    scenery_cpu_[3] = make_bush();
+    scenery_cpu_[4] = make_grass();
+    merged_ = upload(Mesh{});
+    glGenVertexArrays(1, &empty_vao_);
+    glGenVertexArrays(1, &trace_vao_);
+    glGenBuffers(1, &trace_vbo_);
+    glBindVertexArray(trace_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_traces * trace_points * 6 * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    trace_vertices_.reserve(std::size_t(max_traces) * trace_points * 6);
 
     glGenVertexArrays(1, &canvas_vao_);
     glGenBuffers(1, &canvas_vbo_);
@@ -117,15 +116,16 @@ Renderer::Renderer(const std::string& font_file) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
+    batch_.reserve(6 * 4096);
+    codepoints_.reserve(1024);
+    lines_.reserve(64);
 
-    // Rectangles sample full coverage from a single white texel.
-    const unsigned char full = 255;
+    // Plain rectangles sample a single white texel.
+    const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
-    const GLint coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
@@ -141,61 +141,504 @@ Renderer::Renderer(const std::string& font_file) {
 
 Renderer::~Renderer() {
     atlas_.reset();
-    for (const auto& [sprite, entry] : sprites_)
-        if (entry.second) glDeleteTextures(1, &entry.second);
     glDeleteTextures(1, &white_);
-    const unsigned buffers[] = {cube_vbo_, quad_vbo_, canvas_vbo_};
-    const unsigned arrays[] = {cube_vao_, quad_vao_, canvas_vao_};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(3, arrays);
-    glDeleteProgram(scene_program_);
-    glDeleteProgram(canvas_program_);
+    for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    for (GpuMesh* m : {&box_, &sphere_, &cylinder_, &plane_, &terrain_}) release(*m);
+    release(merged_);
+    glDeleteBuffers(1, &canvas_vbo_);
+    glDeleteVertexArrays(1, &canvas_vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteVertexArrays(1, &trace_vao_);
+    glDeleteBuffers(1, &trace_vbo_);
+    for (unsigned p : {scene_program_, sky_program_, canvas_program_}) glDeleteProgram(p);
+}
+
+Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    g.index_count = int(mesh.indices.size());
+    return g;
+}
+
+void Renderer::release(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m = GpuMesh{};
+}
+
+engine::Camera* Renderer::view_camera(engine::World& world) {
+    engine::Camera* main = engine::Camera::main();
+    if (main && &main->game_object().world() != &world) main = nullptr;
+    engine::Camera* best = main;
+    for (engine::Camera* c : engine::Camera::enabled()) {
+        if (!in_world(*c, world)) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+engine::GameObject* Renderer::shown_scope(engine::World& world) {
+    // The overlay's child 1 is its scope sign, by the same contract its code binds it.
+    engine::GameObject* overlay = world.find_object("Canvas/GamePlay");
+    if (!overlay || !overlay->active_in_hierarchy() || overlay->transform().child_count() < 2) return nullptr;
+    engine::GameObject& sign = overlay->transform().child(1).game_object();
+    return sign.active_in_hierarchy() ? &sign : nullptr;
 }
 
 void Renderer::draw(engine::World& world, int width, int height) {
+    report_ = FrameReport{};
+    scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
-    glClearColor(sky.r, sky.g, sky.b, sky.a);
+    glDisable(GL_SCISSOR_TEST);
+    if (scope_sign_) {
+        // Through the scope only the square round its circle shows the world: the rest is
+        // cleared to the vignette's colour and the rasteriser never fills it.
+        glm::vec3 rgb{0.f};
+        if (auto* image = scope_sign_->get_component<engine::Image>(); image && image->enabled())
+            rgb = glm::vec3(image->color().vec());
+        glClearColor(rgb.r, rgb.g, rgb.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int half = int(scope_radius(width, height)) + 3;
+        glScissor(width / 2 - half, height / 2 - half, 2 * half, 2 * half);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
+    // Below the horizon the sky is the fog's colour: a clear paints it at no cost.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw_scene(world, float(width) / float(height));
+    draw_scene(world, width, height);
+    glDisable(GL_SCISSOR_TEST);
     draw_canvas(world, width, height);
 }
 
-void Renderer::draw_scene(engine::World& world, float aspect) {
-    // The scene through the main camera; without one, a default view from eye height.
+void Renderer::draw_scene(engine::World& world, int width, int height) {
+    const float aspect = float(width) / float(height);
+    // Without a camera, a default view from eye height.
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
-    if (const engine::Camera* camera = engine::Camera::main()) {
+    eye_ = glm::vec3{0, 1.7f, 0};
+    projection_scale_ = projection[1][1];
+    view_transform_ = nullptr;
+    if (engine::Camera* camera = view_camera(world)) {
+        // Through the scope the rifle that carries it is out of sight.
+        if (scope_sign_ && camera == engine::Camera::main()) view_transform_ = &camera->transform();
         view = camera->view_matrix();
         projection = camera->projection_matrix(aspect);
+        projection_scale_ = projection[1][1];
+        eye_ = camera->transform().position();
+        report_.other_camera = camera != engine::Camera::main();
     }
-    const glm::mat4 view_projection = projection * view;
+    view_projection_ = projection * view;
 
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(scene_program_);
-    const GLint mvp = glGetUniformLocation(scene_program_, "u_mvp");
-    const GLint model_at = glGetUniformLocation(scene_program_, "u_model");
-    const GLint color = glGetUniformLocation(scene_program_, "u_color");
-    auto draw_mesh = [&](unsigned vao, int count, const glm::mat4& model, const glm::vec4& c) {
-        const glm::mat4 m = view_projection * model;
-        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
-        glUniformMatrix4fv(model_at, 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4fv(color, 1, glm::value_ptr(c));
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, count);
-    };
+    glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE,
+                       glm::value_ptr(view_projection_));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_eye"), 1, glm::value_ptr(eye_));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_color"), 1, glm::value_ptr(atmosphere.sun_color));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_sky_ambient"), 1, glm::value_ptr(atmosphere.sky_ambient));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_ground_ambient"), 1, glm::value_ptr(atmosphere.ground_ambient));
+    glUniform3fv(glGetUniformLocation(scene_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
+    glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), atmosphere.fog_density);
+    glUniform1f(uniform_emission_, 0.f);
 
-    draw_mesh(quad_vao_, 6, glm::mat4(1.f), ground);
-    for (engine::Collider* c : world.find_all<engine::Collider>()) {
-        if (!c->is_active_and_enabled()) continue;
-        if (c->collider_type() != engine::ColliderType::box && c->collider_type() != engine::ColliderType::capsule)
-            continue;
-        const engine::Bounds b = c->bounds();
-        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), b.center), glm::max(b.size(), glm::vec3(0.01f)));
-        draw_mesh(cube_vao_, 36, model, animal);
-    }
+    // The sky first, untested: a plain fill is the cheapest pass for a software rasteriser,
+    // cheaper than testing every pixel's depth against the far plane afterwards.
+    draw_sky(view_projection_, width, height);
+    // Near things first, so the depth test spares the rasteriser the ground behind them.
+    draw_meshes(world, false);
+    draw_scenery(world, eye_, float(world.time().real_time()));
+    draw_terrain(world);
+    draw_meshes(world, true);
+    follow_bullets(world);
+    draw_traces(world);
     glBindVertexArray(0);
+}
+
+void Renderer::draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(uniform_color_, 1, glm::value_ptr(color));
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::draw_meshes(engine::World& world, bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
+        if (!r->visible || !in_world(*r, world)) continue;
+        if (view_transform_ && r->transform().is_child_of(*view_transform_)) continue;
+        const glm::vec4 color = r->material.color.vec();
+        if ((color.a < 0.999f) != transparent || color.a <= 0.f) continue;
+        // Glowing things (a muzzle flash) ignore the light.
+        const bool glows = r->material.has_property("_EmissionColor");
+        if (glows) glUniform1f(uniform_emission_, 1.f);
+        const glm::mat4 base = glm::translate(r->transform().local_to_world(), r->offset);
+        const glm::vec3 s = r->size;
+        switch (r->primitive) {
+        case engine::Primitive::sphere: draw_mesh(sphere_, glm::scale(base, s), color); break;
+        case engine::Primitive::plane: draw_mesh(plane_, glm::scale(base, s), color); break;
+        case engine::Primitive::cylinder:
+        case engine::Primitive::capsule: {
+            // Round shapes run along their longest extent: a barrel sized (0.04, 0.04, 0.9)
+            // points forward.
+            const int axis = s.z > s.y && s.z >= s.x ? 2 : (s.x > s.y ? 0 : 1);
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            const float length = s[axis], across = std::max(s[a], s[b]);
+            const float body = r->primitive == engine::Primitive::capsule ? std::max(length - across, 0.f) : length;
+            // The unit mesh's y goes to the long axis, its x and z to the other two.
+            auto along = [&](float len, float shift) {
+                glm::mat4 m(0.f);
+                m[0][a] = s[a];
+                m[1][axis] = len;
+                m[2][b] = s[b];
+                m[3] = glm::vec4(0, 0, 0, 1);
+                m[3][axis] = shift;
+                if (glm::determinant(glm::mat3(m)) < 0) m[2] = -m[2];
+                return base * m;
+            };
+            draw_mesh(cylinder_, along(body, 0.f), color);
+            if (r->primitive == engine::Primitive::capsule)
+                for (float end : {-0.5f, 0.5f}) {
+                    glm::mat4 cap = along(across, end * body);
+                    draw_mesh(sphere_, cap, color);
+                }
+            break;
+        }
+        case engine::Primitive::box:
+        case engine::Primitive::mesh: draw_mesh(box_, glm::scale(base, s), color); break;
+        }
+        if (glows) glUniform1f(uniform_emission_, 0.f);
+        ++report_.meshes;
+    }
+    if (transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::follow_bullets(engine::World& world) {
+    for (Trace& t : traces_) t.seen = false;
+    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
+        if (!in_world(*r, world) || !r->game_object().compare_tag("Bullet")) continue;
+        const engine::GameObject* bullet = &r->game_object();
+        Trace* trace = nullptr;
+        for (Trace& t : traces_)
+            if (t.bullet == bullet) trace = &t;
+        if (!trace)
+            for (Trace& t : traces_)
+                if (!t.bullet) {
+                    trace = &t;
+                    trace->bullet = bullet;
+                    trace->count = 0;
+                    break;
+                }
+        if (!trace) continue;
+        trace->seen = true;
+        const glm::vec3 at = r->transform().position();
+        // A point every half metre; the oldest goes when the trace is full.
+        if (trace->count > 0 && glm::length(at - trace->points[trace->count - 1]) < 0.5f) continue;
+        if (trace->count == trace_points) {
+            std::copy(trace->points + 1, trace->points + trace_points, trace->points);
+            --trace->count;
+        }
+        trace->points[trace->count++] = at;
+    }
+    for (Trace& t : traces_)
+        if (!t.seen) t = Trace{};
+}
+
+void Renderer::draw_traces(engine::World& world) {
+    // Only slow motion gives the eye time to follow a bullet.
+    if (world.time().time_scale() > 0.5) return;
+    trace_vertices_.clear();
+    const glm::vec3 white{1.f, 0.95f, 0.8f}, up{0, 1, 0};
+    for (const Trace& t : traces_) {
+        if (t.count < 2) continue;
+        ++report_.traces;
+        for (int i = 1; i < t.count; ++i) {
+            const glm::vec3 a = t.points[i - 1], b = t.points[i];
+            // A ribbon turned towards the eye, thinner towards its old end.
+            glm::vec3 side = glm::cross(b - a, eye_ - b);
+            if (glm::dot(side, side) < 1e-10f) continue;
+            const float wa = 0.012f * float(i) / float(t.count), wb = 0.012f * float(i + 1) / float(t.count);
+            side = glm::normalize(side);
+            const MeshVertex a0{a - side * wa, up, white}, a1{a + side * wa, up, white}, b0{b - side * wb, up, white},
+                b1{b + side * wb, up, white};
+            trace_vertices_.insert(trace_vertices_.end(), {a0, b0, b1, a0, b1, a1});
+        }
+    }
+    if (trace_vertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trace_vertices_.size() * sizeof(MeshVertex)), trace_vertices_.data());
+    const glm::mat4 model(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uniform_color_, 1, 1, 1, 0.55f);
+    glUniform1f(uniform_emission_, 1.f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(trace_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trace_vertices_.size()));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUniform1f(uniform_emission_, 0.f);
+}
+
+void Renderer::draw_terrain(engine::World& world) {
+    const auto* terrain = world.find_first<engine::TerrainCollider>();
+    if (!terrain || !terrain->enabled() || !terrain->valid()) {
+        // A scene without a height field stands on a flat meadow at y = 0.
+        if (world.find_first<engine::Camera>())
+            draw_mesh(plane_, glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
+                      glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
+        return;
+    }
+    if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
+        release(terrain_);
+        const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
+        terrain_chunks_.clear();
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
+        chunk_counts_.reserve(terrain_chunks_.size());
+        chunk_offsets_.reserve(terrain_chunks_.size());
+        terrain_source_ = terrain;
+        terrain_revision_ = terrain->revision();
+        terrain_data_ = terrain->heights.data();
+    }
+    // The collider's samples start at its object's position; rotation and scale do not apply.
+    const glm::vec3 origin = terrain->transform().position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), origin);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    glBindVertexArray(terrain_.vao);
+    // Chunks wholly in the fog or outside the view are left out: most of a large field is.
+    const float fogged = fog_limit();
+    const glm::mat4 clip = view_projection_ * model;
+    int triangles = 0;
+    chunk_counts_.clear();
+    chunk_offsets_.clear();
+    for (const TerrainChunk& c : terrain_chunks_) {
+        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
+        if (glm::length(nearest - (eye_ - origin)) > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
+        chunk_counts_.push_back(GLsizei(c.count));
+        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first) * sizeof(std::uint32_t)));
+        triangles += int(c.count / 3);
+    }
+    // One call for every chunk in view: the rasteriser's cost per call is not small.
+    if (!chunk_counts_.empty())
+        glMultiDrawElements(GL_TRIANGLES, chunk_counts_.data(), GL_UNSIGNED_INT, chunk_offsets_.data(),
+                            GLsizei(chunk_counts_.size()));
+    report_.terrain_triangles = triangles;
+}
+
+void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float seconds) {
+    (void)seconds;
+    const engine::Scenery* scenery = nullptr;
+    for (engine::Scenery* s : engine::Scenery::enabled())
+        if (s->visible && in_world(*s, world)) {
+            scenery = s;
+            break;
+        }
+    if (!scenery) return;
+    if (scenery != scenery_source_ || scenery->revision() != scenery_revision_) {
+        // Room for every instance once; each frame only what can be seen is copied in.
+        std::size_t vertices = 0, indices = 0;
+        for (int k = 0; k < engine::scenery_kind_count; ++k) {
+            const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+            visible_[k].clear();
+            visible_[k].reserve(list.size());
+            const std::size_t n = list.size() / engine::scenery_stride;
+            vertices += n * scenery_cpu_[k].vertices.size();
+            indices += n * scenery_cpu_[k].indices.size();
+        }
+        merged_vertices_.reserve(vertices);
+        merged_indices_.reserve(indices);
+        glBindVertexArray(merged_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(vertices, 1) * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(indices, 1) * sizeof(std::uint32_t)), nullptr,
+                     GL_STREAM_DRAW);
+        scenery_source_ = scenery;
+        scenery_revision_ = scenery->revision();
+    }
+    // The view's planes (left, right, bottom, top, near, far) from the combined matrix.
+    const glm::mat4 m = glm::transpose(view_projection_);
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    // Rough size of each kind at scale 1: centre height and radius.
+    constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
+    const float fogged = fog_limit();
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    for (int k = 0; k < engine::scenery_kind_count; ++k) {
+        const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+        const float reach = std::min(scenery->draw_distance * kind_distance[k], fogged);
+        std::vector<float>& shown = visible_[k];
+        shown.clear();
+        for (std::size_t i = 0; i + engine::scenery_stride <= list.size(); i += engine::scenery_stride) {
+            const float scale = list[i + 4];
+            const glm::vec3 centre{list[i], list[i + 1] + extent[k].x * scale, list[i + 2]};
+            const float radius = extent[k].y * scale;
+            if (glm::length(centre - eye) - radius > reach) continue;
+            bool inside = true;
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) {
+                    inside = false;
+                    break;
+                }
+            if (inside) shown.insert(shown.end(), list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(i + engine::scenery_stride));
+        }
+        const int count = int(shown.size() / engine::scenery_stride);
+        if (count == 0) continue;
+        // The instances in view are placed on the processor into one buffer: the software
+        // rasteriser runs its vertex stage once per instance otherwise, which costs far more
+        // than moving a few thousand vertices here.
+        const Mesh& mesh = scenery_cpu_[k];
+        const float t = float(world.time().real_time());
+        for (std::size_t i = 0; i < shown.size(); i += engine::scenery_stride) {
+            const glm::vec3 at{shown[i], shown[i + 1], shown[i + 2]};
+            const float yaw = glm::radians(shown[i + 3]), scale = shown[i + 4];
+            const float c = std::cos(yaw), sn = std::sin(yaw);
+            const float bend_x = kind_sway[k] * std::sin(t * 1.7f + at.x * 0.3f + at.z * 0.2f);
+            const float bend_z = kind_sway[k] * 0.6f * std::cos(t * 1.3f + at.z * 0.3f);
+            const auto base = std::uint32_t(merged_vertices_.size());
+            for (const MeshVertex& v : mesh.vertices) {
+                const glm::vec3 p = v.position * scale;
+                const float y2 = v.position.y * v.position.y;
+                merged_vertices_.push_back({{c * p.x + sn * p.z + at.x + bend_x * y2, p.y + at.y, -sn * p.x + c * p.z + at.z + bend_z * y2},
+                                            {c * v.normal.x + sn * v.normal.z, v.normal.y, -sn * v.normal.x + c * v.normal.z},
+                                            v.color});
+            }
+            for (std::uint32_t index : mesh.indices) merged_indices_.push_back(base + index);
+        }
+        report_.scenery += count;
+    }
+    if (merged_indices_.empty()) return;
+    glBindVertexArray(merged_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(merged_vertices_.size() * sizeof(MeshVertex)), merged_vertices_.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(merged_indices_.size() * sizeof(std::uint32_t)), merged_indices_.data());
+    const glm::mat4 model(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glDrawElements(GL_TRIANGLES, GLsizei(merged_indices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height) {
+    constexpr int columns = 24, rows = 16;
+    glUseProgram(sky_program_);
+    const glm::mat4 inverse = glm::inverse(view_projection);
+    glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(atmosphere.horizon));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(atmosphere.zenith));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
+    glUniform1i(glGetUniformLocation(sky_program_, "u_columns"), columns);
+    glUniform1i(glGetUniformLocation(sky_program_, "u_rows"), rows);
+    const GLint quad = glGetUniformLocation(sky_program_, "u_sun_quad");
+    glUniform4f(quad, 0, 0, 0, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    // Rows of the grid wholly below the horizon show only fog, which the clear has painted.
+    int first_row = 0;
+    for (; first_row < rows; ++first_row) {
+        const float y = float(first_row + 1) / float(rows) * 2.f - 1.f;
+        float highest = -1.f;
+        for (float x : {-1.f, 0.f, 1.f}) {
+            const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
+            highest = std::max(highest, glm::normalize(glm::vec3(far) / far.w - glm::vec3(near) / near.w).y);
+        }
+        if (highest > -0.06f) break;
+    }
+    if (first_row < rows)
+        glDrawArrays(GL_TRIANGLES, first_row * columns * 6, (rows - first_row) * columns * 6);
+    // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
+    const glm::vec4 sun = view_projection * glm::vec4(eye_ + atmosphere.sun_direction * 1000.f, 1.f);
+    if (sun.w > 0) {
+        const glm::vec2 at = glm::vec2(sun) / sun.w;
+        // Half size in clip units: the disc's angle over the vertical field of view.
+        const float size = 0.0105f * projection_scale_;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform4f(quad, at.x, at.y, size * float(height) / float(width), size);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(scene_program_);
+}
+
+void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
+    // Geometry rather than a per-pixel shader: the dark ring, its soft inner edge and the
+    // reticle are a few hundred triangles in the canvas batch, so the rasteriser only fills.
+    glm::vec3 rgb{0.f};
+    if (auto* image = sign.get_component<engine::Image>(); image && image->enabled()) rgb = glm::vec3(image->color().vec());
+    const glm::vec2 c{float(width) * 0.5f, float(height) * 0.5f};
+    const float r = scope_radius(width, height);
+    const float far = 1.5f * r + 8.f; // past the corners of the square the world was drawn in
+    constexpr int segments = 96;
+    const glm::vec2 uv{0.5f, 0.5f};
+    auto ring = [&](float inner, float outer, float a_inner, float a_outer) {
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = 6.2831853f * float(i) / segments, a1 = 6.2831853f * float(i + 1) / segments;
+            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+            const glm::vec4 ci{rgb, a_inner}, co{rgb, a_outer};
+            const Vertex p0{c + d0 * inner, uv, ci}, p1{c + d1 * inner, uv, ci}, q0{c + d0 * outer, uv, co},
+                q1{c + d1 * outer, uv, co};
+            batch_.insert(batch_.end(), {p0, q0, q1, p0, q1, p1});
+        }
+    };
+    ring(r * 0.8f, r - 2.f, 0.f, 0.55f); // the lens darkens towards its rim
+    ring(r - 2.f, r + 2.f, 0.55f, 1.f);
+    ring(r + 2.f, far, 1.f, 1.f);
+    // Cross-hair: thin lines across, thick posts towards the rim, and range dots.
+    const glm::vec4 ink{0.f, 0.f, 0.f, 0.95f};
+    add_rect({c.x - r, c.y - 0.75f}, {c.x + r, c.y + 0.75f}, uv, uv, ink);
+    add_rect({c.x - 0.75f, c.y - r}, {c.x + 0.75f, c.y + r}, uv, uv, ink);
+    add_rect({c.x - r, c.y - 2.5f}, {c.x - 0.6f * r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x + 0.6f * r, c.y - 2.5f}, {c.x + r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x - 3.f, c.y - r}, {c.x + 3.f, c.y - 0.12f * r}, uv, uv, ink);
+    for (int i = 1; i <= 4; ++i) {
+        const float k = float(i) * r * 0.1f;
+        for (const glm::vec2 d : {glm::vec2(k, 0), glm::vec2(-k, 0), glm::vec2(0, k)})
+            add_rect(c + d - 2.5f, c + d + 2.5f, uv, uv, ink);
+    }
+    report_.scope = true;
 }
 
 void Renderer::draw_canvas(engine::World& world, int width, int height) {
@@ -212,9 +655,10 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
     bound_texture_ = 0;
     use_texture(white_);
-    // Copy: drawing changes nothing, but the list must not move under us.
-    const std::vector<engine::Transform*> roots = world.root_transforms();
-    for (engine::Transform* t : roots) visit(*t, 1.f, screen);
+    if (scope_sign_) draw_scope(*scope_sign_, width, height);
+    // Drawing changes nothing in the hierarchy, so the roots are walked in place.
+    const std::vector<engine::Transform*>& roots = world.root_transforms();
+    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
     flush();
     glBindVertexArray(0);
 }
@@ -225,59 +669,63 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
     if (auto* group = o.get_component<engine::CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
     if (auto* rect_t = dynamic_cast<engine::RectTransform*>(&t)) {
         auto* image = o.get_component<engine::Image>();
-        if (image && image->is_active_and_enabled()) {
+        // The scope sign's own picture is the scope drawn above.
+        if (image && image->is_active_and_enabled() && &o != scope_sign_) {
             const engine::Rect r = rect_t->screen_rect(screen);
             glm::vec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
+            glm::vec2 uv_min{0, 0}, uv_max{1, 1};
             if (image->type_ == engine::ImageType::filled) {
-                if (image->fill_method_ == engine::FillMethod::horizontal) max.x = min.x + r.width * image->fill_amount();
-                else if (image->fill_method_ == engine::FillMethod::vertical) max.y = min.y + r.height * image->fill_amount();
+                const float f = image->fill_amount();
+                if (image->fill_method_ == engine::FillMethod::horizontal) {
+                    max.x = min.x + r.width * f;
+                    uv_max.x = f;
+                } else if (image->fill_method_ == engine::FillMethod::vertical) {
+                    max.y = min.y + r.height * f;
+                    uv_max.y = f;
+                }
             }
             glm::vec4 c = image->color().vec();
             c.a *= alpha;
             if (c.a > 0 && max.x > min.x && max.y > min.y) {
-                const unsigned picture = image->sprite() ? sprite_texture(image->sprite()) : 0;
-                if (picture) {
-                    // Rows run from the top of the picture; a filled image shows only its part.
-                    const glm::vec2 part{(max.x - min.x) / r.width, (max.y - min.y) / r.height};
-                    use_texture(picture);
-                    add_rect(min, max, c, {0.f, 1.f}, {part.x, 1.f - part.y});
-                } else {
-                    use_texture(white_);
-                    add_rect(min, max, c);
-                }
+                const auto& sprite = image->sprite();
+                use_texture(sprite && !sprite->rgba.empty() ? sprite_texture(sprite) : white_);
+                add_rect(min, max, uv_min, uv_max, c);
             }
         }
         add_text(t, screen, alpha);
     }
-    for (engine::Transform* child : t.children()) visit(*child, alpha, screen);
-}
-
-void Renderer::add_rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, glm::vec2 uv_min, glm::vec2 uv_max) {
-    // uv_min goes with the lower left corner, uv_max with the upper right.
-    const Vertex a{min, uv_min, color}, b{{max.x, min.y}, {uv_max.x, uv_min.y}, color}, c{max, uv_max, color},
-        d{{min.x, max.y}, {uv_min.x, uv_max.y}, color};
-    batch_.insert(batch_.end(), {a, b, c, a, c, d});
+    const std::vector<engine::Transform*>& children = t.children();
+    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);
 }
 
 unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite) {
-    auto found = sprites_.find(sprite.get());
-    if (found != sprites_.end()) return found->second.second;
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second.texture;
+    if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
     unsigned texture = 0;
-    if (sprite->width > 0 && sprite->height > 0 &&
-        sprite->rgba.size() == std::size_t(sprite->width) * std::size_t(sprite->height) * 4) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     sprite->rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, bound_texture_); // the batch goes on with what it had
-    }
-    sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pictures are stored top row first; the canvas counts y from the bottom.
+    std::vector<unsigned char> flipped(sprite->rgba.size());
+    const std::size_t row = std::size_t(sprite->width) * 4;
+    for (int y = 0; y < sprite->height; ++y)
+        std::copy_n(sprite->rgba.data() + std::size_t(sprite->height - 1 - y) * row, row, flipped.data() + std::size_t(y) * row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    sprites_[sprite.get()] = SpriteTexture{sprite, texture};
+    // What is batched still belongs to the texture bound before.
+    glBindTexture(GL_TEXTURE_2D, bound_texture_);
     return texture;
+}
+
+void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {
+    batch_.insert(batch_.end(), {Vertex{min, uv_min, color}, Vertex{{max.x, min.y}, {uv_max.x, uv_min.y}, color},
+                                 Vertex{max, uv_max, color}, Vertex{min, uv_min, color}, Vertex{max, uv_max, color},
+                                 Vertex{{min.x, max.y}, {uv_min.x, uv_max.y}, color}});
 }
 
 void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {
@@ -290,17 +738,44 @@ void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alph
 
     const engine::Rect r = static_cast<const engine::RectTransform&>(t).screen_rect(screen);
     const TextAtlas::Size& s = atlas_->size(text->font_size());
-    const std::vector<unsigned> cps = decode_utf8(text->text());
-    const std::vector<Line> lines = lay_out(*atlas_, s, cps, r.width);
+    decode_utf8(text->text(), codepoints_);
+    const std::vector<unsigned>& cps = codepoints_;
+
+    // Lines broken at newlines and wrapped at spaces to fit the rectangle.
+    lines_.clear();
+    std::size_t begin = 0, last_space = std::size_t(-1);
+    float width = 0, width_at_space = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] == '\n') {
+            lines_.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
+            last_space = std::size_t(-1);
+            continue;
+        }
+        if (cps[i] == ' ') {
+            last_space = i;
+            width_at_space = width;
+        }
+        width += atlas_->advance(s, cps[i]);
+        if (width > r.width && last_space != std::size_t(-1) && last_space > begin) {
+            lines_.push_back({begin, last_space, width_at_space});
+            begin = last_space + 1;
+            width = 0;
+            for (std::size_t k = begin; k <= i; ++k) width += atlas_->advance(s, cps[k]);
+            last_space = std::size_t(-1);
+        }
+    }
+    lines_.push_back({begin, cps.size(), width});
 
     const int anchor = int(text->alignment());
     const int row = anchor / 3, column = anchor % 3;
-    const float block = s.line_height * float(lines.size());
+    const float block = s.line_height * float(lines_.size());
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) / 2 : r.y + block;
 
     use_texture(s.texture);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) / 2 : r.x + r.width - line.width;
         glm::vec2 pen{x, top - s.ascent - s.line_height * float(i)};
         for (std::size_t k = line.begin; k < line.end; ++k) {

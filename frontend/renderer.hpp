@@ -1,9 +1,12 @@
 #pragma once
-// Draws what the world holds: sky, a ground plane and a box for every active box or capsule
-// collider (the stand-ins for the animals and props), seen from "Main Camera"; then the
-// canvas on top: images (their pictures tinted by their colour, or plain coloured rectangles)
-// and texts, in hierarchy order.
+// Draws what the world holds, through the camera in charge of the view (the enabled camera
+// with the highest depth; the main camera among equals): the terrain's height field as a lit,
+// fogged surface, the scenery as instances, every mesh renderer with its material's colour,
+// the sky with its sun; then the scope while the gameplay overlay's scope sign is shown, and
+// the canvas on top (images with their pictures, colours and alpha, texts), laid out for the
+// window's size. Nothing is allocated per frame once the scene's meshes are uploaded.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,15 +14,43 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/meshes.hpp"
+
 namespace engine {
-struct Sprite;
+class Camera;
+class GameObject;
+class Scenery;
+class TerrainCollider;
 class Transform;
 class World;
+struct Sprite;
 } // namespace engine
 
 namespace frontend {
 
 class TextAtlas;
+
+// Light and air of the hunting ground.
+struct Atmosphere {
+    glm::vec3 sun_direction = glm::normalize(glm::vec3(0.45f, 0.6f, 0.35f)); // towards the sun
+    glm::vec3 sun_color{1.0f, 0.93f, 0.8f};
+    glm::vec3 sky_ambient{0.42f, 0.48f, 0.58f};
+    glm::vec3 ground_ambient{0.25f, 0.24f, 0.18f};
+    glm::vec3 horizon{0.78f, 0.85f, 0.9f};
+    glm::vec3 zenith{0.33f, 0.53f, 0.84f};
+    glm::vec3 fog{0.74f, 0.8f, 0.84f};
+    float fog_density = 0.0035f; // per metre
+};
+
+// What the last frame showed, for tests and the frame counter.
+struct FrameReport {
+    bool scope = false;         // the scope overlay was drawn
+    bool other_camera = false;  // a camera other than the main one had the view
+    int meshes = 0;             // mesh renderers drawn
+    int scenery = 0;            // scenery instances sent
+    int terrain_triangles = 0;
+    int traces = 0;             // bullet traces drawn
+};
 
 class Renderer {
 public:
@@ -31,31 +62,101 @@ public:
 
     void draw(engine::World& world, int width, int height);
 
+    Atmosphere atmosphere;
+    const FrameReport& last_frame() const noexcept { return report_; }
+
+    // The camera that draws the view of `world`, or nullptr.
+    static engine::Camera* view_camera(engine::World& world);
+    // The gameplay overlay's scope sign when it is shown, else nullptr.
+    static engine::GameObject* shown_scope(engine::World& world);
+
 private:
     struct Vertex {
         glm::vec2 position, uv;
         glm::vec4 color;
     };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0, instances = 0;
+        int index_count = 0;
+        int instance_count = 0;
+    };
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
 
-    void draw_scene(engine::World& world, float aspect);
+    GpuMesh upload(const Mesh& mesh);
+    void release(GpuMesh& mesh);
+    void draw_scene(engine::World& world, int width, int height);
+    void draw_terrain(engine::World& world);
+    void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);
+    void draw_meshes(engine::World& world, bool transparent);
+    void draw_sky(const glm::mat4& view_projection, int width, int height);
+    void draw_scope(engine::GameObject& sign, int width, int height);
     void draw_canvas(engine::World& world, int width, int height);
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
-    void add_rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, glm::vec2 uv_min = {0.5f, 0.5f},
-                  glm::vec2 uv_max = {0.5f, 0.5f});
-    // The picture's texture, uploaded once; 0 when it has no pixels.
-    unsigned sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite);
+    void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
     void add_text(const engine::Transform& t, glm::vec2 screen, float alpha);
+    unsigned sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite);
     void use_texture(unsigned texture);
     void flush();
+    float fog_limit() const;
+    static float scope_radius(int width, int height);
+    void draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
 
-    unsigned scene_program_ = 0, canvas_program_ = 0;
-    unsigned cube_vao_ = 0, cube_vbo_ = 0, quad_vao_ = 0, quad_vbo_ = 0;
+    unsigned scene_program_ = 0, sky_program_ = 0, canvas_program_ = 0;
+    unsigned empty_vao_ = 0;
+    GpuMesh box_, sphere_, cylinder_, plane_;
+    Mesh scenery_cpu_[5];               // one of each kind, placed per instance
+    GpuMesh merged_;                    // the instances in view this frame
+    std::vector<MeshVertex> merged_vertices_;
+    std::vector<std::uint32_t> merged_indices_;
     unsigned canvas_vao_ = 0, canvas_vbo_ = 0, white_ = 0;
     unsigned bound_texture_ = 0;
     std::vector<Vertex> batch_;
+    std::vector<unsigned> codepoints_;
+    std::vector<Line> lines_;
     std::unique_ptr<TextAtlas> atlas_;
-    // Held, so a picture's address is never reused for another while its texture lives.
-    std::unordered_map<const engine::Sprite*, std::pair<std::shared_ptr<const engine::Sprite>, unsigned>> sprites_;
+    struct SpriteTexture {
+        std::weak_ptr<const engine::Sprite> sprite; // an address reused by another picture is not it
+        unsigned texture = 0;
+    };
+    std::unordered_map<const engine::Sprite*, SpriteTexture> sprites_;
+
+    // The terrain and scenery last uploaded, and what they were made from.
+    GpuMesh terrain_;
+    std::vector<TerrainChunk> terrain_chunks_;
+    std::vector<int> chunk_counts_;
+    std::vector<const void*> chunk_offsets_;
+    const engine::TerrainCollider* terrain_source_ = nullptr;
+    std::uint32_t terrain_revision_ = 0;
+    const float* terrain_data_ = nullptr;
+    const engine::Scenery* scenery_source_ = nullptr;
+    std::uint32_t scenery_revision_ = 0;
+    std::vector<float> visible_[5]; // this frame's instances in view, per kind
+
+    engine::GameObject* scope_sign_ = nullptr;
+    const engine::Transform* view_transform_ = nullptr; // its children are hidden
+    glm::mat4 view_projection_{1.f};
+    glm::vec3 eye_{0.f};
+    float projection_scale_ = 1.7f; // 1 / tan(half the vertical field of view)
+    int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1,
+        uniform_emission_ = -1;
+    FrameReport report_;
+
+    // The paths of bullets in flight, drawn as a trace while time runs slow.
+    static constexpr int max_traces = 8, trace_points = 64;
+    struct Trace {
+        const engine::GameObject* bullet = nullptr;
+        int count = 0;
+        glm::vec3 points[trace_points];
+        bool seen = false;
+    };
+    void follow_bullets(engine::World& world);
+    void draw_traces(engine::World& world);
+    Trace traces_[max_traces];
+    std::vector<MeshVertex> trace_vertices_;
+    unsigned trace_vao_ = 0, trace_vbo_ = 0;
 };
 
 } // namespace frontend

@@ -1,15 +1,24 @@
 #include "frontend/sdl_input.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/press.hpp"
+#include "engine/ui/slider.hpp"
 
 namespace frontend {
 
 using engine::InputEvent;
 using engine::Key;
+
+namespace {
+constexpr float dead_zone = 8000.f;
+constexpr Sint16 trigger_on = 16000;
+} // namespace
 
 Key key_from_sdl(int k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::a) + (k - SDLK_a));
@@ -35,26 +44,50 @@ Key key_from_sdl(int k) {
     }
 }
 
+SdlInput::SdlInput() { queue_.reserve(64); }
+
 void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
     auto at = [&](int x, int y) { return glm::vec2(float(x) * sx, float(height) - float(y) * sy); };
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
             touching_ = true;
-            queue_.push_back(InputEvent::touch_down(0, at(e.button.x, e.button.y)));
+            down_at_ = at(e.button.x, e.button.y);
+            moved_ = 0;
+            down_time_ = now_;
+            queue_.push_back(InputEvent::touch_down(0, down_at_));
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            ++requests_.fire;
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && touching_) {
             touching_ = false;
-            queue_.push_back(InputEvent::touch_up(0, at(e.button.x, e.button.y)));
+            const glm::vec2 p = at(e.button.x, e.button.y);
+            moved_ = std::max(moved_, glm::length(p - down_at_));
+            queue_.push_back(InputEvent::touch_up(0, p));
+            if (moved_ < tap_pixels && now_ - down_time_ <= tap_seconds) {
+                ++requests_.taps;
+                requests_.tap_at = p;
+            }
         }
         break;
     case SDL_MOUSEMOTION:
         // Touch 0 drives the mouse while it is down; hovering only moves the mouse.
-        if (touching_) queue_.push_back(InputEvent::touch_move(0, at(e.motion.x, e.motion.y)));
-        else queue_.push_back(InputEvent::mouse_move(at(e.motion.x, e.motion.y)));
+        if (touching_) {
+            const glm::vec2 p = at(e.motion.x, e.motion.y);
+            moved_ = std::max(moved_, glm::length(p - down_at_));
+            queue_.push_back(InputEvent::touch_move(0, p));
+        } else {
+            queue_.push_back(InputEvent::mouse_move(at(e.motion.x, e.motion.y)));
+        }
         break;
+    case SDL_MOUSEWHEEL: {
+        int y = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        requests_.zoom_steps += y;
+        break;
+    }
     case SDL_WINDOWEVENT:
         // A release outside the window never arrives: let the touch go with the focus.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
@@ -69,11 +102,73 @@ void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
         if (k == Key::unknown) break;
         const bool down = e.type == SDL_KEYDOWN;
         queue_.push_back(down ? InputEvent::key_down(k) : InputEvent::key_up(k));
-        if (down && k == Key::escape) ++pause_requests_;
+        if (down && k == Key::escape) ++requests_.pause;
+        if (down && k == Key::f11) requests_.fullscreen = !requests_.fullscreen;
+        if (down && k == Key::space) ++requests_.fire;
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        const float v = float(e.caxis.value);
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: stick_right_.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: stick_right_.y = v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+            const bool held = e.caxis.value > trigger_on;
+            if (held && !trigger_held_) ++requests_.fire;
+            trigger_held_ = held;
+            break;
+        }
+        default: break;
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: ++requests_.fire; break;
+        case SDL_CONTROLLER_BUTTON_START: ++requests_.pause; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: ++requests_.zoom_steps; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: --requests_.zoom_steps; break;
+        default: break;
+        }
+        break;
     default: break;
     }
+}
+
+void SdlInput::update(double seconds, int width, int height) {
+    now_ += seconds;
+    // Either stick looks; the one pushed further wins.
+    glm::vec2 s = glm::length(stick_right_) > glm::length(stick_) ? stick_right_ : stick_;
+    const bool pushed = glm::length(s) > dead_zone;
+    // The finger rests in the middle of the look area (the left part of the screen).
+    const glm::vec2 rest{0.3f * float(width), 0.5f * float(height)};
+    if (!pushed) {
+        if (stick_down_) queue_.push_back(InputEvent::touch_up(stick_touch, stick_finger_));
+        stick_down_ = false;
+        return;
+    }
+    if (!stick_down_) {
+        stick_down_ = true;
+        stick_finger_ = rest;
+        queue_.push_back(InputEvent::touch_down(stick_touch, stick_finger_));
+        return;
+    }
+    // Stick y grows downwards; the finger's y grows upwards.
+    const glm::vec2 v = glm::vec2(s.x, -s.y) / 32767.f;
+    stick_finger_ += v * stick_pixels_per_second * float(seconds);
+    // Near the edge of the area the finger lifts and starts again from the middle.
+    const glm::vec2 off = stick_finger_ - rest;
+    if (std::abs(off.x) > 0.25f * float(width) || std::abs(off.y) > 0.4f * float(height)) {
+        queue_.push_back(InputEvent::touch_up(stick_touch, stick_finger_));
+        stick_down_ = false;
+        return;
+    }
+    queue_.push_back(InputEvent::touch_move(stick_touch, stick_finger_));
 }
 
 void SdlInput::poll(std::vector<InputEvent>& out) {
@@ -95,6 +190,17 @@ bool press_if_shown(engine::World& world, const char* path) {
 
 bool press_escape(engine::World& world) {
     return press_if_shown(world, "Canvas/GamePlay/PauseButton") || press_if_shown(world, "Canvas/Pause/Resume");
+}
+
+bool press_fire(engine::World& world) { return press_if_shown(world, "Canvas/GamePlay/FireButton"); }
+
+bool step_zoom(engine::World& world, int steps) {
+    engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");
+    engine::Slider* s = o ? o->get_component<engine::Slider>() : nullptr;
+    if (!s || !o->active_in_hierarchy() || !s->interactable() || steps == 0) return false;
+    // Whole steps from the nearest whole value, so a dragged 2.4 goes to 1 or 3.
+    s->set_value(std::round(s->value()) - float(steps));
+    return true;
 }
 
 } // namespace frontend

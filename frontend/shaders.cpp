@@ -62,26 +62,93 @@ unsigned make_program(const char* vertex_source, const char* fragment_source) {
     return p;
 }
 
+// Lit geometry: mesh renderers (one model matrix each), the terrain, and the scenery in view
+// (placed by the renderer, so its model matrix is the identity). Light and fog are worked out
+// per vertex: the software rasteriser then only interpolates a colour.
 const char* const scene_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
+layout(location = 2) in vec3 a_color;
+uniform mat4 u_view_projection;
 uniform mat4 u_model;
-out vec3 v_normal;
+uniform mat3 u_normal_matrix;
+uniform vec3 u_eye;
+uniform vec4 u_color;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform float u_emission;
+out vec4 v_color;
 void main() {
-    v_normal = mat3(u_model) * a_normal;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
+    vec3 n = u_normal_matrix * a_normal;
+    n = normalize(n);
+    float sun = max(dot(n, u_sun_direction), 0.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 albedo = u_color.rgb * a_color;
+    vec3 lit = mix(albedo * (ambient + u_sun_color * sun), albedo, u_emission);
+    float d = distance(world, u_eye) * u_fog_density;
+    v_color = vec4(mix(lit, u_fog_color, 1.0 - exp(-d * d)), u_color.a);
+    gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
 
 const char* const scene_fragment_shader = R"(#version 330 core
-in vec3 v_normal;
-uniform vec4 u_color;
+in vec4 v_color;
 out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    float light = 0.55 + 0.45 * max(dot(n, normalize(vec3(0.4, 0.8, -0.3))), 0.0);
-    o_color = vec4(u_color.rgb * light, u_color.a);
+    o_color = v_color;
+}
+)";
+
+// The sky behind everything: a grid over the screen whose vertices carry the gradient from
+// the horizon to the zenith and the glow round the sun, on the far plane where nothing else
+// is. The sun's disc is a small quad of its own.
+const char* const sky_vertex_shader = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_sun_direction;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_fog_color;
+uniform int u_columns;
+uniform int u_rows;
+uniform vec4 u_sun_quad; // centre in clip space, half size; w = 0: the grid
+out vec3 v_color;
+out vec2 v_local;
+void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p;
+    if (u_sun_quad.w > 0.0) {
+        v_local = vec2(dx, dy) * 2.0 - 1.0;
+        p = u_sun_quad.xy + v_local * u_sun_quad.zw;
+        v_color = vec3(1.0, 0.97, 0.88);
+    } else {
+        v_local = vec2(0.0);
+        p = vec2(float(cell % u_columns + dx) / float(u_columns), float(cell / u_columns + dy) / float(u_rows)) * 2.0 - 1.0;
+        vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+        vec4 near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
+        vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
+        vec3 c = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
+        c = mix(u_fog_color, c, smoothstep(-0.05, 0.06, d.y));
+        float s = max(dot(d, u_sun_direction), 0.0);
+        v_color = c + vec3(1.0, 0.9, 0.7) * (pow(s, 12.0) * 0.25 + pow(s, 300.0) * 0.35);
+    }
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const sky_fragment_shader = R"(#version 330 core
+in vec3 v_color;
+in vec2 v_local;
+out vec4 o_color;
+void main() {
+    // The sun's quad is round; the grid's v_local is 0.
+    o_color = vec4(v_color, 1.0 - smoothstep(0.8, 1.0, length(v_local)));
 }
 )";
 
@@ -105,7 +172,6 @@ in vec4 v_color;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    // Coverage textures (glyphs, the white texel) read as (1, 1, 1, coverage); pictures as RGBA.
     o_color = v_color * texture(u_atlas, v_uv);
 }
 )";

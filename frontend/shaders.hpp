@@ -1,17 +1,20 @@
 #pragma once
-// The two programs the renderer uses: lit solid colour for the scene, and textured,
-// vertex-coloured quads in screen pixels for the canvas.
+// The renderer's programs: lit geometry (meshes, terrain, instanced scenery), the sky, the
+// scope overlay, and textured, vertex-coloured quads in screen pixels for the canvas.
 
 namespace frontend {
 
 // Throws std::runtime_error with the compiler's log when a shader does not build.
 unsigned make_program(const char* vertex_source, const char* fragment_source);
 
-// Scene: attributes 0 position, 1 normal; uniforms u_mvp, u_model, u_color.
+// Scene: attributes 0 position, 1 normal, 2 colour.
 extern const char* const scene_vertex_shader;
 extern const char* const scene_fragment_shader;
+// Sky: a grid over the screen (and the sun's quad) without attributes.
+extern const char* const sky_vertex_shader;
+extern const char* const sky_fragment_shader;
 // Canvas: attributes 0 position (pixels, y up), 1 uv, 2 colour; uniforms u_screen, u_atlas
-// (red channel is coverage).
+// (RGBA; glyph atlases read as white with their coverage as alpha).
 extern const char* const canvas_vertex_shader;
 extern const char* const canvas_fragment_shader;
 

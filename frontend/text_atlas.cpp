@@ -74,6 +74,9 @@ const TextAtlas::Size& TextAtlas::size(int pixel_size) {
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Coverage reads as white with that alpha, so glyphs and pictures share one shader.
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return s;
@@ -97,6 +100,12 @@ float TextAtlas::advance(const Size& s, unsigned codepoint) const {
 
 std::vector<unsigned> decode_utf8(const std::string& text) {
     std::vector<unsigned> out;
+    decode_utf8(text, out);
+    return out;
+}
+
+void decode_utf8(const std::string& text, std::vector<unsigned>& out) {
+    out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -116,7 +125,6 @@ std::vector<unsigned> decode_utf8(const std::string& text) {
         out.push_back(good ? cp : '?');
         i += good ? std::size_t(extra) + 1 : 1;
     }
-    return out;
 }
 
 } // namespace frontend

@@ -46,5 +46,7 @@ private:
 
 // Code points of UTF-8 text; malformed bytes become '?'.
 std::vector<unsigned> decode_utf8(const std::string& text);
+// The same into a buffer that is reused frame after frame (its capacity stays).
+void decode_utf8(const std::string& text, std::vector<unsigned>& out);
 
 } // namespace frontend

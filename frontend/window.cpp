@@ -64,6 +64,8 @@ struct Window::Handles {
 Window::Window(const std::string& title, int width, int height) : h_(new Handles) {
     try {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdl_failure("cannot start SDL video");
+        // Controllers are optional: without the subsystem the game still plays by mouse.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (shows_nothing())
             throw std::runtime_error(std::string("no display for a window (SDL video driver ") +
                                      SDL_GetCurrentVideoDriver() + "); run with --headless");
@@ -116,5 +118,13 @@ bool Window::poll(SdlInput& input) {
 }
 
 void Window::present() { SDL_GL_SwapWindow(h_->window); }
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(h_->window, title.c_str()); }
+
+void Window::set_fullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(h_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    update_size();
+}
 
 } // namespace frontend

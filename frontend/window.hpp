@@ -23,6 +23,9 @@ public:
     // Hands this frame's events to `input`; false once the window was asked to close.
     bool poll(SdlInput& input);
     void present();
+    void set_title(const std::string& title);
+    void set_fullscreen(bool on);
+    bool fullscreen() const noexcept { return fullscreen_; }
 
     // Drawable size in pixels (the one the renderer and touches use).
     int width() const noexcept { return width_; }
@@ -35,6 +38,7 @@ private:
     Handles* h_;
     int width_ = 0, height_ = 0;
     bool open_ = true;
+    bool fullscreen_ = false;
 };
 
 } // namespace frontend

@@ -15,6 +15,8 @@ void register_game_types(engine::TypeRegistry& registry) {
     register_widget_types(registry);
     register_gameplay_types(registry);
     register_monetisation_types(registry);
+    register_ui_effect_types(registry);
+    register_scene_behaviour_types(registry);
 }
 
 } // namespace game

@@ -14,6 +14,8 @@ void register_damage_types(engine::TypeRegistry& registry);
 void register_widget_types(engine::TypeRegistry& registry);
 void register_gameplay_types(engine::TypeRegistry& registry);
 void register_monetisation_types(engine::TypeRegistry& registry);
+void register_ui_effect_types(engine::TypeRegistry& registry);
+void register_scene_behaviour_types(engine::TypeRegistry& registry);
 
 // All of the above, once per registry.
 void register_game_types(engine::TypeRegistry& registry);

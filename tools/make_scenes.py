@@ -18,6 +18,7 @@ from scenes.gameplay import gameplay_scene  # noqa: E402
 from scenes.hunt import write_bullet_template  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
+from scenes import bonus, decorations, pictures, voices, widgets  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
@@ -25,11 +26,32 @@ CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 def main():
     write_bullet_template()
     write_animals()
-    scenes = {"start": start_scene(), "menu": menu_scene(), "gameplay": gameplay_scene()}
+    scenes = {"start": start_scene(), "menu": menu_scene(), "gameplay": decorations.decorate_gameplay(gameplay_scene())}
     for name, scene in scenes.items():
         path = CONTENT / "scenes" / f"{name}.json"
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(json.dumps(scene, indent=1) + "\n")
+        print("wrote", path.relative_to(CONTENT.parent))
+    write_extras()
+
+
+def write_extras():
+    """The widget stack's and the bonus field's scenes and resources, and the pictures and calls
+    the effects use."""
+    extras = {CONTENT / "scenes" / "widgets.json": widgets.widgets_scene(),
+              CONTENT / "scenes" / "bonus.json": bonus.bonus_scene()}
+    for name, data in {**widgets.resources(), **bonus.resources()}.items():
+        extras[CONTENT / "resources" / f"{name}.json"] = data
+    for path, data in extras.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(json.dumps(data, indent=1) + "\n")
+        print("wrote", path.relative_to(CONTENT.parent))
+    binary = {f"{name}.png": data for name, data in pictures.pictures().items()}
+    binary.update({f"{name}.wav": data for name, data in voices.voices().items()})
+    for name, data in binary.items():
+        path = CONTENT / "resources" / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
         print("wrote", path.relative_to(CONTENT.parent))
 
 

@@ -69,7 +69,8 @@ struct Record {
     std::int32_t passes_done = 0;
     std::int32_t passes = 1; // -1: without end
     std::uint32_t slot = 0;
-    std::uint32_t owner_slot = 0, owner_generation = 0; // the object whose destruction ends it
+    float inv_duration = 0;  // 1 / duration, 0 for a zero-length pass
+    std::uint32_t owner = 0; // entry of the object whose destruction ends it, in the owner table
     Kind kind = Kind::value_real;
     Curve curve = default_curve;
     Repeat repeat = Repeat::once;
@@ -108,6 +109,21 @@ inline engine::GameObject* owner_of(const Record& r) {
     if (detail::is_value(r.kind)) return r.data.value.owner;
     return &target_of(r)->game_object();
 }
+
+// The object whose destruction ends the tween: the owner of a value tween, the component an
+// object tween drives.
+inline engine::Object* lifetime_of(const Record& r) {
+    if (detail::is_value(r.kind)) return r.data.value.owner;
+    return target_of(r);
+}
+
+// One object that tweens depend on. Tweens name their entry, so a frame checks each object
+// once, however many tweens it has.
+struct OwnerEntry {
+    std::uint32_t slot = 0, generation = 0; // the object's
+    std::uint32_t tweens = 0;               // records naming this entry
+    bool live = false;                      // as of the start of this tween phase
+};
 
 // Durations and delays: negative, NaN and absurd values count as none.
 inline float clean_seconds(double s) { return s > 0 && s < 1e30 ? float(s) : 0.f; }

@@ -40,20 +40,46 @@ std::uint32_t next_random(std::uint32_t& s) {
 
 float signed_unit(std::uint32_t& s) { return float(next_random(s) >> 8) * (2.f / 16777216.f) - 1.f; }
 
-// Within one tween phase no object is destroyed, so one look-up serves a run of tweens on the
-// same owner.
-struct OwnerCheck {
-    std::uint32_t slot = UINT32_MAX, generation = 0;
-    bool live = false;
-    bool operator()(const Record& r) {
-        if (r.owner_slot != slot || r.owner_generation != generation) {
-            slot = r.owner_slot;
-            generation = r.owner_generation;
-            live = engine::Object::is_live(slot, generation);
-        }
-        return live;
-    }
-};
+// Sine and cosine for the frames inside a pass, where a rotation is written every frame: the
+// angle is brought to within an eighth of a turn of a multiple of a right angle, where short
+// series are good to a float's step; the frame a tween ends uses the library's. Four angles at
+// once, in the lanes of one vector.
+using v4f = float __attribute__((vector_size(16)));
+using v4i = std::int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline void fast_sincos(v4f x, v4f& s, v4f& c) {
+    const v4f q = x * 0.636619772f; // 2 / pi
+    // Rounded to the nearest quarter turn: a half with the sign of q, then truncated.
+    const v4f half = (v4f)(((v4i)q & std::int32_t(0x80000000)) | (v4i)(v4f{0.5f, 0.5f, 0.5f, 0.5f}));
+    const v4i k = __builtin_convertvector(q + half, v4i);
+    const v4f kf = __builtin_convertvector(k, v4f);
+    const v4f r = (x - kf * 1.5703125f) - kf * 4.83826794897e-4f, r2 = r * r;
+    const v4f sr = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
+    const v4f cr = 1 - 0.5f * r2 + r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    // Odd quarter turns swap sine and cosine; the signs follow the quarter turns. No branch:
+    // neighbouring tweens sit in any quadrant.
+    const v4f swap = __builtin_convertvector(k & 1, v4f);
+    const v4f s0 = sr + swap * (cr - sr), c0 = cr + swap * (sr - cr);
+    s = s0 * (1 - 2 * __builtin_convertvector((k >> 1) & 1, v4f));
+    c = c0 * (1 - 2 * __builtin_convertvector(((k + 1) >> 1) & 1, v4f));
+}
+
+// engine::quat_from_euler (z first, then x, then y: qy * qx * qz) on the fast sine and
+// cosine, multiplied out with the zeros of the three single-axis turns left out.
+[[gnu::always_inline]] inline glm::quat fast_quat_from_euler(const glm::vec3& degrees) {
+    constexpr float half_radian = 0.00872664626f; // pi / 360
+    v4f sn, cs;
+    fast_sincos(v4f{degrees.x, degrees.y, degrees.z, 0.f} * half_radian, sn, cs);
+    const float sx = sn[0], sy = sn[1], sz = sn[2], cx = cs[0], cy = cs[1], cz = cs[2];
+    const float w = cy * cx, x = cy * sx, y = sy * cx, z = -sy * sx; // qy * qx
+    return glm::quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
+}
+
+[[gnu::always_inline]] inline glm::quat fast_angle_axis(float radians, const glm::vec3& axis) {
+    v4f s, c;
+    fast_sincos(v4f{radians * 0.5f, 0.f, 0.f, 0.f}, s, c);
+    return glm::quat(c[0], axis * s[0]);
+}
 
 } // namespace
 
@@ -77,6 +103,49 @@ void TweenSystem::reserve(std::size_t tweens) {
     if (incoming_.capacity() < tweens) incoming_.reserve(tweens);
     if (slots_.capacity() < tweens) slots_.reserve(tweens);
     if (free_slots_.capacity() < slots_.capacity()) free_slots_.reserve(slots_.capacity());
+    if (owners_.capacity() < tweens) owners_.reserve(tweens);
+    if (free_owners_.capacity() < tweens) free_owners_.reserve(tweens);
+}
+
+// --- the owner table ------------------------------------------------------------------------
+
+std::uint32_t TweenSystem::acquire_owner(const engine::Object& object) {
+    const std::uint32_t slot = object.slot(), generation = object.generation();
+    if (slot >= owner_by_object_slot_.size()) owner_by_object_slot_.resize(std::size_t(slot) + 1 + slot / 2, 0);
+    if (std::uint32_t e = owner_by_object_slot_[slot]; e != 0) {
+        detail::OwnerEntry& entry = owners_[e - 1];
+        if (entry.generation == generation) {
+            ++entry.tweens;
+            return e - 1;
+        }
+        // The slot's earlier object is gone; its entry lives on until its tweens are ended.
+    }
+    std::uint32_t index;
+    if (!free_owners_.empty()) {
+        index = free_owners_.back();
+        free_owners_.pop_back();
+    } else {
+        index = std::uint32_t(owners_.size());
+        owners_.emplace_back();
+        if (free_owners_.capacity() < owners_.capacity()) free_owners_.reserve(owners_.capacity());
+    }
+    owners_[index] = {slot, generation, 1, true};
+    owner_by_object_slot_[slot] = index + 1;
+    return index;
+}
+
+void TweenSystem::release_owner(std::uint32_t index) {
+    detail::OwnerEntry& entry = owners_[index];
+    if (--entry.tweens > 0) return;
+    if (owner_by_object_slot_[entry.slot] == index + 1) owner_by_object_slot_[entry.slot] = 0;
+    free_owners_.push_back(index);
+}
+
+// Within one tween phase no object is destroyed (destruction waits for the end of the
+// frame), so one look-up per object serves the whole phase.
+void TweenSystem::refresh_owners() {
+    for (detail::OwnerEntry& e : owners_)
+        if (e.tweens > 0) e.live = engine::Object::is_live(e.slot, e.generation);
 }
 
 detail::Slot& TweenSystem::slot_at(std::uint32_t slot) { return slots_[slot]; }
@@ -86,7 +155,8 @@ Record* TweenSystem::find(std::uint32_t slot, std::uint32_t generation) {
     const detail::Slot& s = slots_[slot];
     if (!s.used || s.generation != generation) return nullptr;
     Record& r = s.staged ? incoming_[s.index] : records_[s.index];
-    return engine::Object::is_live(r.owner_slot, r.owner_generation) ? &r : nullptr;
+    const detail::OwnerEntry& owner = owners_[r.owner];
+    return engine::Object::is_live(owner.slot, owner.generation) ? &r : nullptr;
 }
 
 TweenHandle TweenSystem::start(Record&& record) {
@@ -100,6 +170,8 @@ TweenHandle TweenSystem::start(Record&& record) {
         if (free_slots_.capacity() < slots_.capacity()) free_slots_.reserve(slots_.capacity());
     }
     record.slot = slot;
+    record.owner = acquire_owner(*detail::lifetime_of(record));
+    record.inv_duration = record.duration > 0 ? 1.f / record.duration : 0.f;
     incoming_.push_back(std::move(record));
     detail::Slot& s = slots_[slot];
     s.used = true;
@@ -121,6 +193,7 @@ void TweenSystem::kill(std::uint32_t slot) {
     s.used = false;
     ++s.generation;
     free_slots_.push_back(slot);
+    release_owner(r.owner);
     --live_;
 }
 
@@ -179,33 +252,56 @@ void TweenSystem::report(const Record& r, const char* what) const {
 
 void TweenSystem::after_routines() {
     merge_incoming();
+    refresh_owners();
     const float dt = float(world_.time().delta());
-    OwnerCheck owner_live;
+    if (!(dt > 0)) {
+        // Frozen time: only the tweens of objects that went are ended.
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            if (!(records_[i].flags & detail::dead) && !owners_[records_[i].owner].live) kill(records_[i].slot);
+        if (holes_ > 0 && holes_ * 8 >= records_.size()) compact();
+        return;
+    }
     in_pass_ = true;
+    // Records do not move during the pass (new ones wait in incoming_), so one pointer serves.
+    Record* const records = records_.data();
     const std::size_t n = records_.size(); // tweens started from callbacks wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
-        Record& r = records_[i];
-        if (r.flags & detail::dead) continue;
-        if (!owner_live(r)) {
+        Record& r = records[i];
+        const std::uint8_t flags = r.flags;
+        if (!owners_[r.owner].live) {
+            if (!(flags & detail::dead)) kill(r.slot);
+            continue;
+        }
+        const float t = r.t + dt;
+        // The common case inline, with one test of the flags: a tween that has started, has no
+        // stop timer and stays within its pass.
+        if ((flags & (detail::started | detail::dead | detail::timed_stop)) == detail::started && t < r.duration) {
+            r.t = t;
+            // Passes back of a ping-pong run the fraction backwards: |1 - p| there, |0 - p|
+            // elsewhere, without a branch (the parity of tweens out of step is a coin toss).
+            const unsigned back = unsigned(r.repeat == Repeat::ping_pong) & unsigned(r.passes_done & 1);
+            const float p = std::fabs(float(back) - t * r.inv_duration);
+            const float e = detail::eased(r.curve, p);
+            if (detail::is_value(r.kind)) step_value(i, e);
+            else apply(i, e, false);
+            continue;
+        }
+        if (flags & detail::dead) continue;
+        if ((flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
             kill(r.slot);
             continue;
         }
-        if (!(dt > 0)) continue;
-        if ((r.flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
-            kill(r.slot);
-            continue;
-        }
-        r.t += dt;
-        // The common case inline: a value tween within a pass.
-        if ((r.flags & detail::started) && r.t < r.duration && detail::is_value(r.kind)) {
-            float p = r.t / r.duration;
-            if (r.repeat == Repeat::ping_pong && (r.passes_done & 1)) p = 1 - p;
-            step_value(i, detail::eased(r.curve, p));
-            continue;
-        }
-        if (!(r.flags & detail::started)) {
-            if (r.t < 0) continue;
+        r.t = t;
+        if (!(flags & detail::started)) {
+            if (t < 0) continue;
             if (!begin(i)) continue;
+        } else if (t < r.duration) {
+            // Within its pass, with a stop timer still running.
+            const unsigned back = unsigned(r.repeat == Repeat::ping_pong) & unsigned(r.passes_done & 1);
+            const float e = detail::eased(r.curve, std::fabs(float(back) - t * r.inv_duration));
+            if (detail::is_value(r.kind)) step_value(i, e);
+            else apply(i, e, false);
+            continue;
         }
         advance(i);
     }
@@ -281,15 +377,15 @@ void TweenSystem::advance(std::size_t i) {
         bool back = r.repeat == Repeat::ping_pong && ((r.passes - 1) & 1);
         eased = detail::eased(r.curve, back ? 0.f : 1.f);
     } else {
-        float p = r.duration > 0 ? r.t / r.duration : 1.f;
+        float p = r.duration > 0 ? r.t * r.inv_duration : 1.f;
         if (r.repeat == Repeat::ping_pong && (r.passes_done & 1)) p = 1 - p;
         eased = detail::eased(r.curve, p);
     }
-    apply(i, eased);
+    apply(i, eased, finished);
     if (finished && !(records_[i].flags & detail::dead)) finish(i);
 }
 
-void TweenSystem::apply(std::size_t i, float e) {
+void TweenSystem::apply(std::size_t i, float e, bool exact) {
     Record& r = records_[i];
     auto& d = r.data;
     const float f = 1 - e;
@@ -299,10 +395,17 @@ void TweenSystem::apply(std::size_t i, float e) {
     case Kind::value_color: step_value(i, e); return;
     case Kind::move: d.vec.target->set_position(d.vec.from * f + d.vec.to * e); return;
     case Kind::scale: d.vec.target->set_local_scale(d.vec.from * f + d.vec.to * e); return;
-    case Kind::rotate: d.vec.target->set_rotation(engine::quat_from_euler(d.vec.from * f + d.vec.to * e)); return;
-    case Kind::rotate_around:
-        d.turn.target->set_local_rotation(d.turn.base * glm::angleAxis(glm::radians(d.turn.degrees * e), d.turn.axis));
+    case Kind::rotate: {
+        const glm::vec3 angles = d.vec.from * f + d.vec.to * e;
+        d.vec.target->set_rotation(exact ? engine::quat_from_euler(angles) : fast_quat_from_euler(angles));
         return;
+    }
+    case Kind::rotate_around: {
+        const float radians = glm::radians(d.turn.degrees * e);
+        const glm::quat turn = exact ? glm::angleAxis(radians, d.turn.axis) : fast_angle_axis(radians, d.turn.axis);
+        d.turn.target->set_local_rotation(d.turn.base * turn);
+        return;
+    }
     case Kind::color: d.color.target->set_color(engine::Color(d.color.from * f + d.color.to * e)); return;
     case Kind::alpha: d.alpha.target->set_alpha(d.alpha.from * f + d.alpha.to * e); return;
     case Kind::shake: {
@@ -311,7 +414,7 @@ void TweenSystem::apply(std::size_t i, float e) {
             return;
         }
         glm::vec3 turn(signed_unit(d.shake.random), signed_unit(d.shake.random), signed_unit(d.shake.random));
-        d.shake.target->set_local_rotation(d.shake.start * engine::quat_from_euler(turn * d.shake.strength * f));
+        d.shake.target->set_local_rotation(d.shake.start * fast_quat_from_euler(turn * d.shake.strength * f));
         return;
     }
     }
@@ -332,8 +435,9 @@ void TweenSystem::finish(std::size_t i) {
 void TweenSystem::cancel_all(engine::GameObject& object) {
     auto on_object = [&](const Record& r) {
         if (r.flags & detail::dead) return false;
-        if (detail::is_value(r.kind)) return r.owner_slot == object.slot() && r.owner_generation == object.generation();
-        return engine::Object::is_live(r.owner_slot, r.owner_generation) && &target_of(r)->game_object() == &object;
+        const detail::OwnerEntry& owner = owners_[r.owner];
+        if (detail::is_value(r.kind)) return owner.slot == object.slot() && owner.generation == object.generation();
+        return engine::Object::is_live(owner.slot, owner.generation) && &target_of(r)->game_object() == &object;
     };
     for (std::size_t i = 0; i < records_.size(); ++i)
         if (on_object(records_[i])) kill(records_[i].slot);
@@ -348,18 +452,14 @@ Record value_record(engine::GameObject& owner, Kind kind, const glm::vec4& from,
     Record r;
     r.kind = kind;
     r.duration = clean_seconds(seconds);
-    r.owner_slot = owner.slot();
-    r.owner_generation = owner.generation();
     r.data.value = {from, to, &owner};
     return r;
 }
 
-Record object_record(engine::Component& target, Kind kind, double seconds) {
+Record object_record(Kind kind, double seconds) {
     Record r;
     r.kind = kind;
     r.duration = clean_seconds(seconds);
-    r.owner_slot = target.slot();
-    r.owner_generation = target.generation();
     return r;
 }
 } // namespace
@@ -378,26 +478,26 @@ TweenHandle TweenSystem::value(engine::GameObject& owner, const engine::Color& f
 }
 
 TweenHandle TweenSystem::move(engine::Transform& target, const glm::vec3& world_position, double seconds) {
-    Record r = object_record(target, Kind::move, seconds);
+    Record r = object_record(Kind::move, seconds);
     r.data.vec = {&target, world_position, world_position};
     return start(std::move(r));
 }
 
 TweenHandle TweenSystem::scale(engine::Transform& target, const glm::vec3& local_scale, double seconds) {
-    Record r = object_record(target, Kind::scale, seconds);
+    Record r = object_record(Kind::scale, seconds);
     r.data.vec = {&target, local_scale, local_scale};
     return start(std::move(r));
 }
 
 TweenHandle TweenSystem::rotate(engine::Transform& target, const glm::vec3& euler_degrees, double seconds) {
-    Record r = object_record(target, Kind::rotate, seconds);
+    Record r = object_record(Kind::rotate, seconds);
     r.data.vec = {&target, euler_degrees, euler_degrees};
     return start(std::move(r));
 }
 
 TweenHandle TweenSystem::rotate_around(engine::Transform& target, const glm::vec3& local_axis, float degrees,
                                        double seconds) {
-    Record r = object_record(target, Kind::rotate_around, seconds);
+    Record r = object_record(Kind::rotate_around, seconds);
     float length = glm::length(local_axis);
     if (!(length > 1e-6f) || !std::isfinite(degrees)) {
         engine::log::warning("rotate_around on '" + target.game_object().path() +
@@ -410,19 +510,19 @@ TweenHandle TweenSystem::rotate_around(engine::Transform& target, const glm::vec
 }
 
 TweenHandle TweenSystem::color(engine::Image& target, const engine::Color& color, double seconds) {
-    Record r = object_record(target, Kind::color, seconds);
+    Record r = object_record(Kind::color, seconds);
     r.data.color = {&target, color.vec(), color.vec()};
     return start(std::move(r));
 }
 
 TweenHandle TweenSystem::alpha(engine::CanvasGroup& target, float alpha, double seconds) {
-    Record r = object_record(target, Kind::alpha, seconds);
+    Record r = object_record(Kind::alpha, seconds);
     r.data.alpha = {&target, alpha, alpha};
     return start(std::move(r));
 }
 
 TweenHandle TweenSystem::shake_rotation(engine::Transform& target, const glm::vec3& strength_degrees, double seconds) {
-    Record r = object_record(target, Kind::shake, seconds);
+    Record r = object_record(Kind::shake, seconds);
     // A shake dies down evenly unless it is given another ease.
     r.curve = Curve::linear;
     std::uint32_t seed = next_random(seed_);

@@ -15,6 +15,7 @@
 
 namespace engine {
 class CanvasGroup;
+class Object;
 class GameObject;
 class Image;
 class Transform;
@@ -26,6 +27,7 @@ namespace tween {
 namespace detail {
 struct Record;
 struct Slot;
+struct OwnerEntry;
 } // namespace detail
 
 class TweenSystem : public engine::System {
@@ -75,10 +77,14 @@ private:
     void compact();
     bool begin(std::size_t index);
     void advance(std::size_t index);
-    void apply(std::size_t index, float eased);
+    // exact: the frame a tween ends, written with the library's trigonometry.
+    void apply(std::size_t index, float eased, bool exact);
     void step_value(std::size_t index, float eased);
     void finish(std::size_t index);
     void report(const detail::Record& record, const char* what) const;
+    std::uint32_t acquire_owner(const engine::Object& object);
+    void release_owner(std::uint32_t entry);
+    void refresh_owners();
 
     engine::World& world_;
     std::uint32_t id_;
@@ -88,6 +94,10 @@ private:
     std::vector<detail::Record> incoming_;
     std::vector<detail::Slot> slots_;
     std::vector<std::uint32_t> free_slots_;
+    // The objects tweens depend on, checked once per frame; found by the object's slot.
+    std::vector<detail::OwnerEntry> owners_;
+    std::vector<std::uint32_t> free_owners_;
+    std::vector<std::uint32_t> owner_by_object_slot_; // entry + 1, 0 for none
     std::size_t holes_ = 0;
     std::size_t live_ = 0;
     std::size_t running_step_ = SIZE_MAX;

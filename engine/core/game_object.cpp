@@ -14,6 +14,7 @@ GameObject::GameObject(World& world, std::string name, bool rect) : world_(&worl
     else
         t = std::make_unique<Transform>();
     t->owner_ = this;
+    t->world_ = &world;
     t->created_ = true;
     transform_ = t.get();
     components_.push_back(std::move(t));

@@ -113,10 +113,10 @@ void Transform::set_parent(Transform* new_parent, bool keep_world) {
 }
 
 Transform::~Transform() {
-    if (moved_) game_object().world().forget_moved(*this);
+    if (moved_) world_->forget_moved(*this);
 }
 
-void Transform::note_moved() noexcept { game_object().world().note_moved(*this); }
+void Transform::note_moved() noexcept { world_->note_moved(*this); }
 
 Transform* Transform::root() {
     Transform* t = this;

@@ -112,6 +112,7 @@ private:
     glm::vec3 local_scale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    World* world_ = nullptr; // its object's, at hand for the change marks
     bool moved_ = false;
     std::uint32_t moved_index_ = 0; // in the world's list while moved_
 };

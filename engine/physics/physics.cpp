@@ -212,7 +212,9 @@ void Physics::Impl::place(Body& b) {
         b.bt_object->setWorldTransform(tr);
     }
     if (!b.in_world) return;
-    if (b.inputs.kind == BodyKind::controller) {
+    // Everything the solver does not move keeps a loose broadphase box, so the small moves of
+    // walking animals and their swinging parts need no broadphase update most frames.
+    if (b.inputs.kind != BodyKind::dynamic) {
         btVector3 mn, mx;
         b.bt_shape->getAabb(tr, mn, mx);
         if (b.loose && b.loose_min.x() <= mn.x() && b.loose_min.y() <= mn.y() && b.loose_min.z() <= mn.z() &&
@@ -343,13 +345,17 @@ void Physics::Impl::sync(Body& b) {
     detail::Pose p = detail::world_pose(b.object->transform());
     if (b.terrain) p.rotation = glm::quat(1, 0, 0, 0), p.scale = glm::vec3(1.f);
     const bool moved = !(p == b.pose);
+    const bool rescaled = p.scale != b.pose.scale;
     b.pose = p;
-    BodyInputs in = gather(b);
-    if (!(in == b.inputs)) {
-        unbuild(b);
-        b.inputs = in;
-        build(b);
-        return;
+    // A new scale makes new shapes; other settings are re-read once a frame (refresh_inputs).
+    if (rescaled) {
+        BodyInputs in = gather(b);
+        if (!(in == b.inputs)) {
+            unbuild(b);
+            b.inputs = in;
+            build(b);
+            return;
+        }
     }
     if (moved) {
         b.shape = detail::world_shape(*b.collider, p);
@@ -639,8 +645,15 @@ void Physics::refresh(GameObject& object) {
     for (const auto& comp : object.components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
         if (!c || !c->body_) continue;
-        c->body_->rigidbody = rb && rb->is_active_and_enabled() ? rb : nullptr;
-        impl_->sync(*c->body_);
+        Body& b = *c->body_;
+        b.rigidbody = rb && rb->is_active_and_enabled() ? rb : nullptr;
+        impl_->sync(b);
+        if (b.pending) continue;
+        BodyInputs in = impl_->gather(b);
+        if (in == b.inputs) continue;
+        impl_->unbuild(b);
+        b.inputs = in;
+        impl_->build(b);
     }
 }
 

@@ -20,6 +20,8 @@ std::vector<Camera*>& enabled_cameras() {
 }
 } // namespace
 
+const std::vector<Camera*>& Camera::enabled() { return enabled_cameras(); }
+
 void Camera::on_enabled() { enabled_cameras().push_back(this); }
 
 void Camera::on_disabled() {

@@ -6,6 +6,7 @@
 // screen's (the UI system's size) unless a caller gives one.
 
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -31,6 +32,8 @@ public:
     // The enabled camera on an active object tagged "MainCamera" (the earliest enabled one),
     // else nullptr.
     static Camera* main();
+    // Every enabled camera of every world, in the order enabled.
+    static const std::vector<Camera*>& enabled();
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix(float aspect) const;

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.hpp"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/transform.hpp"
@@ -8,6 +10,19 @@ namespace engine {
 
 namespace {
 constexpr std::string_view main_color = "_Color";
+std::vector<MeshRenderer*>& enabled_renderers() {
+    static std::vector<MeshRenderer*> list;
+    return list;
+}
+} // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::enabled() { return enabled_renderers(); }
+
+void MeshRenderer::on_enabled() { enabled_renderers().push_back(this); }
+
+void MeshRenderer::on_disabled() {
+    auto& list = enabled_renderers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void Material::set_color(std::string_view property, const Color& c) {

@@ -46,6 +46,14 @@ public:
 
     // World-space box around what it draws.
     Bounds bounds() const;
+
+    // Every enabled mesh renderer of every world, in the order enabled (what the window
+    // draws, without walking the objects).
+    static const std::vector<MeshRenderer*>& enabled();
+
+protected:
+    void on_enabled() override;
+    void on_disabled() override;
 };
 
 } // namespace engine

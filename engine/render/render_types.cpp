@@ -2,7 +2,9 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/follow_camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/scenery.hpp"
 
 namespace engine {
 
@@ -25,6 +27,19 @@ void register_render_types(TypeRegistry& reg) {
         .field("offset", &MeshRenderer::offset)
         .field("material", &MeshRenderer::material)
         .field("cast_shadows", &MeshRenderer::cast_shadows);
+    reg.add<Scenery>("Scenery")
+        .field("visible", &Scenery::visible)
+        .field("pines", &Scenery::pines)
+        .field("broadleaves", &Scenery::broadleaves)
+        .field("rocks", &Scenery::rocks)
+        .field("bushes", &Scenery::bushes)
+        .field("grass", &Scenery::grass)
+        .field("draw_distance", &Scenery::draw_distance);
+    reg.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("look_height", &FollowCamera::look_height);
 }
 
 } // namespace engine

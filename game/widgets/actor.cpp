@@ -1,4 +1,5 @@
 #include "game/widgets/actor.hpp"
+#include "game/widgets/screen_space.hpp"
 
 #include <stdexcept>
 
@@ -17,8 +18,9 @@ bool differs_in_rgb(const glm::vec4& a, const glm::vec4& b) { return a.x != b.x 
 
 engine::Color colour(const glm::vec4& v) { return engine::Color(v.x, v.y, v.z, v.w); }
 
-glm::vec3 on_screen(const glm::vec4& v) {
-    return {float(engine::screen_width()) * v.x, float(engine::screen_height()) * v.y, v.z};
+// Fractions of the screen as a position on the object's canvas (whose origin is its centre).
+glm::vec3 on_screen(const engine::Transform& t, const glm::vec4& v) {
+    return canvas_world_from_screen(t, {float(engine::screen_width()) * v.x, float(engine::screen_height()) * v.y, v.z});
 }
 
 } // namespace
@@ -128,7 +130,7 @@ void Actor::DoPositionActing() {
     OnStart.invoke();
     engine::RectTransform& r = rect();
     const ::game::ActorData& d = ActorData;
-    const glm::vec3 p0 = on_screen(d.From), p1 = on_screen(d.To);
+    const glm::vec3 p0 = on_screen(r, d.From), p1 = on_screen(r, d.To);
     r.set_position(p0);
     _pos = p0;
     tween::TweenHandle h = tween::move(r, p1, d.Time).set_delay(d.DelayTime);
@@ -209,7 +211,7 @@ void Actor::DoReversePositionActing() {
     if (d.IsOnce) {
         tween::move(r, _pos, d.Time).set_delay(d.DelayTime).set_once().set_ease(d.TweenType);
     } else {
-        tween::move(r, on_screen(d.To), d.Time)
+        tween::move(r, on_screen(r, d.To), d.Time)
             .set_delay(d.DelayTime)
             .set_ping_pong(passes())
             .set_ease(d.TweenType)

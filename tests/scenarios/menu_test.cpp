@@ -547,3 +547,22 @@ TEST_F(Menu, AFailedLoadIsReportedAndTheShopStaysUsable) {
 }
 
 } // namespace
+
+namespace scenario {
+
+TEST_F(Menu, ModeSelectionLeadsToTheWidgetsAndTheBonusFieldAndBack) {
+    struct Case {
+        const char* button;
+        int scene;
+    } cases[] = {{"Canvas/ModeSelection/Widgets", 3}, {"Canvas/ModeSelection/Bonus", 4}};
+    for (const Case& c : cases) {
+        tap("Canvas/MainMenu/Modes");
+        tap(c.button);
+        ASSERT_TRUE(run_until([&] { return scene() == c.scene; }, 5)) << c.button;
+        tap("Canvas/Back");
+        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 5)) << c.button;
+        frames(2);
+    }
+}
+
+} // namespace scenario

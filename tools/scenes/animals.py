@@ -22,7 +22,9 @@ RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources
 #   RECEIVERS["head"] = [{"type": "Hit_Head"}]
 #   RECEIVERS["body"] = [{"type": "Hit_Body"}]
 #   RECEIVERS["extra"] = [{"type": "Hit_Body1"}]   (antlers, tusks, tail)
-RECEIVERS = {"head": [{"type": "Hit_Head"}], "body": [{"type": "Hit_Body"}], "extra": [{"type": "Hit_Body1"}]}
+HIT_SOUNDS = {"Sounds": ["sounds/hit_flesh"]}
+RECEIVERS = {"head": [{"type": "Hit_Head", "fields": HIT_SOUNDS}], "body": [{"type": "Hit_Body", "fields": HIT_SOUNDS}],
+             "extra": [{"type": "Hit_Body1", "fields": HIT_SOUNDS}]}
 
 
 # Health by kind: a rifle's head shot drops a deer, a boar takes more.

@@ -138,3 +138,9 @@ def top_bar(path):
                 label("CoinsCaption", "Coins", (0.66, 0, 0.78, 1), font=24, align=5, color=(0.8, 0.85, 0.8, 1)),
                 label("Coins", "0", (0.79, 0, 0.98, 1), font=26, align=3),
             ]}
+
+
+def looping_sound(name, clip, volume=0.5):
+    """An object that plays a sound in a loop from the moment the scene starts (music, ambience)."""
+    return {"name": name, "components": [{"type": "AudioSource", "fields": {
+        "clip": clip, "loop": True, "play_on_awake": True, "volume": volume}}]}

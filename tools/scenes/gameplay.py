@@ -2,7 +2,7 @@
 
 from . import adverts
 from . import animals as herds
-from . import terrain
+from . import scenery, terrain
 from .common import *  # noqa: F401,F403
 from .hunt import action_camera, environment, hunt_controls, pinned, player_rig, score_counter, score_label
 
@@ -87,6 +87,8 @@ def gameplay_scene():
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [
         terrain.terrain_object(),
+        looping_sound("Ambience", "sounds/ambience", 0.35),
+        scenery.scenery_object(seed=7),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),

@@ -36,7 +36,7 @@ def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
                     "reload_time": reload, "bolt_time": bolt, "spread": spread, "muzzle_speed": speed,
                     "bullet_template": "bullets/rifle", "look_sensitivity": 1.0,
                     "zoom_fov_levels": zoom_list(highest), "recoil": recoil,
-                    "fire_sound": "sounds/rifle_shot",
+                    "fire_sound": "sounds/rifle_shot", "bolt_sound": "sounds/bolt",
                     "muzzle_flash": f"Player/Main Camera/Gun {n}/Muzzle Flash",
                     "view_camera": "Player/Main Camera#Camera"}}],
             "children": [

@@ -146,6 +146,11 @@ def mode_selection():
         control("Missions", "Missions", (0.54, 0.42, 0.88, 0.62), [bind(MODES, "OnMissionButton")], font=30),
         label("MissionsNote", "Fifteen hunts against the clock.", (0.52, 0.3, 0.9, 0.4), font=20),
         control("Back", "Gun shop", (0.36, 0.08, 0.64, 0.18), [bind(MODES, "OnBackButton")]),
+        # Beyond the two modes: the pop-up widgets and the bonus field, each a scene of its own.
+        control("Widgets", "Widgets", (0.04, 0.08, 0.3, 0.18), [bind(MODES + "/Widgets", "OnSceneButton")],
+                components=[{"type": "SceneButton", "fields": {"sceneName": "widgets"}}]),
+        control("Bonus", "Bonus field", (0.7, 0.08, 0.96, 0.18), [bind(MODES + "/Bonus", "OnSceneButton")],
+                components=[{"type": "SceneButton", "fields": {"sceneName": "bonus"}}]),
     ])
 
 
@@ -248,6 +253,7 @@ def menu_scene():
                 "components": [{"type": "Image", "fields": {"color": [0.09, 0.15, 0.11, 1], "raycast_target": False}}]}
     return {"format": 1, "scene": "menu", "objects": [
         camera(),
+        looping_sound("Music", "sounds/menu_music", 0.4),
         # A copy for starting the menu scene on its own; with the start-up scene first it
         # meets the surviving state object and removes itself.
         game_state(),

@@ -54,7 +54,8 @@ struct Body {
     std::unique_ptr<btCollisionShape> bt_shape;
     std::unique_ptr<btCollisionObject> bt_object; // a btRigidBody when dynamic
     std::vector<float> height_data;               // the terrain samples Bullet reads
-    // A controller's broadphase box is kept loose, so small steps need no broadphase update.
+    // The broadphase box of a body the solver does not move is kept loose, so small moves
+    // need no broadphase update.
     btVector3 loose_min{0, 0, 0}, loose_max{0, 0, 0};
     bool loose = false;
     GridEntry grid; // in the query grid (all but terrains)

@@ -1,0 +1,164 @@
+// Whole frames of the heaviest level in the window: step the game, draw, present. Three
+// views: the plain view, through the scope, and the bullet camera following a shot.
+//
+//   bench/frontend/frame_rate.sh     (Xvfb, Mesa's llvmpipe on two cores)
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <sys/resource.h>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "app/session.hpp"
+#include "engine/content/content_dir.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/renderer.hpp"
+#include "frontend/sdl_input.hpp"
+#include "frontend/window.hpp"
+
+namespace {
+
+constexpr int heaviest_level = 15;
+constexpr int bullet_camera_level = 3;
+
+struct Game {
+    std::unique_ptr<frontend::Window> window;
+    std::unique_ptr<frontend::Renderer> renderer;
+    std::unique_ptr<app::GameSession> session;
+
+    bool open() {
+        if (window) return true;
+        if (!frontend::can_open_window()) return false;
+        window = std::make_unique<frontend::Window>("bench", 1280, 720);
+        renderer = std::make_unique<frontend::Renderer>();
+        app::register_all_types();
+        session = std::make_unique<app::GameSession>(app::SessionOptions{engine::default_content_dir()});
+        world().system<engine::UiSystem>().set_screen_size(1280, 720);
+        world().set_overlay_enabled(true);
+        return true;
+    }
+    engine::World& world() { return session->world(); }
+
+    // Straight into the level, as --level does.
+    void start_level(int n) {
+        session->start_level(n);
+        session->run_for(1.0);
+    }
+
+    void frame() {
+        session->step();
+        renderer->draw(world(), 1280, 720);
+        window->present();
+    }
+};
+
+// Lives as long as the process: SDL and the GL context must not be torn down by static
+// destructors after the benchmark library has finished.
+Game& game() {
+    static Game* g = new Game;
+    return *g;
+}
+
+void set_zoom(float value) {
+    if (auto* o = game().world().find_object("Canvas/GamePlay/ZoomingSlider"))
+        if (auto* s = o->get_component<engine::Slider>()) s->set_value(value);
+}
+
+// Processor seconds of every thread of the process (the rasteriser's too).
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+void run(benchmark::State& state) {
+    const double cpu_before = cpu_seconds();
+    for (auto _ : state) game().frame();
+    glFinish();
+    // What a frame costs in processor time over all threads: on a busy machine the frame
+    // rate reads low while this stays put.
+    state.counters["cpu_ms"] = 1000.0 * (cpu_seconds() - cpu_before) / double(state.iterations());
+    const auto& r = game().renderer->last_frame();
+    // The rate over real time (the counter uses the benchmark's clock, real time here).
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = r.meshes;
+    state.counters["scenery"] = r.scenery;
+    state.counters["terrain_tris"] = r.terrain_triangles;
+    state.counters["scope"] = r.scope;
+    state.counters["bullet_camera"] = r.other_camera;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    game().start_level(heaviest_level);
+    set_zoom(3); // unzoomed
+    for (int i = 0; i < 60; ++i) game().frame();
+    run(state);
+}
+
+void BM_LevelFrameThroughScope(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    set_zoom(0);
+    for (int i = 0; i < 60; ++i) game().frame();
+    run(state);
+    set_zoom(3);
+}
+
+void BM_LevelFrameBulletCamera(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    // The staged shot needs a deer in reach of a level shot from the starting point: level 3
+    // has one; the heaviest level's herd stands too far for the look-ahead to meet it.
+    game().start_level(bullet_camera_level);
+    engine::World& w = game().world();
+    // Face a deer and fire; the action camera takes the view while the bullet flies. A shot
+    // that will miss brings no bullet camera: the next deer, nearest first, until one does.
+    engine::GameObject* player = w.find_with_tag("Player");
+    std::vector<engine::GameObject*> deer;
+    for (engine::GameObject* a : w.find_all_with_tag("Enemy"))
+        if (a->name().rfind("Deer", 0) == 0) deer.push_back(a); // a level shot from eye height meets a deer
+    auto distance = [&](engine::GameObject* a) {
+        return glm::length(a->transform().position() - player->transform().position());
+    };
+    std::sort(deer.begin(), deer.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
+    engine::Camera* view = engine::Camera::main();
+    for (engine::GameObject* target : deer) {
+        const glm::vec3 eye = view->transform().position();
+        const glm::vec3 to = target->transform().position() + glm::vec3(0, 1.2f, 0) - eye;
+        player->transform().rotate_local({0, glm::degrees(std::atan2(to.x, to.z)) - player->transform().euler_angles().y, 0});
+        frontend::press_fire(w);
+        game().frame(); // the press goes down
+        // The click comes before the look controller's next turn: pitch the view at the body now.
+        const float pitch = -glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+        glm::vec3 e = view->transform().local_euler_angles();
+        view->transform().set_local_euler_angles({pitch, e.y, e.z});
+        for (int i = 0; i < 10; ++i) game().frame();
+        if (game().renderer->last_frame().other_camera) break;
+        for (int i = 0; i < 80; ++i) game().frame(); // the bolt cycles
+    }
+    if (!game().renderer->last_frame().other_camera) {
+        state.SkipWithError("no shot brought the bullet camera");
+        return;
+    }
+    run(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameThroughScope)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

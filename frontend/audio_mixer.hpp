@@ -1,0 +1,86 @@
+#pragma once
+// The sound mixer: the voices the engine starts, mixed into interleaved stereo floats at the
+// output rate, with distance attenuation and stereo pan for positioned sounds, the pitch as a
+// change of playback rate, and the global pause freezing every voice where it is.
+//
+// Two threads meet here. The game's thread sends what changes (voice started, changed,
+// stopped, pause, listener) through a fixed ring of commands and never waits; the audio
+// thread takes them at the start of each mix. A full ring drops the command rather than block
+// the frame. The clips a voice plays must outlive it: the caller keeps them.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+struct AudioClip;
+struct Voice;
+} // namespace engine
+
+namespace frontend {
+
+class Mixer {
+public:
+    static constexpr std::size_t max_voices = 64;
+    static constexpr std::size_t ring_size = 1024;
+    static constexpr float min_distance = 1.f; // full volume up to here, then 1 / distance
+
+    explicit Mixer(int output_rate = 48000);
+
+    // --- the game's thread ---
+    void start(const engine::Voice& v);
+    void change(const engine::Voice& v);
+    void stop(std::uint32_t id);
+    void set_paused(bool paused);
+    // Where the listener stands and which way its right is (for the pan).
+    void set_listener(const glm::vec3& position, const glm::vec3& right);
+    std::uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
+
+    // --- the audio thread ---
+    // Fills `frames` stereo frames (2 × frames floats).
+    void mix(float* out, int frames);
+    int output_rate() const noexcept { return rate_; }
+    // Voices playing after the last mix (audio thread's view).
+    int playing() const noexcept;
+
+    // Left and right gain of a sound at `position` for a listener at `listener` facing with
+    // `right`, with `blend` between plain (0) and fully positioned (1).
+    static glm::vec2 gains(const glm::vec3& position, float blend, const glm::vec3& listener, const glm::vec3& right);
+
+private:
+    enum class Op : std::uint8_t { start, change, stop, pause, listener };
+    struct Command {
+        Op op = Op::stop;
+        std::uint32_t id = 0;
+        const engine::AudioClip* clip = nullptr;
+        float volume = 1, pitch = 1, blend = 0;
+        bool loop = false, flag = false;
+        glm::vec3 position{0.f}, right{1, 0, 0};
+        double cursor = 0;
+    };
+    struct Playing {
+        std::uint32_t id = 0; // 0: free
+        const engine::AudioClip* clip = nullptr;
+        double frame = 0; // position in the clip's frames
+        float volume = 1, pitch = 1, blend = 0;
+        bool loop = false;
+        glm::vec3 position{0.f};
+    };
+
+    void push(const Command& c);
+    void apply(const Command& c);
+    Playing* find(std::uint32_t id);
+
+    int rate_;
+    std::array<Command, ring_size> ring_{};
+    std::atomic<std::size_t> head_{0}, tail_{0}; // written by the game, by the audio thread
+    std::atomic<std::uint64_t> dropped_{0};
+    std::array<Playing, max_voices> voices_{};
+    bool paused_ = false;
+    glm::vec3 listener_{0.f}, right_{1, 0, 0};
+};
+
+} // namespace frontend

@@ -1,0 +1,261 @@
+#include "frontend/meshes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/physics/terrain_collider.hpp"
+
+namespace frontend {
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+
+// A small repeatable hash in 0..1, so meshes look the same on every run.
+float hash01(float x, float y) {
+    const float h = std::sin(x * 127.1f + y * 311.7f) * 43758.5453f;
+    return h - std::floor(h);
+}
+
+void flat_quad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 color) {
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, d - a));
+    const auto base = std::uint32_t(m.vertices.size());
+    for (const glm::vec3& p : {a, b, c, d}) m.vertices.push_back({p, n, color});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+} // namespace
+
+void Mesh::add(const Mesh& other, const glm::mat4& placement, const glm::vec3& color) {
+    const auto base = std::uint32_t(vertices.size());
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(placement)));
+    for (const MeshVertex& v : other.vertices)
+        vertices.push_back({glm::vec3(placement * glm::vec4(v.position, 1.f)), glm::normalize(normal_matrix * v.normal),
+                            v.color * color});
+    for (std::uint32_t i : other.indices) indices.push_back(base + i);
+}
+
+Mesh make_box() {
+    Mesh m;
+    const glm::vec3 normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        const glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 b = glm::cross(n, a);
+        const glm::vec3 c = n * 0.5f;
+        const auto base = std::uint32_t(m.vertices.size());
+        for (const glm::vec2 k : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+            m.vertices.push_back({c + a * (0.5f * k.x) + b * (0.5f * k.y), n, glm::vec3(1.f)});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return m;
+}
+
+Mesh make_sphere(int rings, int segments) {
+    Mesh m;
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = pi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = 2 * pi * float(s) / float(segments);
+            const glm::vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            m.vertices.push_back({n * 0.5f, n, glm::vec3(1.f)});
+        }
+    }
+    const auto row = std::uint32_t(segments + 1);
+    for (std::uint32_t r = 0; r < std::uint32_t(rings); ++r)
+        for (std::uint32_t s = 0; s < std::uint32_t(segments); ++s) {
+            const std::uint32_t a = r * row + s, b = a + row;
+            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return m;
+}
+
+Mesh make_cylinder(int segments) {
+    Mesh m;
+    const auto n = std::uint32_t(segments);
+    for (std::uint32_t s = 0; s <= n; ++s) {
+        const float theta = 2 * pi * float(s) / float(segments);
+        const glm::vec3 d{std::cos(theta), 0, std::sin(theta)};
+        m.vertices.push_back({d * 0.5f + glm::vec3(0, -0.5f, 0), d, glm::vec3(1.f)});
+        m.vertices.push_back({d * 0.5f + glm::vec3(0, 0.5f, 0), d, glm::vec3(1.f)});
+    }
+    for (std::uint32_t s = 0; s < n; ++s) {
+        const std::uint32_t a = 2 * s;
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    }
+    for (float y : {-0.5f, 0.5f}) {
+        const glm::vec3 up{0, y > 0 ? 1.f : -1.f, 0};
+        const auto centre = std::uint32_t(m.vertices.size());
+        m.vertices.push_back({{0, y, 0}, up, glm::vec3(1.f)});
+        for (std::uint32_t s = 0; s <= n; ++s) {
+            const float theta = 2 * pi * float(s) / float(segments);
+            m.vertices.push_back({{0.5f * std::cos(theta), y, 0.5f * std::sin(theta)}, up, glm::vec3(1.f)});
+        }
+        for (std::uint32_t s = 0; s < n; ++s) m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    }
+    return m;
+}
+
+Mesh make_cone(int segments) {
+    Mesh m;
+    const auto n = std::uint32_t(segments);
+    for (std::uint32_t s = 0; s <= n; ++s) {
+        const float theta = 2 * pi * float(s) / float(segments);
+        const glm::vec3 d{std::cos(theta), 0, std::sin(theta)};
+        const glm::vec3 normal = glm::normalize(d + glm::vec3(0, 0.5f, 0));
+        m.vertices.push_back({d * 0.5f, normal, glm::vec3(1.f)});
+        m.vertices.push_back({{0, 1, 0}, normal, glm::vec3(1.f)});
+    }
+    for (std::uint32_t s = 0; s < n; ++s) {
+        const std::uint32_t a = 2 * s;
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2});
+    }
+    return m;
+}
+
+Mesh make_plane() {
+    Mesh m;
+    flat_quad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, glm::vec3(1.f));
+    return m;
+}
+
+Mesh make_pine() {
+    Mesh m;
+    const glm::vec3 bark{0.36f, 0.25f, 0.16f}, needles{0.16f, 0.34f, 0.17f};
+    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
+    const Mesh cone = make_cone(7);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 1.8f + 2.2f * float(i), width = 4.2f - 1.1f * float(i);
+        const glm::vec3 tint = needles * (0.9f + 0.12f * float(i));
+        m.add(cone, glm::scale(glm::translate(glm::mat4(1.f), {0, y, 0}), {width, 3.6f, width}), tint);
+    }
+    return m;
+}
+
+Mesh make_broadleaf() {
+    Mesh m;
+    const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves{0.27f, 0.45f, 0.18f};
+    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
+    const Mesh ball = make_sphere(4, 7);
+    const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.6f, 5.2f, -0.5f, 2.9f}};
+    for (const glm::vec4& l : lumps)
+        m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), glm::vec3(l.w)),
+              leaves * (0.9f + 0.1f * l.y / 5.f));
+    return m;
+}
+
+Mesh make_rock() {
+    Mesh m = make_sphere(5, 7);
+    for (MeshVertex& v : m.vertices) {
+        const float bump = 0.75f + 0.5f * hash01(std::round(v.normal.x * 8), std::round(v.normal.z * 8 + v.normal.y * 3));
+        v.position = v.position * glm::vec3(1.4f, 0.8f, 1.1f) * bump;
+        v.position.y = std::max(v.position.y, -0.1f);
+        v.color = glm::vec3(0.5f, 0.49f, 0.46f) * (0.85f + 0.3f * hash01(v.position.x, v.position.z));
+    }
+    // Facets: one normal per triangle reads as stone.
+    Mesh flat;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const MeshVertex& a = m.vertices[m.indices[i]];
+        const MeshVertex& b = m.vertices[m.indices[i + 1]];
+        const MeshVertex& c = m.vertices[m.indices[i + 2]];
+        glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(n, n) < 1e-12f) continue;
+        n = glm::normalize(n);
+        if (glm::dot(n, a.position + b.position + c.position) < 0) n = -n;
+        const auto base = std::uint32_t(flat.vertices.size());
+        for (const MeshVertex* v : {&a, &b, &c}) flat.vertices.push_back({v->position, n, v->color});
+        flat.indices.insert(flat.indices.end(), {base, base + 1, base + 2});
+    }
+    return flat;
+}
+
+Mesh make_bush() {
+    Mesh m;
+    const Mesh ball = make_sphere(4, 6);
+    const glm::vec4 lumps[] = {{0, 0.5f, 0, 1.3f}, {0.55f, 0.4f, 0.2f, 0.9f}, {-0.5f, 0.45f, -0.2f, 1.0f}};
+    for (const glm::vec4& l : lumps)
+        m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), {l.w, l.w * 0.8f, l.w}),
+              glm::vec3(0.24f, 0.38f, 0.15f));
+    return m;
+}
+
+Mesh make_grass() {
+    // A tuft of thin tapering blades leaning out from the middle; both faces are drawn.
+    Mesh m;
+    constexpr int blades = 7;
+    for (int i = 0; i < blades; ++i) {
+        const float a = 2.f * pi * float(i) / float(blades) + 0.4f * hash01(float(i), 1.f);
+        const glm::vec3 out{std::cos(a), 0, std::sin(a)};
+        const glm::vec3 across{-out.z, 0, out.x};
+        const glm::vec3 root = out * (0.12f * hash01(float(i), 2.f));
+        const float height = 0.35f + 0.3f * hash01(float(i), 3.f);
+        const glm::vec3 tip = root + out * (0.18f + 0.1f * hash01(float(i), 4.f)) + glm::vec3(0, height, 0);
+        const auto base = std::uint32_t(m.vertices.size());
+        const glm::vec3 up{0, 1, 0}; // lit like the ground it grows on
+        m.vertices.push_back({root - across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
+        m.vertices.push_back({root + across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
+        m.vertices.push_back({tip, up, glm::vec3(0.52f, 0.64f, 0.28f)});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    return m;
+}
+
+glm::vec3 ground_color(float height01, float slope, float noise) {
+    const glm::vec3 meadow{0.36f, 0.52f, 0.22f}, dry{0.55f, 0.55f, 0.3f}, earth{0.45f, 0.37f, 0.26f},
+        rock{0.5f, 0.48f, 0.45f};
+    glm::vec3 c = glm::mix(meadow, dry, glm::clamp(height01 * 1.4f - 0.3f + (noise - 0.5f) * 0.4f, 0.f, 1.f));
+    c = glm::mix(c, earth, glm::clamp((slope - 0.25f) * 4.f, 0.f, 1.f));
+    c = glm::mix(c, rock, glm::clamp((slope - 0.55f) * 4.f, 0.f, 1.f));
+    return c * (0.9f + 0.2f * noise);
+}
+
+Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<TerrainChunk>* chunks) {
+    Mesh m;
+    if (!t.valid()) return m;
+    step = std::max(step, 1);
+    const int cols = (t.columns - 1) / step + 1, rows = (t.rows - 1) / step + 1;
+    const float lo = t.min_height(), hi = t.max_height();
+    const float range = hi > lo ? hi - lo : 1.f;
+    auto h = [&](int r, int c) {
+        r = std::clamp(r, 0, t.rows - 1);
+        c = std::clamp(c, 0, t.columns - 1);
+        return t.heights[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)];
+    };
+    m.vertices.reserve(std::size_t(rows) * std::size_t(cols));
+    for (int rr = 0; rr < rows; ++rr)
+        for (int cc = 0; cc < cols; ++cc) {
+            const int r = std::min(rr * step, t.rows - 1), c = std::min(cc * step, t.columns - 1);
+            const float y = h(r, c);
+            const glm::vec3 n = glm::normalize(glm::vec3((h(r, c - 1) - h(r, c + 1)), 2.f * t.cell_size,
+                                                         (h(r - 1, c) - h(r + 1, c))));
+            const float noise = hash01(float(c) * 0.37f, float(r) * 0.41f) * 0.5f +
+                                hash01(std::floor(float(c) / 6.f), std::floor(float(r) / 6.f)) * 0.5f;
+            m.vertices.push_back({{float(c) * t.cell_size, y, float(r) * t.cell_size}, n,
+                                  ground_color((y - lo) / range, 1.f - n.y, noise)});
+        }
+    m.indices.reserve(std::size_t(rows - 1) * std::size_t(cols - 1) * 6);
+    const int n = terrain_chunk_cells;
+    for (int r0 = 0; r0 + 1 < rows; r0 += n)
+        for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+            TerrainChunk chunk;
+            chunk.first = std::uint32_t(m.indices.size());
+            chunk.lo = glm::vec3(1e30f);
+            chunk.hi = glm::vec3(-1e30f);
+            for (int r = r0; r < std::min(r0 + n, rows - 1); ++r)
+                for (int c = c0; c < std::min(c0 + n, cols - 1); ++c) {
+                    const auto a = std::uint32_t(r * cols + c), b = a + 1, d = a + std::uint32_t(cols), e = d + 1;
+                    // Split along (c + 1, r) - (c, r + 1), as the collider does.
+                    m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+                    for (std::uint32_t k : {a, b, d, e}) {
+                        chunk.lo = glm::min(chunk.lo, m.vertices[k].position);
+                        chunk.hi = glm::max(chunk.hi, m.vertices[k].position);
+                    }
+                }
+            chunk.count = std::uint32_t(m.indices.size()) - chunk.first;
+            if (chunks && chunk.count > 0) chunks->push_back(chunk);
+        }
+    return m;
+}
+
+} // namespace frontend

@@ -1,0 +1,61 @@
+#pragma once
+// The geometry the renderer draws, built on the CPU: unit primitives, the terrain's surface
+// from its height field and the few scenery meshes that are drawn as instances.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class TerrainCollider;
+}
+
+namespace frontend {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec3 color; // multiplies the material's colour
+};
+
+struct Mesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices; // triangles
+
+    void add(const Mesh& other, const glm::mat4& placement, const glm::vec3& color);
+};
+
+// Unit primitives, centred on the origin: a 1 × 1 × 1 box; a sphere and a cylinder of
+// diameter 1 and height 1; a 1 × 1 plane facing +y.
+Mesh make_box();
+Mesh make_sphere(int rings = 6, int segments = 10);
+Mesh make_cylinder(int segments = 10);
+Mesh make_cone(int segments = 12); // base at y = 0, apex at y = 1, diameter 1
+Mesh make_plane();
+
+// Scenery, base at the origin, about 1 unit = 1 metre at scale 1.
+Mesh make_pine();
+Mesh make_broadleaf();
+Mesh make_rock();
+Mesh make_bush();
+Mesh make_grass();
+
+// Terrain colours by height and slope.
+glm::vec3 ground_color(float height01, float slope, float noise);
+
+// A square patch of the terrain: its triangles are indices [first, first + count) and it
+// lies inside [lo, hi] (the terrain object's local frame).
+struct TerrainChunk {
+    std::uint32_t first = 0, count = 0;
+    glm::vec3 lo{0.f}, hi{0.f};
+};
+inline constexpr int terrain_chunk_cells = 16;
+
+// The surface in the terrain object's local frame (the collider's samples), coloured by
+// height and slope, its triangles grouped in chunks of 16 × 16 cells so the renderer can
+// leave out what is behind the camera or lost in the fog. `step` skips samples for a coarser
+// mesh (1 = every sample).
+Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1, std::vector<TerrainChunk>* chunks = nullptr);
+
+} // namespace frontend

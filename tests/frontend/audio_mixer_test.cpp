@@ -1,0 +1,183 @@
+// The mixer over a recorded output buffer: distance, pan, pause, pitch, looping and the end
+// of a clip, as the speakers would receive them.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "frontend/audio_mixer.hpp"
+
+namespace {
+
+using frontend::Mixer;
+
+constexpr int rate = 48000;
+
+struct Recorded {
+    std::vector<float> left, right;
+    double rms_left() const { return rms(left); }
+    double rms_right() const { return rms(right); }
+    static double rms(const std::vector<float>& v) {
+        double s = 0;
+        for (float x : v) s += double(x) * x;
+        return v.empty() ? 0 : std::sqrt(s / double(v.size()));
+    }
+    // Upward zero crossings of the left channel: twice the tone's cycles would be both ways.
+    int crossings() const {
+        int n = 0;
+        for (std::size_t i = 1; i < left.size(); ++i) n += left[i - 1] < 0 && left[i] >= 0;
+        return n;
+    }
+};
+
+Recorded record(Mixer& m, int frames) {
+    std::vector<float> out(2 * std::size_t(frames));
+    // In blocks, as the device asks for them.
+    for (int at = 0; at < frames; at += 512) m.mix(out.data() + 2 * at, std::min(512, frames - at));
+    Recorded r;
+    for (int i = 0; i < frames; ++i) {
+        r.left.push_back(out[2 * std::size_t(i)]);
+        r.right.push_back(out[2 * std::size_t(i) + 1]);
+    }
+    return r;
+}
+
+std::shared_ptr<engine::AudioClip> tone(double seconds, double frequency = 440) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->sample_rate = rate;
+    for (int i = 0; i < int(seconds * rate); ++i)
+        clip->samples.push_back(0.5f * float(std::sin(2 * 3.14159265358979 * frequency * i / rate)));
+    return clip;
+}
+
+engine::Voice voice(std::uint32_t id, std::shared_ptr<engine::AudioClip> clip) {
+    engine::Voice v;
+    v.id = id;
+    v.clip = std::move(clip);
+    return v;
+}
+
+struct Case {
+    const char* what;
+    glm::vec3 position;
+    float blend;
+    double want_left, want_right; // RMS relative to a plain voice
+};
+
+class Placement : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Placement, GainsFollowDistanceAndSide) {
+    const Case c = GetParam();
+    auto clip = tone(0.5);
+    Mixer plain(rate), placed(rate);
+    plain.start(voice(1, clip));
+    engine::Voice v = voice(1, clip);
+    v.kind = engine::SoundKind::at_point;
+    v.spatial_blend = c.blend;
+    v.position = c.position;
+    placed.set_listener({0, 0, 0}, {1, 0, 0});
+    placed.start(v);
+    const Recorded a = record(plain, rate / 4), b = record(placed, rate / 4);
+    EXPECT_NEAR(b.rms_left() / a.rms_left(), c.want_left, 0.03) << c.what;
+    EXPECT_NEAR(b.rms_right() / a.rms_right(), c.want_right, 0.03) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, Placement,
+    ::testing::Values(Case{"plain ignores position", {50, 0, 0}, 0.f, 1, 1},
+                      Case{"ahead within the near distance", {0, 0, 0.5f}, 1.f, 1, 1},
+                      Case{"ahead at 10 m is a tenth", {0, 0, 10}, 1.f, 0.1, 0.1},
+                      Case{"ahead at 40 m quieter still", {0, 0, 40}, 1.f, 0.025, 0.025},
+                      Case{"to the right: right channel only", {5, 0, 0}, 1.f, 0, 0.2828},
+                      Case{"to the left: left channel only", {-2, 0, 0}, 1.f, 0.7071, 0},
+                      Case{"half blended at 10 m", {0, 0, 10}, 0.5f, 0.55, 0.55}));
+
+TEST(Mixer, PauseSilencesAndResumesWhereItStopped) {
+    Mixer m(rate);
+    auto clip = tone(1.0); // the caller keeps what plays
+    m.start(voice(1, clip));
+    const Recorded before = record(m, rate / 10);
+    EXPECT_GT(before.rms_left(), 0.3);
+    m.set_paused(true);
+    const Recorded paused = record(m, rate / 10);
+    EXPECT_EQ(paused.rms_left(), 0.0);
+    EXPECT_EQ(paused.rms_right(), 0.0);
+    EXPECT_EQ(m.playing(), 1);
+    m.set_paused(false);
+    // 0.1 s played of 1 s: the rest, 0.9 s, is still there after the pause.
+    const Recorded after = record(m, rate);
+    EXPECT_GT(Recorded::rms(std::vector<float>(after.left.begin(), after.left.begin() + rate * 85 / 100)), 0.3);
+    EXPECT_EQ(Recorded::rms(std::vector<float>(after.left.begin() + rate * 91 / 100, after.left.end())), 0.0);
+}
+
+TEST(Mixer, PitchChangesTheRateAndTheLength) {
+    struct PitchCase {
+        float pitch;
+        int cycles;          // of a 400 Hz tone in 0.5 s of output
+        double heard_until;  // share of the 0.5 s output that still sounds (0.2 s clip)
+    };
+    for (const PitchCase c : {PitchCase{1.f, 200, 0.4}, PitchCase{0.5f, 100, 0.8}, PitchCase{2.f, 400, 0.2}}) {
+        Mixer m(rate);
+        engine::Voice v = voice(1, tone(2.0, 400));
+        v.pitch = c.pitch;
+        v.loop = true;
+        m.start(v);
+        EXPECT_NEAR(record(m, rate / 2).crossings(), c.cycles, 1) << c.pitch;
+
+        Mixer once(rate);
+        engine::Voice shot = voice(2, tone(0.2, 400));
+        shot.pitch = c.pitch;
+        once.start(shot);
+        const Recorded r = record(once, rate / 2);
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < r.left.size(); ++i)
+            if (std::abs(r.left[i]) > 1e-3f) last = i;
+        EXPECT_NEAR(double(last) / double(r.left.size()), c.heard_until, 0.01) << c.pitch;
+        EXPECT_EQ(once.playing(), 0) << "a one-shot ends by itself";
+    }
+}
+
+TEST(Mixer, VoicesAddUpAndStopEndsOne) {
+    Mixer m(rate);
+    auto clip = tone(1.0);
+    m.start(voice(1, clip));
+    const double one = record(m, 4800).rms_left();
+    Mixer two(rate);
+    two.start(voice(1, clip));
+    two.start(voice(2, clip));
+    const Recorded both = record(two, 4800);
+    EXPECT_NEAR(both.rms_left(), 2 * one, 0.02);
+    two.stop(1);
+    EXPECT_NEAR(record(two, 4800).rms_left(), one, 0.02);
+    EXPECT_EQ(two.playing(), 1);
+}
+
+TEST(Mixer, ChangeFollowsAMovingSourceAndItsVolume) {
+    Mixer m(rate);
+    m.set_listener({0, 0, 0}, {1, 0, 0});
+    engine::Voice v = voice(1, tone(1.0));
+    v.spatial_blend = 1;
+    v.position = {0, 0, 1};
+    m.start(v);
+    const double near = record(m, 4800).rms_left();
+    v.position = {0, 0, 4};
+    v.volume = 0.5f;
+    m.change(v);
+    EXPECT_NEAR(record(m, 4800).rms_left() / near, 0.125, 0.01);
+}
+
+TEST(Mixer, AFullRingDropsInsteadOfWaiting) {
+    Mixer m(rate);
+    for (std::size_t i = 0; i < Mixer::ring_size + 10; ++i) m.set_paused(false);
+    EXPECT_GT(m.dropped(), 0u);
+    float out[8];
+    m.mix(out, 4); // drains the ring
+    m.set_paused(true);
+    EXPECT_EQ(m.dropped(), 11u);
+}
+
+} // namespace

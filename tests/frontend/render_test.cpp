@@ -1,0 +1,338 @@
+// Pictures the renderer draws, read back from a real OpenGL context (under Xvfb with Mesa's
+// software renderer in the test run): a hunting ground with sky, terrain and an animal where
+// the camera looks, the scope's dark vignette, the menu's buttons where their rectangles are.
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/session.hpp"
+#include "engine/content/content_dir.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/scenery.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/renderer.hpp"
+#include "frontend/screenshot.hpp"
+#include "frontend/window.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/screens/ui_manager.hpp"
+#include "tests/support/alloc_counter.hpp"
+
+namespace {
+
+using namespace engine;
+
+constexpr int W = 1280, H = 720; // the canvas is laid out for this size
+
+struct Rgb {
+    int r, g, b;
+    int brightness() const { return r + g + b; }
+};
+
+struct Picture {
+    std::vector<unsigned char> rgba;
+    Rgb at(int x, int y_from_top) const {
+        const std::size_t i = (std::size_t(y_from_top) * W + std::size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+bool sky_like(Rgb c) { return c.b > c.r && c.b > 150; }
+bool ground_like(Rgb c) { return c.g > c.b + 10 && c.g >= c.r - 20; }
+bool animal_like(Rgb c) { return c.r > c.g + 15 && c.r > c.b + 30; }
+
+class Render : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!frontend::can_open_window()) return;
+        window_ = new frontend::Window("render test", W, H);
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no display for an OpenGL window";
+        renderer = std::make_unique<frontend::Renderer>();
+    }
+
+    Picture draw(World& world) {
+        world.system<UiSystem>().set_screen_size(W, H);
+        world.step(1.0 / 60.0); // brings new objects to life
+        renderer->draw(world, W, H);
+        Picture p{frontend::read_pixels(W, H)};
+        if (const char* dir = std::getenv("BRANNOCH_TEST_PICTURES"))
+            frontend::save_screenshot(std::string(dir) + "/" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                          std::to_string(++pictures_) + ".png",
+                                      W, H);
+        return p;
+    }
+
+    // Rolling hills 128 × 128 m around the origin, a camera at eye height looking along +z.
+    GameObject& hunting_ground(World& world, float pitch = 0.f) {
+        GameObject& ground = world.create_object("Terrain");
+        auto& t = ground.add_component<TerrainCollider>();
+        std::vector<float> h(65 * 65);
+        for (int r = 0; r < 65; ++r)
+            for (int c = 0; c < 65; ++c)
+                h[std::size_t(r * 65 + c)] = 2.f * std::sin(float(c) * 0.3f) * std::cos(float(r) * 0.25f);
+        t.set_heights(65, 65, 2.f, h);
+        ground.transform().set_position({-64, 0, -64});
+        GameObject& eye = world.create_object("Main Camera");
+        eye.set_tag("MainCamera");
+        eye.add_component<Camera>();
+        eye.transform().set_position({0, 4.f, -40});
+        eye.transform().set_euler_angles({pitch, 0, 0});
+        return eye;
+    }
+
+    // A deer of box and capsule parts standing at (x, z).
+    void deer(World& world, float x, float y, float z) {
+        GameObject& body = world.create_object("Deer");
+        body.transform().set_position({x, y, z});
+        const Color brown{0.55f, 0.33f, 0.16f, 1.f};
+        auto part = [&](Primitive p, glm::vec3 size, glm::vec3 at) {
+            GameObject& o = world.create_object("Part", &body.transform());
+            o.transform().set_local_position(at);
+            auto& m = o.add_component<MeshRenderer>();
+            m.primitive = p;
+            m.size = size;
+            m.material.color = brown;
+        };
+        part(Primitive::capsule, {0.8f, 0.8f, 1.8f}, {0, 1.2f, 0});
+        for (float lx : {-0.25f, 0.25f})
+            for (float lz : {-0.6f, 0.6f}) part(Primitive::cylinder, {0.15f, 1.f, 0.15f}, {lx, 0.5f, lz});
+        part(Primitive::box, {0.35f, 0.7f, 0.35f}, {0, 1.7f, 0.9f});
+    }
+
+    static frontend::Window* window_;
+    std::unique_ptr<frontend::Renderer> renderer;
+    int pictures_ = 0;
+};
+
+frontend::Window* Render::window_ = nullptr;
+
+TEST_F(Render, HuntingGroundShowsSkyAboveTerrainAndTheAnimalInView) {
+    World world;
+    hunting_ground(world, 4.f);
+    // Straight ahead of the camera, 12 m out, standing on the surface.
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, -28);
+    deer(world, 0, ground_y, -28);
+    auto& scenery = world.create_object("Scenery").add_component<Scenery>();
+    scenery.pines = {-12, 0, 10, 0, 1, 14, 0, 20, 90, 1.2f};
+    scenery.instances_changed();
+
+    const Picture p = draw(world);
+    EXPECT_TRUE(sky_like(p.at(W / 2, 10))) << "top of the view";
+    EXPECT_TRUE(ground_like(p.at(W / 2, H - 10))) << "bottom of the view";
+    // Where the camera sees the animal's body.
+    const glm::vec3 at = Camera::main()->world_to_screen_point({0, ground_y + 1.2f, -28}, {float(W), float(H)});
+    const Rgb body = p.at(int(at.x), H - 1 - int(at.y));
+    EXPECT_TRUE(animal_like(body)) << body.r << "," << body.g << "," << body.b;
+    EXPECT_EQ(renderer->last_frame().meshes, 6);
+    // The ground ahead is drawn; the chunks behind the camera are left out.
+    EXPECT_GT(renderer->last_frame().terrain_triangles, 2000);
+    EXPECT_LT(renderer->last_frame().terrain_triangles, 64 * 64 * 2);
+    EXPECT_EQ(renderer->last_frame().scenery, 2);
+    EXPECT_FALSE(renderer->last_frame().scope);
+
+    // Turned away from it, the animal is gone from the centre.
+    world.find_object("Main Camera")->transform().set_euler_angles({4.f, 180.f, 0});
+    EXPECT_FALSE(animal_like(draw(world).at(int(at.x), H - 1 - int(at.y))));
+}
+
+TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
+    World world;
+    hunting_ground(world);
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
+    world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
+    GameObject& sign = world.create_object("ScopeOverlay", &overlay.transform(), true);
+    auto& r = static_cast<RectTransform&>(sign.transform());
+    r.anchor_min = {0, 0};
+    r.anchor_max = {1, 1};
+    r.size_delta = {0, 0};
+    sign.add_component<Image>().set_color({0, 0, 0, 0.85f});
+
+    const Picture zoomed = draw(world);
+    EXPECT_TRUE(renderer->last_frame().scope);
+    for (auto [x, y] : {std::pair{5, 5}, {W - 5, 5}, {5, H - 5}, {W - 5, H - 5}, {W / 2 - 400, H / 2}})
+        EXPECT_LT(zoomed.at(x, y).brightness(), 30) << x << "," << y;
+    // Inside the circle, away from the cross-hair, the hunting ground shows through.
+    EXPECT_GT(zoomed.at(W / 2 + 40, H / 2 - 40).brightness(), 300);
+    EXPECT_GT(zoomed.at(W / 2 + 40, H / 2 + 60).brightness(), 150);
+    // The cross-hair crosses the centre.
+    EXPECT_LT(zoomed.at(W / 2, H / 2 - 40).brightness(), 60);
+
+    sign.set_active(false);
+    const Picture plain = draw(world);
+    EXPECT_FALSE(renderer->last_frame().scope);
+    EXPECT_GT(plain.at(5, 5).brightness(), 300);
+}
+
+TEST_F(Render, CameraWithHigherDepthTakesTheView) {
+    World world;
+    hunting_ground(world, 4.f);
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, 20);
+    deer(world, 0, ground_y, 20);
+    // The main camera looks away; the action camera looks at the animal from behind it.
+    GameObject& action = world.create_object("ActionCamera");
+    auto& camera = action.add_component<Camera>();
+    camera.depth = 5;
+    camera.field_of_view = 30;
+    action.transform().set_position({0, ground_y + 1.5f, 14});
+    const Picture p = draw(world);
+    EXPECT_TRUE(renderer->last_frame().other_camera);
+    EXPECT_TRUE(animal_like(p.at(W / 2, H / 2))) << p.at(W / 2, H / 2).r;
+
+    camera.set_enabled(false);
+    draw(world);
+    EXPECT_FALSE(renderer->last_frame().other_camera);
+}
+
+TEST_F(Render, ABulletLeavesATraceInSlowMotionOnly) {
+    World world;
+    hunting_ground(world, 4.f);
+    GameObject& bullet = world.create_object("Bullet");
+    bullet.set_tag("Bullet");
+    auto& m = bullet.add_component<MeshRenderer>();
+    m.primitive = Primitive::capsule;
+    m.size = {0.05f, 0.05f, 0.6f};
+    // Flying across the view, a metre a frame.
+    auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            bullet.transform().set_position({-10.f + float(i), 3.f, -20.f});
+            draw(world);
+        }
+    };
+    fly(6);
+    EXPECT_EQ(renderer->last_frame().traces, 0) << "at full speed there is nothing to follow";
+    world.time().set_time_scale(0.05);
+    fly(6);
+    EXPECT_EQ(renderer->last_frame().traces, 1);
+    world.destroy(bullet);
+    draw(world);
+    EXPECT_EQ(renderer->last_frame().traces, 0) << "the trace goes with its bullet";
+}
+
+// Every opaque button's picture sits inside its rectangle: a point near its lower-left
+// corner shows the button's colour. Returns how many were checked.
+int check_buttons(World& world, const Picture& p) {
+    int checked = 0;
+    for (Button* b : world.find_all<Button>()) {
+        auto* image = b->game_object().get_component<Image>();
+        auto* rect = dynamic_cast<RectTransform*>(&b->transform());
+        if (!image || !image->is_active_and_enabled() || !rect || image->color().vec().a < 0.99f) continue;
+        const Rect r = rect->screen_rect({float(W), float(H)});
+        const int x = int(r.x + 4), y = H - 1 - int(r.y + 4);
+        if (x < 0 || x >= W || y < 0 || y >= H || r.width < 10 || r.height < 10) continue;
+        const glm::vec4 want = image->color().vec() * 255.f;
+        const Rgb got = p.at(x, y);
+        EXPECT_NEAR(got.r, want.r, 12) << b->game_object().name();
+        EXPECT_NEAR(got.g, want.g, 12) << b->game_object().name();
+        EXPECT_NEAR(got.b, want.b, 12) << b->game_object().name();
+        ++checked;
+    }
+    return checked;
+}
+
+TEST_F(Render, MainMenuButtonsAreWhereTheirRectanglesSay) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.run_for(5.0); // past the splash into the menu
+    check_buttons(world, draw(world));
+}
+
+TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    const glm::vec2 corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
+    const Color colors[] = {{0.9f, 0.2f, 0.1f, 1}, {0.1f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}, {0.9f, 0.9f, 0.1f, 1},
+                            {0.6f, 0.1f, 0.7f, 1}};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = world.create_object("Button", &canvas.transform(), true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = r.anchor_max = r.pivot = corners[i];
+        r.size_delta = {160, 60};
+        o.add_component<Image>().set_color(colors[i]);
+        o.add_component<Button>();
+    }
+    EXPECT_EQ(check_buttons(world, draw(world)), 5);
+}
+
+// Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
+// the scenery's instances in view, not the terrain's chunks, not the scope.
+TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
+    World world;
+    GameObject& eye = hunting_ground(world, 4.f);
+    deer(world, 0, world.find_first<TerrainCollider>()->height_at(0, -28), -28);
+    auto& scenery = world.create_object("Scenery").add_component<Scenery>();
+    for (int i = 0; i < 200; ++i)
+        for (auto* list : {&scenery.pines, &scenery.grass})
+            list->insert(list->end(), {float(i % 20) * 6 - 60, 0, float(i / 20) * 6 - 30, float(i * 37 % 360), 1});
+    scenery.instances_changed();
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
+    world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
+    world.create_object("ScopeOverlay", &overlay.transform(), true).add_component<Image>();
+    GameObject& label = world.create_object("Label", &overlay.transform(), true);
+    auto& text = label.add_component<Text>();
+    text.set_text("Wind 8.3 — Range 211 m\nsecond line of a longer text that wraps");
+    draw(world);
+    draw(world);
+    for (int frame = 0; frame < 10; ++frame) {
+        eye.transform().rotate_local({0, 9.f, 0}); // other chunks and instances come into view
+        world.step(1.0 / 60.0);
+        test_support::AllocationCounter counter;
+        renderer->draw(world, W, H);
+        EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+    }
+    EXPECT_TRUE(renderer->last_frame().scope);
+    EXPECT_GT(renderer->last_frame().scenery, 0);
+}
+
+TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.run_for(4.0);
+    game::GameManager::Instance().currentLevel = 15;
+    game::GameManager::UI->Show(game::SCREEN_NAME::LOADING);
+    for (int i = 0; i < 600 && world.scenes().current_index() != 2; ++i) session.step();
+    session.run_for(1.0);
+    ASSERT_EQ(world.scenes().current_index(), 2);
+    const Picture p = draw(world);
+    EXPECT_TRUE(sky_like(p.at(W / 2, 10)));
+    EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
+    EXPECT_GT(renderer->last_frame().meshes, 20) << "the rifle and the animals";
+    EXPECT_GT(renderer->last_frame().scenery, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        session.step();
+        test_support::AllocationCounter counter;
+        renderer->draw(world, W, H);
+        EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+    }
+}
+
+} // namespace

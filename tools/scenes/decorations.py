@@ -1,0 +1,99 @@
+"""Touches of the UI effects and scene behaviours on the gameplay scene, added to what its own
+generator builds: a typed briefing on the overlay, a blinking fire hint, a typed verdict on the
+game-over screen, the camera shake on every shot and the deer's calls. Each finds its place by
+name and leaves the scene alone when the place is not there."""
+
+from .common import rect, text
+
+CALLS = [f"sounds/deer_call_{i}" for i in (1, 2, 3)]
+
+
+def find(children, name):
+    for c in children:
+        if c.get("name") == name:
+            return c
+    return None
+
+
+def briefing():
+    """Typed when the overlay shows; its OK button appears once the text is whole and removes it."""
+    panel = text("Briefing", "Find the herd, steady your aim and bring every animal down before the time runs out.",
+                 (0, 170), (980, 70), font=26)
+    # Touches pass through the words to the look pad beneath.
+    panel["components"][0]["fields"]["raycast_target"] = False
+    # Typed without a sound: the hunt's own sounds carry the level's start.
+    panel["components"] += [
+        {"type": "TextWritingScript", "fields": {"StartButton": "Canvas/GamePlay/Briefing/OK"}},
+        {"type": "DestroyMe"},
+    ]
+    panel["children"] = [
+        {"name": "OK", "active": False, "rect": rect((0, -60), (140, 50)),
+         "components": [{"type": "Image", "fields": {"color": [0.18, 0.32, 0.16, 0.9]}},
+                        {"type": "Button", "fields": {"on_click": [
+                            {"target": "Canvas/GamePlay/Briefing", "handler": "ItsDestroyTime"}]}}],
+         "children": [text("Label", "OK", size=(140, 50), font=24)]},
+    ]
+    return panel
+
+
+def fire_hint():
+    """Blinks above the fire button for the first eight seconds, then removes itself."""
+    return {"name": "FireHint", "rect": rect((-110, 215), (220, 44), ((1, 0), (1, 0))),
+            "components": [
+                {"type": "Image", "fields": {"color": [1, 0.85, 0.4, 0.2], "raycast_target": False}},
+                {"type": "ColorTweenUI", "fields": {"fromValue": [1, 0.85, 0.4, 0.15], "toValue": [1, 0.85, 0.4, 0.7],
+                                                    "tweeningTime": 0.6, "loopType": 2, "easeType": 14}},
+                # A tween that only keeps time: when it ends it tells the hint to go.
+                {"type": "BasicTweenUI", "fields": {"tweenType": 2, "fromValue": [1, 1, 1], "toValue": [1, 1, 1],
+                                                    "tweeningTime": 8, "isLocal": True,
+                                                    "callBackMessageName": "ItsDestroyTime",
+                                                    "callBackTargetObject": "Canvas/GamePlay/FireHint"}},
+                {"type": "DestroyMe"}],
+            "children": [text("Label", "Tap FIRE to shoot", size=(220, 44), font=22)]}
+
+
+def verdict():
+    """Typed on the game-over screen; when whole, the title gives way to a tip."""
+    line = text("Verdict", "The herd slipped away this time.", (0, 180), (800, 50), font=28)
+    line["components"] += [
+        {"type": "AudioSource", "fields": {"clip": "sounds/click", "play_on_awake": False, "volume": 0.25}},
+        {"type": "writeTextOnLevelCOmplete", "fields": {"TypingSound": "Canvas/GameOver/Verdict#AudioSource",
+                                                        "Ins": "Canvas/GameOver/Title",
+                                                        "MainScreen": "Canvas/GameOver/Tip"}},
+    ]
+    tip = text("Tip", "Tip: zoom in and wait for the animal to stand still.", (0, 240), (900, 50), font=26,
+               active=False)
+    return [line, tip]
+
+
+def decorate_gameplay(scene):
+    objects = scene["objects"]
+    canvas = find(objects, "Canvas")
+    pages = canvas["children"] if canvas else []
+    overlay = find(pages, "GamePlay")
+    if overlay:
+        overlay["children"] += [briefing(), fire_hint()]
+        fire = find(overlay["children"], "FireButton")
+        if fire:
+            for c in fire["components"]:
+                if c["type"] == "Button":
+                    c.setdefault("fields", {}).setdefault("on_click", []).append(
+                        {"target": "Player/Main Camera", "handler": "ShakeCamera"})
+    game_over = find(pages, "GameOver")
+    if game_over:
+        game_over["children"] += verdict()
+    player = find(objects, "Player")
+    camera = find(player.get("children", []), "Main Camera") if player else None
+    if camera:
+        camera.setdefault("components", []).append({"type": "MainCamera"})
+    levels = find(objects, "Levels")
+    for level in levels["children"] if levels else []:
+        herd = find(level.get("children", []), "Enemies")
+        for animal in herd["children"] if herd else []:
+            if animal.get("template") != "animals/deer":
+                continue
+            path = f"Levels/{level['name']}/Enemies/{animal['name']}"
+            animal.setdefault("components", []).extend([
+                {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1}},
+                {"type": "RandomVoice", "fields": {"randomSound": f"{path}#AudioSource", "audioSources": CALLS}}])
+    return scene

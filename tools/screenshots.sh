@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Pictures of the game for the README, taken in the window under a virtual X server with
+# Mesa's software renderer: the main menu, level selection, the gun shop, a level, the view
+# through the scope and the bullet camera.
+#   tools/screenshots.sh [build-dir] [out-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out=${2:-$root/docs/pictures}
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1
+
+shot() {
+    local name=$1
+    shift
+    # Each picture starts from a fresh store, so none depends on the one before.
+    rm -rf "$data"/*
+    xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" \
+        --screenshot "$out/$name.png" "$@" > /dev/null
+    echo "wrote $out/$name.png"
+}
+
+shot main-menu --seconds 6 --show MAIN_MENU
+shot level-selection --seconds 6 --show LEVEL_SELECTION
+shot gun-shop --seconds 6 --show SELECTION_MENU
+shot level --seconds 3 --level 3
+shot scope --seconds 3 --level 3 --zoom 1
+shot bullet-camera --seconds 2.4 --level 3 --fire-after 1.5
