@@ -56,8 +56,11 @@ TEST_F(Field, APartMovedByItsParentsParentFollows) {
     GameObject& rock = *world.find_object("Rock");
     leg->transform().set_parent(&rock.transform(), false);
     world.step(frame);
-    const glm::vec3 under_rock = rock.transform().position() + glm::vec3(0, -1, 0);
-    EXPECT_EQ(physics.raycast(under_rock + glm::vec3(0, 0.4f, 0), {0, -1, 0}, 0.3f)->name(), "Leg");
+    const glm::vec3 under_rock = rock.transform().position() + glm::vec3(0, -1, 0); // the leg's centre now
+    // From below, up into it (a ray that starts inside a collider does not hit it).
+    auto hit = physics.raycast(under_rock - glm::vec3(0, 1, 0), {0, 1, 0}, 0.8f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->name(), "Leg");
 }
 
 TEST_F(Field, SettingsChangedInPlaceArePickedUpTheNextFrame) {

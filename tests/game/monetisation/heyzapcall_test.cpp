@@ -58,31 +58,31 @@ TEST_F(Consent, ThePrivacyPolicyOpensOurConfiguredAddress) {
 
 TEST_F(Consent, EachUnlockChargesItsPriceAndMarksItsCharacterOnlyWhenTheCoinsCoverIt) {
     struct Row {
-        void (HEYZAPCALL::*handler)();
+        void (*buy)(HEYZAPCALL&);
         int price;
         const char* key;
         int value;
     };
-    const Row rows[] = {{&HEYZAPCALL::buychar2, 240, "Charlocknew1", 1},
-                        {&HEYZAPCALL::buychar3, 300, "Charlocknew2", 2},
-                        {&HEYZAPCALL::buychar4, 400, "Charlocknew3", 3},
-                        {&HEYZAPCALL::buychar5, 450, "Charlocknew4", 4},
-                        {&HEYZAPCALL::buychar6, 500, "Charlocknew5", 5}};
+    const Row rows[] = {{[](HEYZAPCALL& x) { x.buychar2(); }, 240, "Charlocknew1", 1},
+                        {[](HEYZAPCALL& x) { x.buychar3(); }, 300, "Charlocknew2", 2},
+                        {[](HEYZAPCALL& x) { x.buychar4(); }, 400, "Charlocknew3", 3},
+                        {[](HEYZAPCALL& x) { x.buychar5(); }, 450, "Charlocknew4", 4},
+                        {[](HEYZAPCALL& x) { x.buychar6(); }, 500, "Charlocknew5", 5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         store->delete_all();
         store->set_int("TOTAL_STARS", 123456);
         store->set_int("coins", r.price - 1);
-        (h.*r.handler)();
+        r.buy(h);
         EXPECT_EQ(store->get_int("coins"), r.price - 1);
         EXPECT_FALSE(store->has_key(r.key));
         store->set_int("coins", r.price);
-        (h.*r.handler)();
+        r.buy(h);
         EXPECT_EQ(store->get_int("coins"), 0);
         EXPECT_EQ(store->get_int(r.key), r.value);
         // Again, with enough: charged again, the same mark.
         store->set_int("coins", 2 * r.price + 7);
-        (h.*r.handler)();
+        r.buy(h);
         EXPECT_EQ(store->get_int("coins"), r.price + 7);
         EXPECT_EQ(store->get_int(r.key), r.value);
         EXPECT_EQ(store->get_int("TOTAL_STARS"), 123456) << "the shop's coins are not these";
