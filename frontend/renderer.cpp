@@ -15,6 +15,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/gui.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -659,6 +660,13 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
     for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
+    // The immediate-mode overlay last (the look pad's knob), its rectangles measured from the top.
+    if (auto* gui = world.find_system<engine::Gui>())
+        for (const engine::Gui::Quad& q : gui->quads()) {
+            const glm::vec2 min{q.rect.x, screen.y - q.rect.y - q.rect.height};
+            use_texture(q.sprite && !q.sprite->rgba.empty() ? sprite_texture(q.sprite) : white_);
+            add_rect(min, min + glm::vec2(q.rect.width, q.rect.height), {0, 0}, {1, 1}, q.color.vec());
+        }
     flush();
     glBindVertexArray(0);
 }

@@ -210,6 +210,19 @@ def star():
     write("ui/star", w, h, pixel)
 
 
+def knob():
+    # The look pad's knob: a soft ring with a lighter centre, drawn half transparent.
+    w = h = 64
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 32, y + 0.5 - 32)
+        a = coverage(d - 30)
+        ring = coverage(abs(d - 26) - 2.5)
+        return mix((230, 230, 220, 90 * a), (255, 255, 255, 230 * a), ring)
+
+    write("ui/knob", w, h, pixel)
+
+
 def main():
     for series in SERIES:
         for frame in range(1, 8):
@@ -223,6 +236,7 @@ def main():
     panel()
     coin()
     star()
+    knob()
 
 
 if __name__ == "__main__":

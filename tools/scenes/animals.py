@@ -22,7 +22,7 @@ RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources
 #   RECEIVERS["head"] = [{"type": "Hit_Head"}]
 #   RECEIVERS["body"] = [{"type": "Hit_Body"}]
 #   RECEIVERS["extra"] = [{"type": "Hit_Body1"}]   (antlers, tusks, tail)
-HIT_SOUNDS = {"Sounds": ["sounds/hit_flesh"]}
+HIT_SOUNDS = {"Sounds": ["sounds/hit_flesh"], "DecalEffect": "effects/blood_spot"}
 RECEIVERS = {"head": [{"type": "Hit_Head", "fields": HIT_SOUNDS}], "body": [{"type": "Hit_Body", "fields": HIT_SOUNDS}],
              "extra": [{"type": "Hit_Body1", "fields": HIT_SOUNDS}]}
 

@@ -70,7 +70,7 @@ def player_rig():
                 {"type": "GunHandler", "fields": {"guns": [f"Player/Main Camera/Gun {n}#Gun"
                                                            for n in range(1, len(GUNS) + 1)]}},
                 {"type": "SniperManager"},
-                {"type": "TouchPad", "fields": {"anchor": 3, "area": [0, 0, 768, 720]}},
+                {"type": "TouchPad", "fields": {"anchor": 3, "area": [0, 0, 768, 720], "knob": "ui/knob"}},
                 {"type": "FPSInputControllerMobile", "fields": {
                     "zoomSlider": "Canvas/GamePlay/ZoomingSlider#Slider",
                     "touchAim": "Player#TouchPad", "TouchSensMult": 0.05}},
@@ -193,3 +193,9 @@ def write_bullet_template():
     path = RESOURCES / "bullets" / "rifle.json"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(bullet, indent=1) + "\n")
+    # Where a bullet strikes an animal: a small dark stain, facing along the shot.
+    decal = {"template": {"name": "Blood Spot", "layer": 2, "components": [
+        {"type": "MeshRenderer", "fields": {"primitive": 0, "size": [0.14, 0.14, 0.02], "cast_shadows": False,
+                                            "material": {"_Color": [0.35, 0.04, 0.03, 1]}}}]}}
+    path = RESOURCES / "effects" / "blood_spot.json"
+    path.write_text(json.dumps(decal, indent=1) + "\n")
