@@ -83,7 +83,7 @@ void TouchPad::draw() {
     auto& gui = w.system<engine::Gui>();
     if (background) gui.draw_texture(area_px_, background, {1, 1, 1, 0.3f});
     gui.draw_texture({knob_position.x - size * 0.5f, knob_position.y - size * 0.5f, size, size}, knob,
-                     {1, 1, 1, pressed ? 0.8f : 0.4f});
+                     {1, 1, 1, pressed ? 0.45f : 0.25f});
 }
 
 } // namespace shooting

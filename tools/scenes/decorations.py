@@ -38,7 +38,7 @@ def briefing():
 
 def fire_hint():
     """Blinks above the fire button for the first eight seconds, then removes itself."""
-    return {"name": "FireHint", "rect": rect((-110, 215), (220, 44), ((1, 0), (1, 0))),
+    return {"name": "FireHint", "rect": rect((-185, 200), (200, 44), ((1, 0), (1, 0))),
             "components": [
                 {"type": "Image", "fields": {"color": [1, 0.85, 0.4, 0.2], "raycast_target": False}},
                 {"type": "ColorTweenUI", "fields": {"fromValue": [1, 0.85, 0.4, 0.15], "toValue": [1, 0.85, 0.4, 0.7],
@@ -49,7 +49,7 @@ def fire_hint():
                                                     "callBackMessageName": "ItsDestroyTime",
                                                     "callBackTargetObject": "Canvas/GamePlay/FireHint"}},
                 {"type": "DestroyMe"}],
-            "children": [text("Label", "Tap FIRE to shoot", size=(220, 44), font=22)]}
+            "children": [text("Label", "Tap FIRE to shoot", size=(200, 44), font=20)]}
 
 
 def verdict():

@@ -146,7 +146,7 @@ def zoom_slider():
     """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
     return pinned({"name": "ZoomingSlider",
             "components": [
-                {"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}},
+                {"type": "Image", "fields": {"color": [0.85, 0.85, 0.8, 0.35]}},
                 {"type": "Slider", "fields": {
                     "min_value": 0, "max_value": 3, "whole_numbers": False, "direction": 2, "value": 3,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
