@@ -13,6 +13,8 @@ std::string usage() {
            "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
            "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
            "                [--seed N] [--log-level debug|info|warning|error]\n"
+           "                [--record FILE | --replay FILE]   (headless: write a run's input; play it again)\n"
+           "                [--input FILE]            (headless: play a hand-written script of moves)\n"
            "       brannoch --check-content [--content DIR]\n"
            "       brannoch --print-store [--data-dir DIR]\n";
 }
@@ -46,6 +48,9 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--content") o.content_dir = folder_or_file(a, value());
         else if (a == "--screenshot") o.screenshot = folder_or_file(a, value());
         else if (a == "--fps") o.fps = true;
+        else if (a == "--record") o.record = folder_or_file(a, value());
+        else if (a == "--replay") o.replay = folder_or_file(a, value());
+        else if (a == "--input") o.input = folder_or_file(a, value());
         else if (a == "--show") o.show = value();
         else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
         else if (a == "--max-fps") {
@@ -128,6 +133,13 @@ Options parse_options(const std::vector<std::string>& args) {
     if (modes > 1) throw std::invalid_argument("--check-content, --print-store and --has-window each run on their own");
     if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs the window, not --headless");
     if (o.screenshot && modes > 0) throw std::invalid_argument("--screenshot goes with a run of the game");
+    if ((o.record || o.replay) && (modes > 0 || !o.headless))
+        throw std::invalid_argument("--record and --replay go with a --headless run of the game");
+    if (o.record && o.replay) throw std::invalid_argument("--record and --replay each run on their own");
+    if (o.input && (modes > 0 || !o.headless || o.replay))
+        throw std::invalid_argument("--input goes with a --headless run of the game, not with --replay");
+    if (o.replay && (o.autoplay || o.level > 0 || o.seed))
+        throw std::invalid_argument("--replay plays what was recorded: leave out --autoplay, --level and --seed");
     if (modes > 0 && (o.headless || o.autoplay || o.seconds > 0))
         throw std::invalid_argument("--headless, --autoplay and --seconds go with a run of the game");
     return o;

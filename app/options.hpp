@@ -24,6 +24,9 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
+    std::optional<std::filesystem::path> record;     // headless: write the run's input there
+    std::optional<std::filesystem::path> replay;     // headless: play a recorded run again
+    std::optional<std::filesystem::path> input;      // headless: a hand-written script of moves
     bool fps = false;            // window: print "fps N" once a second
     int max_fps = 60;            // window: frame cap, 0 = as fast as it can
     // Window staging, for screenshots and frame-rate runs (with --level): move the zoom slider

@@ -11,6 +11,8 @@
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
+#include "app/recording.hpp"
+#include "engine/input/input.hpp"
 #include "app/session.hpp"
 #include "engine/content/type_registry.hpp"
 #include "game/screens/content_rules.hpp"
@@ -53,18 +55,38 @@ int run_headless(const Options& o) {
     engine::log::add_sink(&out);
     auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
     try {
+        InputRecording recording;
+        if (o.replay) recording = InputRecording::load(*o.replay);
+        InputScript script;
+        if (o.input) script = InputScript::load(*o.input);
         SessionOptions so{content_dir(o), store.get()};
         so.ads = o.ads;
-        so.seed = o.seed.value_or(engine::Random::default_seed); // headless runs repeat exactly
+        // Headless runs repeat exactly; a replay takes the recorded run's seed.
+        so.seed = o.replay ? recording.seed : o.seed.value_or(engine::Random::default_seed);
         GameSession session(so);
-        if (o.level > 0) session.start_level(o.level);
+        engine::Input& input = session.world().system<engine::Input>();
+        ReplaySource replay(recording, session.world());
+        if (o.replay) input.add_source(replay);
+        const int level = o.replay ? recording.level : o.level;
+        if (level > 0) session.start_level(level);
+        if (o.record) {
+            recording.seed = so.seed;
+            recording.level = level;
+            recording.attach(input);
+        }
         Autoplay bot;
-        const double seconds = o.seconds > 0 ? o.seconds : 60.0;
+        double seconds = o.seconds > 0 ? o.seconds : 60.0;
+        // A replay runs to just past the last recorded event unless told otherwise.
+        if (o.replay && o.seconds <= 0) seconds = double(recording.last_frame() + 2) * GameSession::frame_seconds;
         const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);
         for (long i = 0; i < frames && !engine::Application::get().quit_requested(); ++i) {
             session.step();
             if (o.autoplay) bot.after_frame(session.world());
+            if (o.input) script.after_frame(session.world());
         }
+        input.set_recorder(nullptr, nullptr);
+        if (o.replay) input.remove_source(replay);
+        if (o.record) recording.save(*o.record);
     } catch (...) {
         engine::log::remove_sink(&out); // bad content stops the game: main prints why
         throw;

@@ -15,7 +15,7 @@ bool finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 std::string touch_text(int id) { return "Input: touch " + std::to_string(id); }
 } // namespace
 
-Input::Input(World&) {
+Input::Input(World& world) : world_(world) {
     touches_.reserve(16);
     pending_.reserve(64);
     injected_.reserve(16);
@@ -125,9 +125,14 @@ void Input::before_frame() {
     mouse_delta_ = glm::vec2(0);
 
     // Events held back last frame come first, then the sources', then injected ones.
+    const std::size_t held_back = pending_.size();
     for (InputSource* s : sources_) s->poll(pending_);
     pending_.insert(pending_.end(), injected_.begin(), injected_.end());
     injected_.clear();
+    if (recorder_) {
+        const std::uint64_t frame = world_.time().frame_count();
+        for (std::size_t i = held_back; i < pending_.size(); ++i) recorder_(recorder_context_, frame, pending_[i]);
+    }
     std::size_t used = 0;
     while (used < pending_.size() && apply(pending_[used])) ++used;
     pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(used));

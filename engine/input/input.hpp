@@ -14,6 +14,7 @@
 // The first touch also drives mouse button 0 and the mouse position, as on a phone.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     explicit Input(World& world);
 
     void add_source(InputSource& source);
+    // Sees every new event of a frame (the sources', then the injected ones) before it is
+    // applied, with the frame's number: what a recording needs to play the run again.
+    using Recorder = void (*)(void* context, std::uint64_t frame, const InputEvent& event);
+    void set_recorder(Recorder recorder, void* context) noexcept {
+        recorder_ = recorder;
+        recorder_context_ = context;
+    }
     void remove_source(InputSource& source);
     // Queues an event for the next frame (after the sources' events of that frame).
     void inject(const InputEvent& e);
@@ -104,6 +112,9 @@ private:
     int primary_touch_ = -1; // the touch that drives mouse button 0
     bool touches_drive_mouse_ = true;
     int next_free_id_ = 1000;
+    Recorder recorder_ = nullptr;
+    void* recorder_context_ = nullptr;
+    World& world_;
 };
 
 // The current world's input (made on first use).

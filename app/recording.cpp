@@ -1,0 +1,234 @@
+#include "app/recording.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/world.hpp"
+#include "engine/input/key.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/press.hpp"
+#include "engine/ui/selectable.hpp"
+
+namespace app {
+
+namespace {
+
+using Type = engine::InputEvent::Type;
+
+struct Kind {
+    Type type;
+    const char* name;
+};
+constexpr Kind kinds[] = {{Type::touch_down, "touch_down"}, {Type::touch_move, "touch_move"},
+                          {Type::touch_up, "touch_up"},     {Type::touch_cancel, "touch_cancel"},
+                          {Type::mouse_move, "mouse_move"}, {Type::mouse_down, "mouse_down"},
+                          {Type::mouse_up, "mouse_up"},     {Type::key_down, "key_down"},
+                          {Type::key_up, "key_up"}};
+
+const char* name_of(Type t) {
+    for (const Kind& k : kinds)
+        if (k.type == t) return k.name;
+    return "?";
+}
+
+bool type_of(const std::string& name, Type& out) {
+    for (const Kind& k : kinds)
+        if (name == k.name) {
+            out = k.type;
+            return true;
+        }
+    return false;
+}
+
+void record(void* context, std::uint64_t frame, const engine::InputEvent& e) {
+    static_cast<InputRecording*>(context)->entries.push_back({frame, e});
+}
+
+} // namespace
+
+void InputRecording::attach(engine::Input& input) { input.set_recorder(&record, this); }
+
+void InputRecording::save(const std::filesystem::path& file) const {
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) throw std::runtime_error(file.string() + ": cannot write the recording");
+    out << "brannoch-input 1\nseed " << seed << "\n";
+    if (level > 0) out << "level " << level << "\n";
+    char line[160];
+    for (const Entry& e : entries) {
+        // Nine significant digits bring a float back exactly.
+        std::snprintf(line, sizeof line, "%llu %s %d %.9g %.9g", static_cast<unsigned long long>(e.frame),
+                      name_of(e.event.type), e.event.id, double(e.event.position.x), double(e.event.position.y));
+        out << line;
+        if (e.event.type == Type::key_down || e.event.type == Type::key_up) out << ' ' << engine::key_name(e.event.key);
+        out << '\n';
+    }
+    out.flush();
+    if (!out) throw std::runtime_error(file.string() + ": the recording could not be written whole");
+}
+
+InputRecording InputRecording::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(file.string() + ": cannot read the recording");
+    InputRecording r;
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + what);
+    };
+    bool header = false;
+    std::uint64_t previous = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (!header) {
+            int version = 0;
+            if (first != "brannoch-input" || !(words >> version) || version != 1)
+                fail("not a recording (it starts with \"brannoch-input 1\")");
+            header = true;
+            continue;
+        }
+        if (first == "seed") {
+            if (!(words >> r.seed)) fail("the seed is not a number");
+            continue;
+        }
+        if (first == "level") {
+            if (!(words >> r.level) || r.level < 1) fail("the level is not a level number");
+            continue;
+        }
+        Entry e;
+        std::size_t used = 0;
+        try {
+            e.frame = std::stoull(first, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != first.size()) fail("'" + first + "' is neither a frame number nor seed or level");
+        if (e.frame < previous) fail("frame " + first + " comes after frame " + std::to_string(previous));
+        previous = e.frame;
+        std::string kind;
+        float x = 0, y = 0;
+        if (!(words >> kind >> e.event.id >> x >> y)) fail("an event is: frame kind id x y [key]");
+        if (!type_of(kind, e.event.type)) fail("unknown event '" + kind + "'");
+        e.event.position = {x, y};
+        if (e.event.type == Type::key_down || e.event.type == Type::key_up) {
+            std::string key; // the rest of the line: some names have a space ("left shift")
+            std::getline(words >> std::ws, key);
+            if (key.empty()) fail("a key event names its key");
+            e.event.key = engine::key_from_name(key);
+            if (e.event.key == engine::Key::unknown) fail("unknown key '" + key + "'");
+        }
+        r.entries.push_back(e);
+    }
+    if (!header) fail("the file is empty");
+    return r;
+}
+
+void ReplaySource::poll(std::vector<engine::InputEvent>& out) {
+    const std::uint64_t frame = world_.time().frame_count();
+    const auto& entries = recording_.entries;
+    while (next_ < entries.size() && entries[next_].frame <= frame) out.push_back(entries[next_++].event);
+}
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(file.string() + ": cannot read the input script");
+    InputScript script;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb) || verb[0] == '#') continue;
+        auto fail = [&](const std::string& what) {
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + what);
+        };
+        Step s;
+        s.line = number;
+        if (verb == "wait") {
+            s.kind = Step::Kind::wait;
+            if (!(words >> s.seconds) || s.seconds < 0) fail("wait takes seconds");
+        } else if (verb == "press") {
+            s.kind = Step::Kind::press;
+            std::getline(words >> std::ws, s.path);
+            if (s.path.empty()) fail("press takes the path of a control");
+        } else if (verb == "tap") {
+            s.kind = Step::Kind::tap;
+            if (!(words >> s.from.x >> s.from.y)) fail("tap takes x and y");
+        } else if (verb == "drag") {
+            s.kind = Step::Kind::drag;
+            if (!(words >> s.from.x >> s.from.y >> s.to.x >> s.to.y)) fail("drag takes x1 y1 x2 y2 [seconds]");
+            if (!(words >> s.seconds)) s.seconds = 0.3;
+            if (s.seconds <= 0) fail("a drag takes some time");
+        } else if (verb == "key") {
+            s.kind = Step::Kind::key;
+            std::string name;
+            std::getline(words >> std::ws, name);
+            s.key = engine::key_from_name(name);
+            if (s.key == engine::Key::unknown) fail("unknown key '" + name + "'");
+        } else {
+            fail("unknown step '" + verb + "' (wait, press, tap, drag, key)");
+        }
+        script.steps_.push_back(std::move(s));
+    }
+    return script;
+}
+
+void InputScript::after_frame(engine::World& world) {
+    engine::Input& input = world.system<engine::Input>();
+    const double now = world.time().real_time();
+    if (key_held_) {
+        input.inject(engine::InputEvent::key_up(steps_[next_ - 1].key));
+        key_held_ = false;
+        return;
+    }
+    if (dragging_) {
+        const float t = float(std::min(1.0, (now - drag_start_) / drag_.seconds));
+        const glm::vec2 p = drag_.from + (drag_.to - drag_.from) * t;
+        if (t < 1.f) {
+            input.inject(engine::InputEvent::touch_move(drag_id_, p));
+        } else {
+            input.inject(engine::InputEvent::touch_up(drag_id_, p));
+            dragging_ = false;
+        }
+        return;
+    }
+    if (now < wait_until_ || next_ >= steps_.size()) return;
+    const Step& s = steps_[next_++];
+    switch (s.kind) {
+    case Step::Kind::wait: wait_until_ = now + s.seconds; break;
+    case Step::Kind::press: {
+        engine::GameObject* o = world.find_object(s.path);
+        auto* control = o ? o->get_component<engine::Selectable>() : nullptr;
+        if (!control || !o->active_in_hierarchy()) {
+            engine::log::warning("Input script line " + std::to_string(s.line) + ": no active control at " + s.path);
+            break;
+        }
+        engine::log::info("Input script: press " + s.path);
+        engine::press(*control);
+        break;
+    }
+    case Step::Kind::tap: engine::tap(world, s.from); break;
+    case Step::Kind::drag:
+        drag_ = s;
+        drag_id_ = input.free_touch_id();
+        drag_start_ = now;
+        dragging_ = true;
+        input.inject(engine::InputEvent::touch_down(drag_id_, s.from));
+        break;
+    case Step::Kind::key:
+        input.inject(engine::InputEvent::key_down(s.key));
+        key_held_ = true;
+        break;
+    }
+}
+
+} // namespace app
