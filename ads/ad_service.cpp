@@ -92,6 +92,8 @@ void AdService::deliver(const AdEvent& e) {
     std::shared_ptr<detail::AdState> ad = it->second.lock();
     if (!ad) return; // its holder is gone: nobody to tell
     AdEventArgs args{e.show, e.reward, e.message};
+    engine::log::debug("Advert event: " + std::string(event_name(e.kind)) + " for advert " + std::to_string(e.ad) +
+                       (e.message.empty() ? "" : " (" + e.message + ")"));
     switch (e.kind) {
     case AdEventKind::loaded:
         ad->loading = false;

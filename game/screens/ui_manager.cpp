@@ -42,6 +42,7 @@ void UIManager::Show(SCREEN_NAME sName) {
     CurrentScreen = found->Name;
     if (UIScreen* last = GetUI(LastScreen)) last->HideScreen();
     found->game_object().set_active(true);
+    engine::log::debug(std::string("Screen shown: ") + screen_name_text(sName));
 }
 
 } // namespace game
