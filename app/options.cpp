@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace app {
@@ -27,6 +28,31 @@ std::filesystem::path folder_or_file(const std::string& option, const std::strin
     // An empty path would quietly mean the current folder.
     if (v.empty()) throw std::invalid_argument(option + " needs a path, not an empty text");
     return v;
+}
+
+// The whole text as a number; nothing for an empty text, trailing letters or an overflow.
+std::optional<long long> whole_number(const std::string& v) {
+    std::size_t used = 0;
+    long long n = 0;
+    try {
+        n = std::stoll(v, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (v.empty() || used != v.size()) return std::nullopt;
+    return n;
+}
+
+std::optional<double> real_number(const std::string& v) {
+    std::size_t used = 0;
+    double x = 0;
+    try {
+        x = std::stod(v, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (v.empty() || used != v.size() || !std::isfinite(x)) return std::nullopt;
+    return x;
 }
 } // namespace
 
@@ -55,53 +81,28 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
         else if (a == "--max-fps") {
             const std::string& v = value();
-            std::size_t used = 0;
-            long n = -1;
-            try {
-                n = std::stol(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || n < 0 || n > 100000)
+            const auto n = whole_number(v);
+            if (!n || *n < 0 || *n > 100000)
                 throw std::invalid_argument("--max-fps wants a whole number of frames, not '" + v + "'");
-            o.max_fps = int(n);
+            o.max_fps = int(*n);
         } else if (a == "--zoom" || a == "--fire-after") {
             const std::string& v = value();
-            std::size_t used = 0;
-            double s = 0;
-            try {
-                s = std::stod(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || !std::isfinite(s) || (a == "--fire-after" && s < 0))
-                throw std::invalid_argument(a + " wants a number, not '" + v + "'");
-            if (a == "--zoom") o.zoom = float(s);
-            else o.fire_after = s;
+            const auto x = real_number(v);
+            if (!x || (a == "--fire-after" && *x < 0)) throw std::invalid_argument(a + " wants a number, not '" + v + "'");
+            if (a == "--zoom") o.zoom = float(*x);
+            else o.fire_after = *x;
         } else if (a == "--level") {
             const std::string& v = value();
-            std::size_t used = 0;
-            int n = 0;
-            try {
-                n = std::stoi(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (v.empty() || used != v.size() || n < 1)
+            const auto n = whole_number(v);
+            if (!n || *n < 1 || *n > 1000000)
                 throw std::invalid_argument("--level wants a level number from 1, not '" + v + "'");
-            o.level = n;
+            o.level = int(*n);
         } else if (a == "--seed") {
             const std::string& v = value();
-            std::size_t used = 0;
-            unsigned long long n = 0;
-            try {
-                n = std::stoull(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (v.empty() || used != v.size() || v.front() == '-' || n > 0xffffffffull)
+            const auto n = whole_number(v);
+            if (!n || *n < 0 || *n > 0xffffffffll)
                 throw std::invalid_argument("--seed wants a whole number from 0 to 4294967295, not '" + v + "'");
-            o.seed = static_cast<std::uint32_t>(n);
+            o.seed = static_cast<std::uint32_t>(*n);
         } else if (a == "--log-level") {
             const std::string& v = value();
             if (v == "debug") o.log_level = engine::LogLevel::debug;
@@ -111,15 +112,9 @@ Options parse_options(const std::vector<std::string>& args) {
             else throw std::invalid_argument("--log-level is debug, info, warning or error, not '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
-            std::size_t used = 0;
-            double s = 0;
-            try {
-                s = std::stod(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (v.empty() || used != v.size() || !std::isfinite(s) || s < 0)
-                throw std::invalid_argument("--seconds wants a number of seconds, not '" + v + "'");
+            const auto x = real_number(v);
+            if (!x || *x < 0) throw std::invalid_argument("--seconds wants a number of seconds, not '" + v + "'");
+            const double s = *x;
             if (s > longest_run_seconds)
                 throw std::invalid_argument("--seconds wants at most " + std::to_string(long(longest_run_seconds)) +
                                             " seconds, not '" + v + "'");
