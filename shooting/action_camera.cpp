@@ -82,7 +82,8 @@ void ActionCamera::place(const glm::vec3& position) {
     glm::vec3 p = position;
     if (avoid_) {
         // Never look at the shot from under the ground.
-        if (auto* terrain = world().find_first<engine::TerrainCollider>(); terrain && terrain->valid())
+        if (!terrain_) terrain_ = world().find_first<engine::TerrainCollider>();
+        if (engine::TerrainCollider* terrain = terrain_.get(); terrain && terrain->valid())
             p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
     }
     transform().set_position(p);

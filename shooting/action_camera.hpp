@@ -21,6 +21,7 @@
 
 namespace engine {
 class Camera;
+class TerrainCollider;
 class Transform;
 } // namespace engine
 
@@ -74,6 +75,7 @@ private:
     void ease_time_scale();
 
     engine::Ref<engine::Transform> follow_target_;
+    engine::Ref<engine::TerrainCollider> terrain_; // for keeping above the ground
     glm::vec3 follow_offset_{0.f}, watch_point_{0.f};
     double action_until_ = 0, slow_until_ = 0;
     float slow_scale_ = 1.f;

@@ -14,10 +14,17 @@
 
 namespace game {
 
+const AS_Environment* HuntReadouts::environment() {
+    // Looked for again only while none is active: a level's environment wakes with its level.
+    AS_Environment* env = environment_.get();
+    if (!env || !env->is_active_and_enabled()) environment_ = env = world().find_first<AS_Environment>();
+    return env;
+}
+
 void HuntReadouts::on_frame() {
     engine::World& w = world();
     engine::Camera* cam = engine::Camera::main();
-    const AS_Environment* env = w.find_first<AS_Environment>();
+    const AS_Environment* env = environment();
     const glm::vec3 wind = env ? env->WindSpeed : glm::vec3(0.f);
     const float speed = glm::length(glm::vec2(wind.x, wind.z));
     if (engine::Text* label = windLabel.get()) {

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class AS_Environment;
+
 class HuntReadouts : public engine::Component {
 public:
     std::string_view type_name() const override { return "HuntReadouts"; }
@@ -20,6 +22,9 @@ public:
     void on_frame() override;
 
 private:
+    const AS_Environment* environment();
+
+    engine::Ref<AS_Environment> environment_; // the level's, found once it is active
     int shown_wind_ = -1, shown_range_ = -1; // tenths and whole units, to rewrite only on change
 };
 
