@@ -66,7 +66,7 @@ Mesh make_sphere(int rings, int segments) {
     for (std::uint32_t r = 0; r < std::uint32_t(rings); ++r)
         for (std::uint32_t s = 0; s < std::uint32_t(segments); ++s) {
             const std::uint32_t a = r * row + s, b = a + row;
-            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     return m;
 }
@@ -92,7 +92,10 @@ Mesh make_cylinder(int segments) {
             const float theta = 2 * pi * float(s) / float(segments);
             m.vertices.push_back({{0.5f * std::cos(theta), y, 0.5f * std::sin(theta)}, up, glm::vec3(1.f)});
         }
-        for (std::uint32_t s = 0; s < n; ++s) m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        for (std::uint32_t s = 0; s < n; ++s) {
+            if (y > 0) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+            else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        }
     }
     return m;
 }
@@ -162,9 +165,10 @@ Mesh make_rock() {
         glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::dot(n, n) < 1e-12f) continue;
         n = glm::normalize(n);
-        if (glm::dot(n, a.position + b.position + c.position) < 0) n = -n;
+        const bool inward = glm::dot(n, a.position + b.position + c.position) < 0;
+        if (inward) n = -n;
         const auto base = std::uint32_t(flat.vertices.size());
-        for (const MeshVertex* v : {&a, &b, &c}) flat.vertices.push_back({v->position, n, v->color});
+        for (const MeshVertex* v : {&a, inward ? &c : &b, inward ? &b : &c}) flat.vertices.push_back({v->position, n, v->color});
         flat.indices.insert(flat.indices.end(), {base, base + 1, base + 2});
     }
     return flat;
@@ -181,7 +185,8 @@ Mesh make_bush() {
 }
 
 Mesh make_grass() {
-    // A tuft of thin tapering blades leaning out from the middle; both faces are drawn.
+    // A tuft of thin tapering blades leaning out from the middle; drawn without culling, so
+    // both faces show.
     Mesh m;
     constexpr int blades = 7;
     for (int i = 0; i < blades; ++i) {
@@ -222,38 +227,99 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
         c = std::clamp(c, 0, t.columns - 1);
         return t.heights[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)];
     };
-    m.vertices.reserve(std::size_t(rows) * std::size_t(cols));
-    for (int rr = 0; rr < rows; ++rr)
-        for (int cc = 0; cc < cols; ++cc) {
-            const int r = std::min(rr * step, t.rows - 1), c = std::min(cc * step, t.columns - 1);
-            const float y = h(r, c);
-            const glm::vec3 n = glm::normalize(glm::vec3((h(r, c - 1) - h(r, c + 1)), 2.f * t.cell_size,
-                                                         (h(r - 1, c) - h(r + 1, c))));
-            const float noise = hash01(float(c) * 0.37f, float(r) * 0.41f) * 0.5f +
-                                hash01(std::floor(float(c) / 6.f), std::floor(float(r) / 6.f)) * 0.5f;
-            m.vertices.push_back({{float(c) * t.cell_size, y, float(r) * t.cell_size}, n,
-                                  ground_color((y - lo) / range, 1.f - n.y, noise)});
-        }
-    m.indices.reserve(std::size_t(rows - 1) * std::size_t(cols - 1) * 6);
+    // A sample of the stepped grid, lit by the slope of the full-resolution field.
+    auto vertex = [&](int rr, int cc) {
+        const int r = std::min(rr * step, t.rows - 1), c = std::min(cc * step, t.columns - 1);
+        const float y = h(r, c);
+        const glm::vec3 n = glm::normalize(glm::vec3((h(r, c - 1) - h(r, c + 1)), 2.f * t.cell_size,
+                                                     (h(r - 1, c) - h(r + 1, c))));
+        const float noise = hash01(float(c) * 0.37f, float(r) * 0.41f) * 0.5f +
+                            hash01(std::floor(float(c) / 6.f), std::floor(float(r) / 6.f)) * 0.5f;
+        return MeshVertex{{float(c) * t.cell_size, y, float(r) * t.cell_size}, n,
+                          ground_color((y - lo) / range, 1.f - n.y, noise)};
+    };
+    // The grid lines of [a, b] every `s` samples, the last one always included.
+    auto lines = [](int a, int b, int s, std::vector<int>& out) {
+        out.clear();
+        for (int k = a; k < b; k += s) out.push_back(k);
+        out.push_back(b);
+    };
+    // How far the chunk's edges at a level stray from its finest edges, at most.
+    auto edge_error = [&](int r0, int r1, int c0, int c1, int lod) {
+        const int s = 1 << lod;
+        float worst = 0.f;
+        auto along = [&](auto height_at, int a, int b) {
+            for (int k = a; k < b; k += s) {
+                const int e = std::min(k + s, b);
+                for (int i = k + 1; i < e; ++i) {
+                    const float f = float(i - k) / float(e - k);
+                    worst = std::max(worst, std::abs(height_at(i) - (height_at(k) * (1 - f) + height_at(e) * f)));
+                }
+            }
+        };
+        for (int r : {r0, r1}) along([&](int c) { return vertex(r, c).position.y; }, c0, c1);
+        for (int c : {c0, c1}) along([&](int r) { return vertex(r, c).position.y; }, r0, r1);
+        return worst;
+    };
     const int n = terrain_chunk_cells;
+    const int lods = chunks ? terrain_lods : 1;
+    std::vector<int> rs, cs;
     for (int r0 = 0; r0 + 1 < rows; r0 += n)
         for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+            const int r1 = std::min(r0 + n, rows - 1), c1 = std::min(c0 + n, cols - 1);
             TerrainChunk chunk;
-            chunk.first = std::uint32_t(m.indices.size());
             chunk.lo = glm::vec3(1e30f);
             chunk.hi = glm::vec3(-1e30f);
-            for (int r = r0; r < std::min(r0 + n, rows - 1); ++r)
-                for (int c = c0; c < std::min(c0 + n, cols - 1); ++c) {
-                    const auto a = std::uint32_t(r * cols + c), b = a + 1, d = a + std::uint32_t(cols), e = d + 1;
-                    // Split along (c + 1, r) - (c, r + 1), as the collider does.
-                    m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
-                    for (std::uint32_t k : {a, b, d, e}) {
+            for (int lod = 0; lod < lods; ++lod) {
+                lines(r0, r1, 1 << lod, rs);
+                lines(c0, c1, 1 << lod, cs);
+                const auto base = std::uint32_t(m.vertices.size());
+                const auto width = std::uint32_t(cs.size());
+                for (int r : rs)
+                    for (int c : cs) m.vertices.push_back(vertex(r, c));
+                chunk.first[lod] = std::uint32_t(m.indices.size());
+                for (std::uint32_t i = 0; i + 1 < rs.size(); ++i)
+                    for (std::uint32_t j = 0; j + 1 < width; ++j) {
+                        const std::uint32_t a = base + i * width + j, b = a + 1, d = a + width, e = d + 1;
+                        // Split along (c + 1, r) - (c, r + 1), as the collider does.
+                        m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+                    }
+                if (chunks) {
+                    // Skirts deep enough to close the gap to a neighbour at any level: the two
+                    // edges share their samples, so each strays from the finest edge by at
+                    // most the coarsest level's error there.
+                    const float depth = 0.5f + edge_error(r0, r1, c0, c1, lod) + edge_error(r0, r1, c0, c1, terrain_lods - 1);
+                    auto skirt = [&](std::uint32_t p0, std::uint32_t p1, glm::vec3 out) {
+                        const auto q = std::uint32_t(m.vertices.size());
+                        for (std::uint32_t p : {p0, p1}) {
+                            MeshVertex v = m.vertices[p];
+                            v.position.y -= depth;
+                            m.vertices.push_back(v);
+                        }
+                        const glm::vec3 a = m.vertices[p0].position, b = m.vertices[p1].position, c = m.vertices[q].position;
+                        if (glm::dot(glm::cross(b - a, c - a), out) > 0)
+                            m.indices.insert(m.indices.end(), {p0, p1, q, p1, q + 1, q});
+                        else
+                            m.indices.insert(m.indices.end(), {p0, q, p1, p1, q, q + 1});
+                    };
+                    const auto height = std::uint32_t(rs.size());
+                    for (std::uint32_t j = 0; j + 1 < width; ++j) {
+                        skirt(base + j, base + j + 1, {0, 0, -1});
+                        skirt(base + (height - 1) * width + j, base + (height - 1) * width + j + 1, {0, 0, 1});
+                    }
+                    for (std::uint32_t i = 0; i + 1 < height; ++i) {
+                        skirt(base + i * width, base + (i + 1) * width, {-1, 0, 0});
+                        skirt(base + i * width + width - 1, base + (i + 1) * width + width - 1, {1, 0, 0});
+                    }
+                }
+                chunk.count[lod] = std::uint32_t(m.indices.size()) - chunk.first[lod];
+                if (lod == 0)
+                    for (std::uint32_t k = base; k < m.vertices.size(); ++k) {
                         chunk.lo = glm::min(chunk.lo, m.vertices[k].position);
                         chunk.hi = glm::max(chunk.hi, m.vertices[k].position);
                     }
-                }
-            chunk.count = std::uint32_t(m.indices.size()) - chunk.first;
-            if (chunks && chunk.count > 0) chunks->push_back(chunk);
+            }
+            if (chunks && chunk.count[0] > 0) chunks->push_back(chunk);
         }
     return m;
 }

@@ -26,6 +26,10 @@ struct Mesh {
     void add(const Mesh& other, const glm::mat4& placement, const glm::vec3& color);
 };
 
+// Every closed mesh is wound so that cross(b - a, c - a) points out of it, along its normals;
+// in the game's left-handed world that is clockwise on screen, which is what the renderer
+// keeps when it culls back faces.
+//
 // Unit primitives, centred on the origin: a 1 × 1 × 1 box; a sphere and a cylinder of
 // diameter 1 and height 1; a 1 × 1 plane facing +y.
 Mesh make_box();
@@ -44,18 +48,23 @@ Mesh make_grass();
 // Terrain colours by height and slope.
 glm::vec3 ground_color(float height01, float slope, float noise);
 
-// A square patch of the terrain: its triangles are indices [first, first + count) and it
-// lies inside [lo, hi] (the terrain object's local frame).
+// A square patch of the terrain, at three levels of detail: level l takes every 2^l-th
+// sample, and its triangles are indices [first[l], first[l] + count[l]), skirts included
+// (strips hanging from its edges, so no gap shows where it meets a neighbour drawn at
+// another level). It lies inside [lo, hi] (the terrain object's local frame).
+inline constexpr int terrain_lods = 3;
 struct TerrainChunk {
-    std::uint32_t first = 0, count = 0;
+    std::uint32_t first[terrain_lods] = {}, count[terrain_lods] = {};
     glm::vec3 lo{0.f}, hi{0.f};
 };
 inline constexpr int terrain_chunk_cells = 16;
 
 // The surface in the terrain object's local frame (the collider's samples), coloured by
 // height and slope, its triangles grouped in chunks of 16 × 16 cells so the renderer can
-// leave out what is behind the camera or lost in the fog. `step` skips samples for a coarser
-// mesh (1 = every sample).
+// leave out what is behind the camera or lost in the fog and draw the far ones coarser.
+// Each chunk and level has its own vertices, so a draw of a few chunks reads only theirs.
+// `step` skips samples for a coarser mesh (1 = every sample). Without `chunks`, the mesh
+// holds the finest level only, without skirts.
 Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1, std::vector<TerrainChunk>* chunks = nullptr);
 
 } // namespace frontend

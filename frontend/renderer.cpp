@@ -33,6 +33,11 @@ namespace {
 // Large height fields are drawn from every other sample: the eye does not tell at distance
 // and the software rasteriser is spared half the triangles.
 constexpr std::size_t full_detail_samples = 300 * 300;
+// Beyond these distances (metres, as a 60-degree view sees them) a terrain chunk is drawn
+// from every second, then every fourth sample.
+constexpr float terrain_lod_distance[] = {260.f, 480.f};
+// Mesh renderers smaller than this on screen (pixels across) are drawn from coarser shapes.
+constexpr float coarse_mesh_pixels = 24.f;
 // How far each scenery kind is drawn, as a share of the scenery's draw distance.
 constexpr float kind_distance[] = {1.f, 1.f, 0.6f, 0.4f, 0.15f};
 // How much each kind bends in the wind (per metre squared of height).
@@ -75,16 +80,23 @@ float Renderer::fog_limit() const {
 Renderer::Renderer(const std::string& font_file) {
     scene_program_ = make_program(scene_vertex_shader, scene_fragment_shader);
     sky_program_ = make_program(sky_vertex_shader, sky_fragment_shader);
+    sun_program_ = make_program(sky_vertex_shader, sun_fragment_shader);
     canvas_program_ = make_program(canvas_vertex_shader, canvas_fragment_shader);
     uniform_model_ = glGetUniformLocation(scene_program_, "u_model");
     uniform_normal_ = glGetUniformLocation(scene_program_, "u_normal_matrix");
     uniform_color_ = glGetUniformLocation(scene_program_, "u_color");
     uniform_emission_ = glGetUniformLocation(scene_program_, "u_emission");
 
-    box_ = upload(make_box());
-    sphere_ = upload(make_sphere());
-    cylinder_ = upload(make_cylinder());
-    plane_ = upload(make_plane());
+    shape_cpu_[0][int(Shape::box)] = make_box();
+    shape_cpu_[0][int(Shape::sphere)] = make_sphere();
+    shape_cpu_[0][int(Shape::cylinder)] = make_cylinder();
+    shape_cpu_[0][int(Shape::plane)] = make_plane();
+    shape_cpu_[1][int(Shape::box)] = make_box();
+    shape_cpu_[1][int(Shape::sphere)] = make_sphere(4, 6);
+    shape_cpu_[1][int(Shape::cylinder)] = make_cylinder(6);
+    shape_cpu_[1][int(Shape::plane)] = make_plane();
+    for (int k = 0; k < shape_count; ++k) shape_gpu_[k] = upload(shape_cpu_[0][k]);
+    meshes_batch_ = upload(Mesh{});
     scenery_cpu_[0] = make_pine();
     scenery_cpu_[1] = make_broadleaf();
     scenery_cpu_[2] = make_rock();
@@ -144,14 +156,16 @@ Renderer::~Renderer() {
     atlas_.reset();
     glDeleteTextures(1, &white_);
     for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
-    for (GpuMesh* m : {&box_, &sphere_, &cylinder_, &plane_, &terrain_}) release(*m);
+    for (GpuMesh& m : shape_gpu_) release(m);
+    release(terrain_);
     release(merged_);
+    release(meshes_batch_);
     glDeleteBuffers(1, &canvas_vbo_);
     glDeleteVertexArrays(1, &canvas_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteVertexArrays(1, &trace_vao_);
     glDeleteBuffers(1, &trace_vbo_);
-    for (unsigned p : {scene_program_, sky_program_, canvas_program_}) glDeleteProgram(p);
+    for (unsigned p : {scene_program_, sky_program_, sun_program_, canvas_program_}) glDeleteProgram(p);
 }
 
 Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
@@ -229,6 +243,7 @@ void Renderer::draw(engine::World& world, int width, int height) {
 }
 
 void Renderer::draw_scene(engine::World& world, int width, int height) {
+    view_height_ = height;
     const float aspect = float(width) / float(height);
     // Without a camera, a default view from eye height.
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
@@ -251,7 +266,11 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // Back faces are never seen on closed shapes: culling them spares the rasteriser up to
+    // half of every animal and tree. Meshes are wound clockwise on screen (left-handed world).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glUseProgram(scene_program_);
     glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE,
                        glm::value_ptr(view_projection_));
@@ -274,6 +293,7 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     draw_meshes(world, true);
     follow_bullets(world);
     draw_traces(world);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
@@ -283,7 +303,62 @@ void Renderer::draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm:
     glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(uniform_color_, 1, glm::value_ptr(color));
     glBindVertexArray(mesh.vao);
+    // A mirrored placement turns the winding round.
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    if (mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+    if (mirrored) glFrontFace(GL_CW);
+}
+
+int Renderer::parts_of(const engine::MeshRenderer& r, Part out[3]) {
+    const glm::mat4 base = glm::translate(r.transform().local_to_world(), r.offset);
+    const glm::vec3 s = r.size;
+    switch (r.primitive) {
+    case engine::Primitive::sphere: out[0] = {Shape::sphere, glm::scale(base, s)}; return 1;
+    case engine::Primitive::plane: out[0] = {Shape::plane, glm::scale(base, s)}; return 1;
+    case engine::Primitive::cylinder:
+    case engine::Primitive::capsule: {
+        // Round shapes run along their longest extent: a barrel sized (0.04, 0.04, 0.9)
+        // points forward.
+        const int axis = s.z > s.y && s.z >= s.x ? 2 : (s.x > s.y ? 0 : 1);
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        const float length = s[axis], across = std::max(s[a], s[b]);
+        const float body = r.primitive == engine::Primitive::capsule ? std::max(length - across, 0.f) : length;
+        // The unit mesh's y goes to the long axis, its x and z to the other two.
+        auto along = [&](float len, float shift) {
+            glm::mat4 m(0.f);
+            m[0][a] = s[a];
+            m[1][axis] = len;
+            m[2][b] = s[b];
+            m[3] = glm::vec4(0, 0, 0, 1);
+            m[3][axis] = shift;
+            if (glm::determinant(glm::mat3(m)) < 0) m[2] = -m[2];
+            return base * m;
+        };
+        out[0] = {Shape::cylinder, along(body, 0.f)};
+        if (r.primitive != engine::Primitive::capsule) return 1;
+        out[1] = {Shape::sphere, along(across, -0.5f * body)};
+        out[2] = {Shape::sphere, along(across, 0.5f * body)};
+        return 3;
+    }
+    case engine::Primitive::box:
+    case engine::Primitive::mesh: out[0] = {Shape::box, glm::scale(base, s)}; return 1;
+    }
+    return 0;
+}
+
+void Renderer::batch_mesh(const Mesh& mesh, const glm::mat4& model, const glm::vec3& color) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    // A mirrored placement turns the winding round.
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    const auto base = std::uint32_t(mesh_vertices_.size());
+    for (const MeshVertex& v : mesh.vertices)
+        mesh_vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.f)), normal * v.normal, v.color * color});
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = base + mesh.indices[i], b = base + mesh.indices[i + 1], c = base + mesh.indices[i + 2];
+        if (mirrored) mesh_indices_.insert(mesh_indices_.end(), {a, c, b});
+        else mesh_indices_.insert(mesh_indices_.end(), {a, b, c});
+    }
 }
 
 void Renderer::draw_meshes(engine::World& world, bool transparent) {
@@ -292,51 +367,56 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
+    mesh_vertices_.clear();
+    mesh_indices_.clear();
+    // Pixels per metre at one metre away, for the level of detail.
+    const float pixels = projection_scale_ * 0.5f * float(view_height_);
     for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
         if (!r->visible || !in_world(*r, world)) continue;
         if (view_transform_ && r->transform().is_child_of(*view_transform_)) continue;
         const glm::vec4 color = r->material.color.vec();
         if ((color.a < 0.999f) != transparent || color.a <= 0.f) continue;
-        // Glowing things (a muzzle flash) ignore the light.
+        const engine::Bounds bounds = r->bounds();
+        if (!box_in_view(view_projection_, bounds.center - bounds.extents, bounds.center + bounds.extents)) continue;
+        Part parts[3];
+        const int count = parts_of(*r, parts);
+        // Glowing things (a muzzle flash) ignore the light, and see-through ones blend with
+        // what is behind: both are drawn one by one. The rest go into one buffer placed on the
+        // processor: the software rasteriser's cost per draw call is far more than moving a
+        // few thousand vertices here.
         const bool glows = r->material.has_property("_EmissionColor");
-        if (glows) glUniform1f(uniform_emission_, 1.f);
-        const glm::mat4 base = glm::translate(r->transform().local_to_world(), r->offset);
-        const glm::vec3 s = r->size;
-        switch (r->primitive) {
-        case engine::Primitive::sphere: draw_mesh(sphere_, glm::scale(base, s), color); break;
-        case engine::Primitive::plane: draw_mesh(plane_, glm::scale(base, s), color); break;
-        case engine::Primitive::cylinder:
-        case engine::Primitive::capsule: {
-            // Round shapes run along their longest extent: a barrel sized (0.04, 0.04, 0.9)
-            // points forward.
-            const int axis = s.z > s.y && s.z >= s.x ? 2 : (s.x > s.y ? 0 : 1);
-            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-            const float length = s[axis], across = std::max(s[a], s[b]);
-            const float body = r->primitive == engine::Primitive::capsule ? std::max(length - across, 0.f) : length;
-            // The unit mesh's y goes to the long axis, its x and z to the other two.
-            auto along = [&](float len, float shift) {
-                glm::mat4 m(0.f);
-                m[0][a] = s[a];
-                m[1][axis] = len;
-                m[2][b] = s[b];
-                m[3] = glm::vec4(0, 0, 0, 1);
-                m[3][axis] = shift;
-                if (glm::determinant(glm::mat3(m)) < 0) m[2] = -m[2];
-                return base * m;
-            };
-            draw_mesh(cylinder_, along(body, 0.f), color);
-            if (r->primitive == engine::Primitive::capsule)
-                for (float end : {-0.5f, 0.5f}) {
-                    glm::mat4 cap = along(across, end * body);
-                    draw_mesh(sphere_, cap, color);
-                }
-            break;
+        if (transparent || glows) {
+            if (glows) glUniform1f(uniform_emission_, 1.f);
+            for (int i = 0; i < count; ++i) draw_mesh(shape_gpu_[int(parts[i].shape)], parts[i].model, color);
+            if (glows) glUniform1f(uniform_emission_, 0.f);
+        } else {
+            // Something a few pixels across is drawn from a coarser mesh.
+            const float across = glm::length(bounds.extents) * pixels / std::max(glm::length(bounds.center - eye_), 0.01f);
+            const int lod = across < coarse_mesh_pixels ? 1 : 0;
+            for (int i = 0; i < count; ++i) batch_mesh(shape_cpu_[lod][int(parts[i].shape)], parts[i].model, glm::vec3(color));
         }
-        case engine::Primitive::box:
-        case engine::Primitive::mesh: draw_mesh(box_, glm::scale(base, s), color); break;
-        }
-        if (glows) glUniform1f(uniform_emission_, 0.f);
         ++report_.meshes;
+    }
+    if (!mesh_indices_.empty()) {
+        glBindVertexArray(meshes_batch_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, meshes_batch_.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes_batch_.ebo);
+        // The buffers grow to the largest frame seen and are then only written into.
+        if (mesh_vertices_.size() > batch_vertex_capacity_ || mesh_indices_.size() > batch_index_capacity_) {
+            batch_vertex_capacity_ = std::max(batch_vertex_capacity_, mesh_vertices_.capacity());
+            batch_index_capacity_ = std::max(batch_index_capacity_, mesh_indices_.capacity());
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_vertex_capacity_ * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch_index_capacity_ * sizeof(std::uint32_t)), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mesh_vertices_.size() * sizeof(MeshVertex)), mesh_vertices_.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(mesh_indices_.size() * sizeof(std::uint32_t)), mesh_indices_.data());
+        const glm::mat4 model(1.f);
+        const glm::mat3 normal(1.f);
+        glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(uniform_color_, 1, 1, 1, 1);
+        glDrawElements(GL_TRIANGLES, GLsizei(mesh_indices_.size()), GL_UNSIGNED_INT, nullptr);
+        report_.mesh_triangles += int(mesh_indices_.size() / 3);
     }
     if (transparent) {
         glDisable(GL_BLEND);
@@ -407,8 +487,10 @@ void Renderer::draw_traces(engine::World& world) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(trace_vao_);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(trace_vertices_.size()));
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glUniform1f(uniform_emission_, 0.f);
@@ -419,7 +501,7 @@ void Renderer::draw_terrain(engine::World& world) {
     if (!terrain || !terrain->enabled() || !terrain->valid()) {
         // A scene without a height field stands on a flat meadow at y = 0.
         if (world.find_first<engine::Camera>())
-            draw_mesh(plane_, glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
+            draw_mesh(shape_gpu_[int(Shape::plane)], glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
                       glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
         return;
     }
@@ -430,6 +512,7 @@ void Renderer::draw_terrain(engine::World& world) {
         terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
         chunk_counts_.reserve(terrain_chunks_.size());
         chunk_offsets_.reserve(terrain_chunks_.size());
+        chunk_order_.reserve(terrain_chunks_.size());
         terrain_source_ = terrain;
         terrain_revision_ = terrain->revision();
         terrain_data_ = terrain->heights.data();
@@ -443,17 +526,31 @@ void Renderer::draw_terrain(engine::World& world) {
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     glBindVertexArray(terrain_.vao);
     // Chunks wholly in the fog or outside the view are left out: most of a large field is.
+    // The rest go nearest first, so the depth test spares the rasteriser the hills behind,
+    // and coarser with distance on screen (a zoomed view brings them closer).
     const float fogged = fog_limit();
     const glm::mat4 clip = view_projection_ * model;
+    const float zoom = projection_scale_ / 1.7320508f; // against a 60-degree view
     int triangles = 0;
+    chunk_order_.clear();
+    for (std::size_t i = 0; i < terrain_chunks_.size(); ++i) {
+        const TerrainChunk& c = terrain_chunks_[i];
+        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
+        const float distance = glm::length(nearest - (eye_ - origin));
+        if (distance > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
+        chunk_order_.push_back({distance, std::uint32_t(i)});
+    }
+    std::sort(chunk_order_.begin(), chunk_order_.end(),
+              [](const ChunkInView& a, const ChunkInView& b) { return a.distance < b.distance; });
     chunk_counts_.clear();
     chunk_offsets_.clear();
-    for (const TerrainChunk& c : terrain_chunks_) {
-        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
-        if (glm::length(nearest - (eye_ - origin)) > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
-        chunk_counts_.push_back(GLsizei(c.count));
-        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first) * sizeof(std::uint32_t)));
-        triangles += int(c.count / 3);
+    for (const ChunkInView& v : chunk_order_) {
+        const TerrainChunk& c = terrain_chunks_[v.chunk];
+        const float seen_at = v.distance / std::max(zoom, 1e-3f);
+        const int lod = seen_at < terrain_lod_distance[0] ? 0 : seen_at < terrain_lod_distance[1] ? 1 : 2;
+        chunk_counts_.push_back(GLsizei(c.count[lod]));
+        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first[lod]) * sizeof(std::uint32_t)));
+        triangles += int(c.count[lod] / 3);
     }
     // One call for every chunk in view: the rasteriser's cost per call is not small.
     if (!chunk_counts_.empty())
@@ -502,7 +599,9 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     merged_vertices_.clear();
     merged_indices_.clear();
+    std::size_t open_from = 0; // the grass, last, has one-sided blades
     for (int k = 0; k < engine::scenery_kind_count; ++k) {
+        if (k == int(engine::SceneryKind::grass)) open_from = merged_indices_.size();
         const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
         const float reach = std::min(scenery->draw_distance * kind_distance[k], fogged);
         std::vector<float>& shown = visible_[k];
@@ -555,23 +654,32 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     const glm::mat3 normal(1.f);
     glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glDrawElements(GL_TRIANGLES, GLsizei(merged_indices_.size()), GL_UNSIGNED_INT, nullptr);
+    if (open_from > 0) glDrawElements(GL_TRIANGLES, GLsizei(open_from), GL_UNSIGNED_INT, nullptr);
+    if (open_from < merged_indices_.size()) {
+        glDisable(GL_CULL_FACE);
+        glDrawElements(GL_TRIANGLES, GLsizei(merged_indices_.size() - open_from), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(open_from * sizeof(std::uint32_t)));
+        glEnable(GL_CULL_FACE);
+    }
 }
 
 void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height) {
     constexpr int columns = 24, rows = 16;
-    glUseProgram(sky_program_);
     const glm::mat4 inverse = glm::inverse(view_projection);
-    glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(atmosphere.horizon));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(atmosphere.zenith));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
-    glUniform1i(glGetUniformLocation(sky_program_, "u_columns"), columns);
-    glUniform1i(glGetUniformLocation(sky_program_, "u_rows"), rows);
-    const GLint quad = glGetUniformLocation(sky_program_, "u_sun_quad");
-    glUniform4f(quad, 0, 0, 0, 0);
+    // The grid and the sun share their vertex stage and its uniforms.
+    for (unsigned program : {sun_program_, sky_program_}) {
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3fv(glGetUniformLocation(program, "u_sun_direction"), 1, glm::value_ptr(atmosphere.sun_direction));
+        glUniform3fv(glGetUniformLocation(program, "u_horizon"), 1, glm::value_ptr(atmosphere.horizon));
+        glUniform3fv(glGetUniformLocation(program, "u_zenith"), 1, glm::value_ptr(atmosphere.zenith));
+        glUniform3fv(glGetUniformLocation(program, "u_fog_color"), 1, glm::value_ptr(atmosphere.fog));
+        glUniform1i(glGetUniformLocation(program, "u_columns"), columns);
+        glUniform1i(glGetUniformLocation(program, "u_rows"), rows);
+        glUniform4f(glGetUniformLocation(program, "u_sun_quad"), 0, 0, 0, 0);
+    }
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
     // Rows of the grid wholly below the horizon show only fog, which the clear has painted.
@@ -595,12 +703,14 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
         const float size = 0.0105f * projection_scale_;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform4f(quad, at.x, at.y, size * float(height) / float(width), size);
+        glUseProgram(sun_program_);
+        glUniform4f(glGetUniformLocation(sun_program_, "u_sun_quad"), at.x, at.y, size * float(height) / float(width), size);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glUseProgram(scene_program_);
 }
 

@@ -19,6 +19,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class MeshRenderer;
 class Scenery;
 class TerrainCollider;
 class Transform;
@@ -47,6 +48,7 @@ struct FrameReport {
     bool scope = false;         // the scope overlay was drawn
     bool other_camera = false;  // a camera other than the main one had the view
     int meshes = 0;             // mesh renderers drawn
+    int mesh_triangles = 0;     // of the opaque ones, drawn together
     int scenery = 0;            // scenery instances sent
     int terrain_triangles = 0;
     int traces = 0;             // bullet traces drawn
@@ -104,9 +106,25 @@ private:
     static float scope_radius(int width, int height);
     void draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
 
-    unsigned scene_program_ = 0, sky_program_ = 0, canvas_program_ = 0;
+    unsigned scene_program_ = 0, sky_program_ = 0, sun_program_ = 0, canvas_program_ = 0;
     unsigned empty_vao_ = 0;
-    GpuMesh box_, sphere_, cylinder_, plane_;
+    // The unit shapes mesh renderers are made of: on the processor at two levels of detail
+    // for the batch, and uploaded for what is drawn one by one.
+    enum class Shape { box, sphere, cylinder, plane };
+    static constexpr int shape_count = 4;
+    struct Part {
+        Shape shape = Shape::box;
+        glm::mat4 model{1.f};
+    };
+    static int parts_of(const engine::MeshRenderer& r, Part out[3]);
+    void batch_mesh(const Mesh& mesh, const glm::mat4& model, const glm::vec3& color);
+    Mesh shape_cpu_[2][shape_count];
+    GpuMesh shape_gpu_[shape_count];
+    GpuMesh meshes_batch_;
+    std::vector<MeshVertex> mesh_vertices_;
+    std::vector<std::uint32_t> mesh_indices_;
+    std::size_t batch_vertex_capacity_ = 0, batch_index_capacity_ = 0;
+    int view_height_ = 720;
     Mesh scenery_cpu_[5];               // one of each kind, placed per instance
     GpuMesh merged_;                    // the instances in view this frame
     std::vector<MeshVertex> merged_vertices_;
@@ -128,6 +146,11 @@ private:
     std::vector<TerrainChunk> terrain_chunks_;
     std::vector<int> chunk_counts_;
     std::vector<const void*> chunk_offsets_;
+    struct ChunkInView {
+        float distance;
+        std::uint32_t chunk;
+    };
+    std::vector<ChunkInView> chunk_order_;
     const engine::TerrainCollider* terrain_source_ = nullptr;
     std::uint32_t terrain_revision_ = 0;
     const float* terrain_data_ = nullptr;

@@ -142,12 +142,21 @@ void main() {
 }
 )";
 
+// The grid is a plain fill: the rasteriser runs this for half the screen.
 const char* const sky_fragment_shader = R"(#version 330 core
+in vec3 v_color;
+out vec4 o_color;
+void main() {
+    o_color = vec4(v_color, 1.0);
+}
+)";
+
+// The sun's quad, rounded by its alpha.
+const char* const sun_fragment_shader = R"(#version 330 core
 in vec3 v_color;
 in vec2 v_local;
 out vec4 o_color;
 void main() {
-    // The sun's quad is round; the grid's v_local is 0.
     o_color = vec4(v_color, 1.0 - smoothstep(0.8, 1.0, length(v_local)));
 }
 )";

@@ -13,6 +13,7 @@ extern const char* const scene_fragment_shader;
 // Sky: a grid over the screen (and the sun's quad) without attributes.
 extern const char* const sky_vertex_shader;
 extern const char* const sky_fragment_shader;
+extern const char* const sun_fragment_shader;
 // Canvas: attributes 0 position (pixels, y up), 1 uv, 2 colour; uniforms u_screen, u_atlas
 // (RGBA; glyph atlases read as white with their coverage as alpha).
 extern const char* const canvas_vertex_shader;

@@ -88,6 +88,7 @@ void run(benchmark::State& state) {
     // The rate over real time (the counter uses the benchmark's clock, real time here).
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = r.meshes;
+    state.counters["mesh_tris"] = r.mesh_triangles;
     state.counters["scenery"] = r.scenery;
     state.counters["terrain_tris"] = r.terrain_triangles;
     state.counters["scope"] = r.scope;

@@ -142,7 +142,8 @@ TEST_F(Render, HuntingGroundShowsSkyAboveTerrainAndTheAnimalInView) {
     EXPECT_EQ(renderer->last_frame().meshes, 6);
     // The ground ahead is drawn; the chunks behind the camera are left out.
     EXPECT_GT(renderer->last_frame().terrain_triangles, 2000);
-    EXPECT_LT(renderer->last_frame().terrain_triangles, 64 * 64 * 2);
+    // All 16 chunks with their skirts would be 16 × (16 × 16 × 2 + 4 × 16 × 2).
+    EXPECT_LT(renderer->last_frame().terrain_triangles, 16 * 640);
     EXPECT_EQ(renderer->last_frame().scenery, 2);
     EXPECT_FALSE(renderer->last_frame().scope);
 

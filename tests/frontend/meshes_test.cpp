@@ -1,0 +1,66 @@
+// The renderer culls back faces, so a triangle wound the wrong way is a hole in the world.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "frontend/meshes.hpp"
+
+namespace {
+
+using frontend::Mesh;
+
+// Triangles whose winding disagrees with the normals of their corners. Upright faces (the
+// terrain's skirts) carry the normals of the edge they hang from and are left out.
+int inside_out(const Mesh& m, bool skip_upright = false) {
+    int wrong = 0;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const auto& a = m.vertices[m.indices[i]];
+        const auto& b = m.vertices[m.indices[i + 1]];
+        const auto& c = m.vertices[m.indices[i + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, face) < 1e-12f) continue; // a degenerate sliver shows nothing
+        if (skip_upright && std::abs(glm::normalize(face).y) < 1e-4f) continue;
+        if (glm::dot(face, a.normal + b.normal + c.normal) <= 0) ++wrong;
+    }
+    return wrong;
+}
+
+TEST(Meshes, ClosedShapesAreWoundOutwards) {
+    const std::pair<std::string, std::function<Mesh()>> shapes[] = {
+        {"box", [] { return frontend::make_box(); }},
+        {"sphere", [] { return frontend::make_sphere(); }},
+        {"cylinder", [] { return frontend::make_cylinder(); }},
+        {"cone", [] { return frontend::make_cone(); }},
+        {"plane", [] { return frontend::make_plane(); }},
+        {"pine", [] { return frontend::make_pine(); }},
+        {"broadleaf", [] { return frontend::make_broadleaf(); }},
+        {"rock", [] { return frontend::make_rock(); }},
+        {"bush", [] { return frontend::make_bush(); }},
+    };
+    for (const auto& [name, make] : shapes) {
+        const Mesh m = make();
+        ASSERT_FALSE(m.indices.empty()) << name;
+        EXPECT_EQ(inside_out(m), 0) << name;
+    }
+}
+
+TEST(Meshes, TerrainFacesTheSky) {
+    engine::World world;
+    auto& t = world.create_object("Terrain").add_component<engine::TerrainCollider>();
+    std::vector<float> heights;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c) heights.push_back(3.f * std::sin(float(c) * 0.4f) * std::cos(float(r) * 0.3f));
+    t.set_heights(20, 20, 2.f, heights);
+    for (int step : {1, 2}) {
+        std::vector<frontend::TerrainChunk> chunks;
+        const Mesh m = frontend::make_terrain(t, step, &chunks);
+        ASSERT_FALSE(chunks.empty());
+        EXPECT_EQ(inside_out(m, true), 0) << "step " << step;
+    }
+}
+
+} // namespace
