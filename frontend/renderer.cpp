@@ -16,6 +16,7 @@
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -144,6 +145,7 @@ Renderer::~Renderer() {
     atlas_.reset();
     glDeleteTextures(1, &white_);
     for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    for (auto& [key, m] : asset_meshes_) release(m.gpu);
     for (GpuMesh* m : {&box_, &sphere_, &cylinder_, &plane_, &terrain_}) release(*m);
     release(merged_);
     glDeleteBuffers(1, &canvas_vbo_);
@@ -286,6 +288,28 @@ void Renderer::draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm:
     glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
 }
 
+const Renderer::GpuMesh& Renderer::asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset) {
+    auto it = asset_meshes_.find(asset.get());
+    if (it != asset_meshes_.end() && it->second.asset.lock() == asset) return it->second.gpu;
+    // Meshes whose assets are gone (a scene left behind) go with the next upload.
+    for (auto i = asset_meshes_.begin(); i != asset_meshes_.end();)
+        if (i->second.asset.expired()) {
+            release(i->second.gpu);
+            i = asset_meshes_.erase(i);
+        } else {
+            ++i;
+        }
+    Mesh cpu;
+    cpu.vertices.reserve(asset->positions.size());
+    for (std::size_t i = 0; i < asset->positions.size(); ++i)
+        cpu.vertices.push_back({asset->positions[i], asset->normals[i], asset->colors[i]});
+    cpu.indices = asset->indices;
+    AssetMesh& slot = asset_meshes_[asset.get()];
+    release(slot.gpu);
+    slot = AssetMesh{asset, upload(cpu)};
+    return slot.gpu;
+}
+
 void Renderer::draw_meshes(engine::World& world, bool transparent) {
     if (transparent) {
         glEnable(GL_BLEND);
@@ -332,8 +356,11 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
                 }
             break;
         }
-        case engine::Primitive::box:
-        case engine::Primitive::mesh: draw_mesh(box_, glm::scale(base, s), color); break;
+        case engine::Primitive::box: draw_mesh(box_, glm::scale(base, s), color); break;
+        case engine::Primitive::mesh:
+            // Without its asset it shows as a box, so the gap is seen.
+            draw_mesh(r->mesh ? asset_mesh(r->mesh) : box_, glm::scale(base, s), color);
+            break;
         }
         if (glows) glUniform1f(uniform_emission_, 0.f);
         ++report_.meshes;

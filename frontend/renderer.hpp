@@ -23,6 +23,7 @@ class Scenery;
 class TerrainCollider;
 class Transform;
 class World;
+struct MeshAsset;
 struct Sprite;
 } // namespace engine
 
@@ -122,6 +123,13 @@ private:
         unsigned texture = 0;
     };
     std::unordered_map<const engine::Sprite*, SpriteTexture> sprites_;
+    // Mesh assets, uploaded the first time one is drawn.
+    const GpuMesh& asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset);
+    struct AssetMesh {
+        std::weak_ptr<const engine::MeshAsset> asset; // as for pictures: an address may be reused
+        GpuMesh gpu;
+    };
+    std::unordered_map<const engine::MeshAsset*, AssetMesh> asset_meshes_;
 
     // The terrain and scenery last uploaded, and what they were made from.
     GpuMesh terrain_;
