@@ -16,6 +16,7 @@
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -156,6 +157,7 @@ Renderer::~Renderer() {
     atlas_.reset();
     glDeleteTextures(1, &white_);
     for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    for (auto& [key, m] : asset_meshes_) release(m.gpu);
     for (GpuMesh& m : shape_gpu_) release(m);
     release(terrain_);
     release(merged_);
@@ -311,6 +313,11 @@ void Renderer::draw_mesh(const GpuMesh& mesh, const glm::mat4& model, const glm:
 }
 
 int Renderer::parts_of(const engine::MeshRenderer& r, Part out[3]) {
+    if (r.primitive == engine::Primitive::mesh && r.mesh) {
+        // Assets are authored at their size: `size` multiplies it.
+        out[0] = {Shape::box, glm::scale(glm::translate(r.transform().local_to_world(), r.offset), r.size), &asset_mesh(r.mesh)};
+        return 1;
+    }
     const glm::mat4 base = glm::translate(r.transform().local_to_world(), r.offset);
     const glm::vec3 s = r.size;
     switch (r.primitive) {
@@ -342,6 +349,7 @@ int Renderer::parts_of(const engine::MeshRenderer& r, Part out[3]) {
         return 3;
     }
     case engine::Primitive::box:
+    // Without its asset a mesh shows as a box, so the gap is seen.
     case engine::Primitive::mesh: out[0] = {Shape::box, glm::scale(base, s)}; return 1;
     }
     return 0;
@@ -359,6 +367,28 @@ void Renderer::batch_mesh(const Mesh& mesh, const glm::mat4& model, const glm::v
         if (mirrored) mesh_indices_.insert(mesh_indices_.end(), {a, c, b});
         else mesh_indices_.insert(mesh_indices_.end(), {a, b, c});
     }
+}
+
+const Renderer::AssetMesh& Renderer::asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset) {
+    auto it = asset_meshes_.find(asset.get());
+    if (it != asset_meshes_.end() && it->second.asset.lock() == asset) return it->second;
+    // Meshes whose assets are gone (a scene left behind) go with the next upload.
+    for (auto i = asset_meshes_.begin(); i != asset_meshes_.end();)
+        if (i->second.asset.expired()) {
+            release(i->second.gpu);
+            i = asset_meshes_.erase(i);
+        } else {
+            ++i;
+        }
+    Mesh cpu;
+    cpu.vertices.reserve(asset->positions.size());
+    for (std::size_t i = 0; i < asset->positions.size(); ++i)
+        cpu.vertices.push_back({asset->positions[i], asset->normals[i], asset->colors[i]});
+    cpu.indices = asset->indices;
+    AssetMesh& slot = asset_meshes_[asset.get()];
+    release(slot.gpu);
+    slot = AssetMesh{asset, upload(cpu), std::move(cpu)};
+    return slot;
 }
 
 void Renderer::draw_meshes(engine::World& world, bool transparent) {
@@ -387,13 +417,16 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
         const bool glows = r->material.has_property("_EmissionColor");
         if (transparent || glows) {
             if (glows) glUniform1f(uniform_emission_, 1.f);
-            for (int i = 0; i < count; ++i) draw_mesh(shape_gpu_[int(parts[i].shape)], parts[i].model, color);
+            for (int i = 0; i < count; ++i)
+                draw_mesh(parts[i].asset ? parts[i].asset->gpu : shape_gpu_[int(parts[i].shape)], parts[i].model, color);
             if (glows) glUniform1f(uniform_emission_, 0.f);
         } else {
             // Something a few pixels across is drawn from a coarser mesh.
             const float across = glm::length(bounds.extents) * pixels / std::max(glm::length(bounds.center - eye_), 0.01f);
             const int lod = across < coarse_mesh_pixels ? 1 : 0;
-            for (int i = 0; i < count; ++i) batch_mesh(shape_cpu_[lod][int(parts[i].shape)], parts[i].model, glm::vec3(color));
+            for (int i = 0; i < count; ++i)
+                batch_mesh(parts[i].asset ? parts[i].asset->cpu : shape_cpu_[lod][int(parts[i].shape)], parts[i].model,
+                           glm::vec3(color));
         }
         ++report_.meshes;
     }

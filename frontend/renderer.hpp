@@ -24,6 +24,7 @@ class Scenery;
 class TerrainCollider;
 class Transform;
 class World;
+struct MeshAsset;
 struct Sprite;
 } // namespace engine
 
@@ -112,11 +113,13 @@ private:
     // for the batch, and uploaded for what is drawn one by one.
     enum class Shape { box, sphere, cylinder, plane };
     static constexpr int shape_count = 4;
+    struct AssetMesh;
     struct Part {
         Shape shape = Shape::box;
         glm::mat4 model{1.f};
+        const AssetMesh* asset = nullptr; // drawn instead of the shape
     };
-    static int parts_of(const engine::MeshRenderer& r, Part out[3]);
+    int parts_of(const engine::MeshRenderer& r, Part out[3]);
     void batch_mesh(const Mesh& mesh, const glm::mat4& model, const glm::vec3& color);
     Mesh shape_cpu_[2][shape_count];
     GpuMesh shape_gpu_[shape_count];
@@ -140,6 +143,14 @@ private:
         unsigned texture = 0;
     };
     std::unordered_map<const engine::Sprite*, SpriteTexture> sprites_;
+    // Mesh assets, uploaded the first time one is drawn; the batch places their vertices.
+    struct AssetMesh {
+        std::weak_ptr<const engine::MeshAsset> asset; // as for pictures: an address may be reused
+        GpuMesh gpu;
+        Mesh cpu;
+    };
+    const AssetMesh& asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset);
+    std::unordered_map<const engine::MeshAsset*, AssetMesh> asset_meshes_;
 
     // The terrain and scenery last uploaded, and what they were made from.
     GpuMesh terrain_;

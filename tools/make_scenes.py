@@ -18,7 +18,7 @@ from scenes.gameplay import gameplay_scene  # noqa: E402
 from scenes.hunt import write_bullet_template  # noqa: E402
 from scenes.menu import menu_scene  # noqa: E402
 from scenes.start import start_scene  # noqa: E402
-from scenes import bonus, decorations, pictures, voices, widgets  # noqa: E402
+from scenes import bonus, decorations, meshes, pictures, voices, widgets  # noqa: E402
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent / "content"
 
@@ -36,8 +36,8 @@ def main():
 
 
 def write_extras():
-    """The widget stack's and the bonus field's scenes and resources, and the pictures and calls
-    the effects use."""
+    """The widget stack's and the bonus field's scenes and resources, the pictures and calls the
+    effects use, and the meshes of the rifle and the animals' heads."""
     extras = {CONTENT / "scenes" / "widgets.json": widgets.widgets_scene(),
               CONTENT / "scenes" / "bonus.json": bonus.bonus_scene()}
     for name, data in {**widgets.resources(), **bonus.resources()}.items():
@@ -45,6 +45,11 @@ def write_extras():
     for path, data in extras.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(json.dumps(data, indent=1) + "\n")
+        print("wrote", path.relative_to(CONTENT.parent))
+    for name, text in meshes.meshes().items():
+        path = CONTENT / "resources" / f"{name}.obj"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
         print("wrote", path.relative_to(CONTENT.parent))
     binary = {f"{name}.png": data for name, data in pictures.pictures().items()}
     binary.update({f"{name}.wav": data for name, data in voices.voices().items()})

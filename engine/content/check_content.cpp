@@ -80,6 +80,8 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
                 resources.require<AudioClip>(name);
             } else if (ext == ".anim") {
                 resources.require<AnimationClip>(name);
+            } else if (ext == ".obj") {
+                resources.require<MeshAsset>(name);
             } else if (ext == ".json") {
                 std::vector<ContentProblem> found;
                 // A .json resource is a template or a data asset: ask for the one it says it is.

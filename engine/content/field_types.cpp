@@ -6,6 +6,7 @@
 
 #include "engine/content/data_asset.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/render/mesh_asset.hpp"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ std::string_view asset_kind_name(AssetKind kind) {
     case AssetKind::object_template: return "template";
     case AssetKind::data_asset: return "data asset";
     case AssetKind::animation_clip: return "animation clip";
+    case AssetKind::mesh: return "mesh";
     }
     return "resource";
 }
@@ -295,6 +297,7 @@ std::string asset_name(const AudioClip& a) { return a.name; }
 std::string asset_name(const ObjectTemplate& a) { return a.name(); }
 std::string asset_name(const DataAsset& a) { return a.name(); }
 std::string asset_name(const AnimationClip& a) { return a.resource_name.empty() ? a.name : a.resource_name; }
+std::string asset_name(const MeshAsset& a) { return a.name; }
 
 bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx) {
     name.clear();

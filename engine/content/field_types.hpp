@@ -3,7 +3,7 @@
 // integers, float, double, bool, std::string, glm::vec2/3/4, Color, enumerations (by
 // number), registered records, references (Ref<GameObject>, Ref<Transform>, Ref<T> of a
 // component type), assets by resource name (std::shared_ptr<const Sprite / AudioClip /
-// ObjectTemplate / DataAsset / AnimationClip>), events (Event<...>), and std::vector of any of these.
+// ObjectTemplate / DataAsset / AnimationClip / MeshAsset>), events (Event<...>), and std::vector of any of these.
 
 #include <climits>
 #include <cmath>
@@ -32,6 +32,7 @@ namespace engine {
 
 class DataAsset;
 class TypeRegistry;
+struct MeshAsset;
 
 template <class M>
 const ValueType& value_type_of();
@@ -290,12 +291,17 @@ template <>
 struct is_asset<std::shared_ptr<const AnimationClip>> : std::true_type {
     static constexpr AssetKind kind = AssetKind::animation_clip;
 };
+template <>
+struct is_asset<std::shared_ptr<const MeshAsset>> : std::true_type {
+    static constexpr AssetKind kind = AssetKind::mesh;
+};
 
 std::string asset_name(const Sprite& a);
 std::string asset_name(const AudioClip& a);
 std::string asset_name(const ObjectTemplate& a);
 std::string asset_name(const DataAsset& a);
 std::string asset_name(const AnimationClip& a);
+std::string asset_name(const MeshAsset& a);
 bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx);
 
 template <class M>

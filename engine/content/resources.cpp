@@ -38,6 +38,7 @@ const char* extension(AssetKind kind) {
     case AssetKind::sprite: return ".png";
     case AssetKind::sound: return ".wav";
     case AssetKind::animation_clip: return ".anim";
+    case AssetKind::mesh: return ".obj";
     default: return ".json";
     }
 }
@@ -132,6 +133,13 @@ void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
             e.value = std::shared_ptr<const AudioClip>(std::move(clip));
             return;
         }
+        if (kind == AssetKind::mesh) {
+            e.value = std::shared_ptr<const MeshAsset>(load_mesh_file(file, name));
+            return;
+        }
+    } catch (const ContentError& ex) {
+        e.problems = ex.problems(); // file and line of the first bad statement
+        return;
     } catch (const std::exception& ex) {
         e.problems = {ContentProblem{"", "", "", ex.what()}}; // the loaders name the file themselves
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Resources loaded by name from content/resources/: templates (name.json holding
 // {"template": ...}), pictures (name.png), sounds (name.wav), data assets (name.json
-// holding {"data": ...}) and animation clips (name.anim, the JSON of AnimationClip). Names have no extension and may name sub-folders ("ui/coin").
+// holding {"data": ...}), animation clips (name.anim, the JSON of AnimationClip) and meshes
+// (name.obj, see MeshAsset). Names have no extension and may name sub-folders ("ui/coin").
 // Everything loaded is cached; clear() forgets it.
 //
 //     auto bar = engine::Resources::get().load<engine::Sprite>("lvl_1_progress bar_anim3");
@@ -25,6 +26,7 @@
 #include "engine/content/content_error.hpp"
 #include "engine/content/value_type.hpp"
 #include "engine/core/object_template.hpp"
+#include "engine/render/mesh_asset.hpp"
 #include "engine/ui/sprite.hpp"
 
 namespace engine {
@@ -107,6 +109,8 @@ template <>
 constexpr AssetKind asset_kind_of<DataAsset>() { return AssetKind::data_asset; }
 template <>
 constexpr AssetKind asset_kind_of<AnimationClip>() { return AssetKind::animation_clip; }
+template <>
+constexpr AssetKind asset_kind_of<MeshAsset>() { return AssetKind::mesh; }
 } // namespace detail
 
 template <class T>

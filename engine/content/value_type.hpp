@@ -21,8 +21,8 @@ class Resources;
 class TypeRegistry;
 struct TypeInfo;
 
-enum class AssetKind { sprite, sound, object_template, data_asset, animation_clip };
-// "picture", "sound", "template", "data asset", "animation clip"
+enum class AssetKind { sprite, sound, object_template, data_asset, animation_clip, mesh };
+// "picture", "sound", "template", "data asset", "animation clip", "mesh"
 std::string_view asset_kind_name(AssetKind kind);
 
 // What a reference check may learn about the object its path leads to.

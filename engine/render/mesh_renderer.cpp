@@ -54,11 +54,17 @@ bool Material::has_property(std::string_view property) const {
 
 Bounds MeshRenderer::bounds() const {
     const glm::mat4 m = transform().local_to_world();
-    const glm::vec3 half = size * 0.5f;
+    // The shape's own box before `size` scales it: a unit cube, or the mesh asset's box.
+    glm::vec3 from(-0.5f), to(0.5f);
+    if (primitive == Primitive::mesh && mesh) {
+        from = mesh->lo;
+        to = mesh->hi;
+    }
+    from *= size;
+    to *= size;
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = offset + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                    i & 4 ? half.z : -half.z);
+        const glm::vec3 corner = offset + glm::vec3(i & 1 ? to.x : from.x, i & 2 ? to.y : from.y, i & 4 ? to.z : from.z);
         const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.f));
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);

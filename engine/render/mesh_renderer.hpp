@@ -4,6 +4,7 @@
 // "_Color" property, as designers name it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "engine/core/color.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/mesh_asset.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -38,8 +40,10 @@ public:
     std::string_view type_name() const override { return "MeshRenderer"; }
 
     Primitive primitive = Primitive::box;
-    std::string mesh;         // the mesh asset's name, for Primitive::mesh
-    glm::vec3 size{1.f};      // extents in local units: box sides; sphere, capsule, cylinder: width, height, depth
+    std::shared_ptr<const MeshAsset> mesh; // for Primitive::mesh; by resource name in a file
+    // Extents in local units: box sides; sphere, capsule, cylinder: width, height, depth. A
+    // mesh asset is authored at its real size, and `size` multiplies it per axis.
+    glm::vec3 size{1.f};
     glm::vec3 offset{0.f};    // centre in local units
     Material material;
     bool cast_shadows = true;

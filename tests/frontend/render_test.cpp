@@ -14,6 +14,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/button.hpp"
@@ -115,6 +116,19 @@ protected:
         part(Primitive::box, {0.35f, 0.7f, 0.35f}, {0, 1.7f, 0.9f});
     }
 
+    // A cube of `side` metres resting on its base, every vertex of one colour, as a mesh file
+    // gives it.
+    static std::shared_ptr<const MeshAsset> cube_asset(float side, glm::vec3 rgb) {
+        std::string obj;
+        const std::string colour = " " + std::to_string(rgb.r) + " " + std::to_string(rgb.g) + " " + std::to_string(rgb.b) + "\n";
+        for (int i = 0; i < 8; ++i)
+            obj += "v " + std::to_string(i & 1 ? side / 2 : -side / 2) + " " + std::to_string(i & 2 ? side : 0.f) + " " +
+                   std::to_string(i & 4 ? side / 2 : -side / 2) + colour;
+        // Each side counter-clockwise seen from outside; normals come from the winding.
+        obj += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+        return parse_mesh_obj(obj, "cube.obj", "cube");
+    }
+
     static frontend::Window* window_;
     std::unique_ptr<frontend::Renderer> renderer;
     int pictures_ = 0;
@@ -179,6 +193,34 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     const Picture plain = draw(world);
     EXPECT_FALSE(renderer->last_frame().scope);
     EXPECT_GT(plain.at(5, 5).brightness(), 300);
+}
+
+TEST_F(Render, AMeshAssetShowsItsVertexColoursTimesTheMaterialsAtItsSizeTimesSize) {
+    World world;
+    hunting_ground(world, 4.f);
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, -28);
+    GameObject& block = world.create_object("Block");
+    block.transform().set_position({0, ground_y, -28});
+    auto& r = block.add_component<MeshRenderer>();
+    r.primitive = Primitive::mesh;
+    r.mesh = cube_asset(1.f, {1.f, 0.3f, 0.3f});
+    r.material.color = {1.f, 1.f, 0.f, 1.f}; // takes the blue out of the vertices' pink
+    r.size = {1.f, 3.f, 1.f};
+    auto screen = [&](float height) {
+        const glm::vec3 at = Camera::main()->world_to_screen_point({0, ground_y + height, -28}, {float(W), float(H)});
+        return std::pair{int(at.x), H - 1 - int(at.y)};
+    };
+    const Picture p = draw(world);
+    for (float height : {0.5f, 2.5f}) {
+        const auto [x, y] = screen(height);
+        const Rgb c = p.at(x, y);
+        EXPECT_GT(c.r, 60) << height << " m up: " << c.r << "," << c.g << "," << c.b;
+        EXPECT_GT(c.r, 2 * c.g) << height;
+        EXPECT_LT(c.b, 20) << height;
+    }
+    const auto [x, y] = screen(3.4f);
+    EXPECT_TRUE(sky_like(p.at(x, y)) || ground_like(p.at(x, y))) << "above its three metres";
+    EXPECT_EQ(renderer->last_frame().meshes, 1);
 }
 
 TEST_F(Render, CameraWithHigherDepthTakesTheView) {
@@ -278,11 +320,15 @@ TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
 }
 
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
-// the scenery's instances in view, not the terrain's chunks, not the scope.
+// the scenery's instances in view, not the terrain's chunks, not the scope, not a mesh asset.
 TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     World world;
     GameObject& eye = hunting_ground(world, 4.f);
     deer(world, 0, world.find_first<TerrainCollider>()->height_at(0, -28), -28);
+    auto& block = world.create_object("Block").add_component<MeshRenderer>();
+    block.transform().set_position({2, 0, -30});
+    block.primitive = Primitive::mesh;
+    block.mesh = cube_asset(1.5f, {0.8f, 0.8f, 0.2f}); // uploaded by the first frame
     auto& scenery = world.create_object("Scenery").add_component<Scenery>();
     for (int i = 0; i < 200; ++i)
         for (auto* list : {&scenery.pines, &scenery.grass})

@@ -88,6 +88,12 @@ KINDS = {
 
 LEGS = ["Leg FL", "Leg FR", "Leg BL", "Leg BR"]
 
+# Each head is a mesh (tools/scenes/meshes.py) in the head object's frame, with its colours;
+# the head's collider keeps the part's size. The mesh carries the antlers, tusks, snout and
+# ears too, so those parts keep only their colliders (the ones that have any).
+HEAD_MESHES = {"deer": "meshes/deer_head", "boar": "meshes/boar_head", "wolf": "meshes/wolf_head"}
+DRAWN_BY_HEAD = {"Antlers", "Tusks", "Snout", "Ears"}
+
 
 def _mesh(primitive, size, colour, offset=(0, 0, 0)):
     return {"type": "MeshRenderer", "fields": {"primitive": {"box": 0, "sphere": 1, "capsule": 2, "cylinder": 3}[primitive],
@@ -107,7 +113,13 @@ def _parts(kind, colliders):
     k = KINDS[kind]
     out = []
     for name, role, primitive, size, pos, colour, collider in k["parts"]:
-        comps = [_mesh(primitive, size, colour)]
+        if name == "Head":
+            comps = [{"type": "MeshRenderer", "fields": {"primitive": 5, "mesh": HEAD_MESHES[kind],
+                                                         "material": {"_Color": [1, 1, 1, 1]}}}]
+        elif name in DRAWN_BY_HEAD:
+            comps = []
+        else:
+            comps = [_mesh(primitive, size, colour)]
         if colliders and collider:
             comps.append(_collider(collider, size))
             comps += RECEIVERS[role]

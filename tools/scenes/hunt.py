@@ -40,18 +40,12 @@ def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
                     "muzzle_flash": f"Player/Main Camera/Gun {n}/Muzzle Flash",
                     "view_camera": "Player/Main Camera#Camera"}}],
             "children": [
-                {"name": "Barrel", "transform": {"position": [0, 0, 0.35]},
+                # The rifle's own colours (walnut, blued steel, the scope) are in the mesh.
+                {"name": "Rifle",
                  "components": [{"type": "MeshRenderer", "fields": {
-                     "primitive": 3, "size": [0.04, 0.04, 0.9], "cast_shadows": False,
-                     "material": {"_Color": [0.12, 0.12, 0.13, 1]}}}]},
-                {"name": "Stock", "transform": {"position": [0, -0.05, -0.15]},
-                 "components": [{"type": "MeshRenderer", "fields": {
-                     "primitive": 0, "size": [0.07, 0.12, 0.5], "cast_shadows": False,
-                     "material": {"_Color": [0.36, 0.22, 0.1, 1]}}}]},
-                {"name": "Scope", "transform": {"position": [0, 0.07, 0.1]},
-                 "components": [{"type": "MeshRenderer", "fields": {
-                     "primitive": 3, "size": [0.05, 0.05, 0.32], "cast_shadows": False,
-                     "material": {"_Color": [0.05, 0.05, 0.05, 1]}}}]},
+                     "primitive": 5, "mesh": "meshes/rifle", "cast_shadows": False,
+                     "material": {"_Color": [1, 1, 1, 1]}}}]},
+                # Just past the muzzle (z = 0.8).
                 {"name": "Muzzle Flash", "active": False, "transform": {"position": [0, 0, 0.85]},
                  "components": [{"type": "MeshRenderer", "fields": {
                      "primitive": 1, "size": [0.18, 0.18, 0.3], "cast_shadows": False,

@@ -101,4 +101,21 @@ TEST_F(CheckContent, AnimationClipsLoadByNameAndBrokenOnesAreNamed) {
     EXPECT_EQ(run->tracks[0].path, "Leg");
 }
 
+// A mesh renderer names its mesh by resource name: an unknown one is the scene's problem at
+// the field, a broken file is its own with the line.
+TEST_F(CheckContent, MeshesNamedInScenesAreFoundAndBrokenOnesGiveTheirLine) {
+    const auto d = dir.path().string();
+    dir.write("build.json", R"({"scenes": ["scenes/start.json"]})");
+    dir.write("scenes/start.json", R"({"scene": "start", "objects": [{"name": "Player", "children": [
+        {"name": "Rifle", "components": [{"type": "MeshRenderer", "fields": {"primitive": 5, "mesh": "meshes/rifle"}}]},
+        {"name": "Spare", "components": [{"type": "MeshRenderer", "fields": {"primitive": 5, "mesh": "meshes/rilfe"}}]}]}]})");
+    dir.write("resources/meshes/rifle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    dir.write("resources/meshes/bent.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 9\n");
+    EXPECT_EQ(check(), (Lines{
+                           d + "/scenes/start.json: Player/Spare: MeshRenderer.mesh: mesh 'meshes/rilfe' not found: looked for " +
+                               d + "/resources/meshes/rilfe.obj",
+                           d + "/resources/meshes/bent.obj:4: vertex 9 is out of range: the file has 3 vertices before this line",
+                       }));
+}
+
 } // namespace
