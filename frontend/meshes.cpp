@@ -123,11 +123,11 @@ Mesh make_plane() {
     return m;
 }
 
-Mesh make_pine() {
+Mesh make_pine(bool coarse) {
     Mesh m;
     const glm::vec3 bark{0.36f, 0.25f, 0.16f}, needles{0.16f, 0.34f, 0.17f};
-    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
-    const Mesh cone = make_cone(7);
+    m.add(make_cylinder(coarse ? 3 : 5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
+    const Mesh cone = make_cone(coarse ? 5 : 7);
     for (int i = 0; i < 3; ++i) {
         const float y = 1.8f + 2.2f * float(i), width = 4.2f - 1.1f * float(i);
         const glm::vec3 tint = needles * (0.9f + 0.12f * float(i));
@@ -136,11 +136,11 @@ Mesh make_pine() {
     return m;
 }
 
-Mesh make_broadleaf() {
+Mesh make_broadleaf(bool coarse) {
     Mesh m;
     const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves{0.27f, 0.45f, 0.18f};
-    m.add(make_cylinder(5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
-    const Mesh ball = make_sphere(4, 7);
+    m.add(make_cylinder(coarse ? 3 : 5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
+    const Mesh ball = coarse ? make_sphere(3, 5) : make_sphere(4, 7);
     const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.6f, 5.2f, -0.5f, 2.9f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), glm::vec3(l.w)),
@@ -148,8 +148,8 @@ Mesh make_broadleaf() {
     return m;
 }
 
-Mesh make_rock() {
-    Mesh m = make_sphere(5, 7);
+Mesh make_rock(bool coarse) {
+    Mesh m = coarse ? make_sphere(3, 5) : make_sphere(5, 7);
     for (MeshVertex& v : m.vertices) {
         const float bump = 0.75f + 0.5f * hash01(std::round(v.normal.x * 8), std::round(v.normal.z * 8 + v.normal.y * 3));
         v.position = v.position * glm::vec3(1.4f, 0.8f, 1.1f) * bump;
@@ -174,9 +174,9 @@ Mesh make_rock() {
     return flat;
 }
 
-Mesh make_bush() {
+Mesh make_bush(bool coarse) {
     Mesh m;
-    const Mesh ball = make_sphere(4, 6);
+    const Mesh ball = coarse ? make_sphere(3, 4) : make_sphere(4, 6);
     const glm::vec4 lumps[] = {{0, 0.5f, 0, 1.3f}, {0.55f, 0.4f, 0.2f, 0.9f}, {-0.5f, 0.45f, -0.2f, 1.0f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), {l.w, l.w * 0.8f, l.w}),
@@ -184,11 +184,11 @@ Mesh make_bush() {
     return m;
 }
 
-Mesh make_grass() {
+Mesh make_grass(bool coarse) {
     // A tuft of thin tapering blades leaning out from the middle; drawn without culling, so
     // both faces show.
     Mesh m;
-    constexpr int blades = 7;
+    const int blades = coarse ? 4 : 7;
     for (int i = 0; i < blades; ++i) {
         const float a = 2.f * pi * float(i) / float(blades) + 0.4f * hash01(float(i), 1.f);
         const glm::vec3 out{std::cos(a), 0, std::sin(a)};

@@ -38,12 +38,12 @@ Mesh make_cylinder(int segments = 10);
 Mesh make_cone(int segments = 12); // base at y = 0, apex at y = 1, diameter 1
 Mesh make_plane();
 
-// Scenery, base at the origin, about 1 unit = 1 metre at scale 1.
-Mesh make_pine();
-Mesh make_broadleaf();
-Mesh make_rock();
-Mesh make_bush();
-Mesh make_grass();
+// Scenery, base at the origin, about 1 unit = 1 metre at scale 1; `coarse` for far away.
+Mesh make_pine(bool coarse = false);
+Mesh make_broadleaf(bool coarse = false);
+Mesh make_rock(bool coarse = false);
+Mesh make_bush(bool coarse = false);
+Mesh make_grass(bool coarse = false);
 
 // Terrain colours by height and slope.
 glm::vec3 ground_color(float height01, float slope, float noise);

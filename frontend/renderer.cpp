@@ -39,6 +39,10 @@ constexpr std::size_t full_detail_samples = 300 * 300;
 constexpr float terrain_lod_distance[] = {260.f, 480.f};
 // Mesh renderers smaller than this on screen (pixels across) are drawn from coarser shapes.
 constexpr float coarse_mesh_pixels = 24.f;
+// Scenery instances smaller than this (pixels across) are drawn from the coarse meshes.
+constexpr float coarse_scenery_pixels = 60.f;
+// Mesh assets smaller than this are drawn as their box.
+constexpr float coarse_asset_pixels = 8.f;
 // How far each scenery kind is drawn, as a share of the scenery's draw distance.
 constexpr float kind_distance[] = {1.f, 1.f, 0.6f, 0.4f, 0.15f};
 // How much each kind bends in the wind (per metre squared of height).
@@ -98,11 +102,13 @@ Renderer::Renderer(const std::string& font_file) {
     shape_cpu_[1][int(Shape::plane)] = make_plane();
     for (int k = 0; k < shape_count; ++k) shape_gpu_[k] = upload(shape_cpu_[0][k]);
     meshes_batch_ = upload(Mesh{});
-    scenery_cpu_[0] = make_pine();
-    scenery_cpu_[1] = make_broadleaf();
-    scenery_cpu_[2] = make_rock();
-    scenery_cpu_[3] = make_bush();
-    scenery_cpu_[4] = make_grass();
+    for (int coarse = 0; coarse < 2; ++coarse) {
+        scenery_cpu_[coarse][0] = make_pine(coarse);
+        scenery_cpu_[coarse][1] = make_broadleaf(coarse);
+        scenery_cpu_[coarse][2] = make_rock(coarse);
+        scenery_cpu_[coarse][3] = make_bush(coarse);
+        scenery_cpu_[coarse][4] = make_grass(coarse);
+    }
     merged_ = upload(Mesh{});
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &trace_vao_);
@@ -385,9 +391,12 @@ const Renderer::AssetMesh& Renderer::asset_mesh(const std::shared_ptr<const engi
     for (std::size_t i = 0; i < asset->positions.size(); ++i)
         cpu.vertices.push_back({asset->positions[i], asset->normals[i], asset->colors[i]});
     cpu.indices = asset->indices;
+    glm::vec3 mean{0.f};
+    for (const glm::vec3& c : asset->colors) mean += c;
+    if (!asset->colors.empty()) mean /= float(asset->colors.size());
     AssetMesh& slot = asset_meshes_[asset.get()];
     release(slot.gpu);
-    slot = AssetMesh{asset, upload(cpu), std::move(cpu)};
+    slot = AssetMesh{asset, upload(cpu), std::move(cpu), (asset->lo + asset->hi) * 0.5f, (asset->hi - asset->lo) * 0.5f, mean};
     return slot;
 }
 
@@ -424,9 +433,19 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
             // Something a few pixels across is drawn from a coarser mesh.
             const float across = glm::length(bounds.extents) * pixels / std::max(glm::length(bounds.center - eye_), 0.01f);
             const int lod = across < coarse_mesh_pixels ? 1 : 0;
-            for (int i = 0; i < count; ++i)
-                batch_mesh(parts[i].asset ? parts[i].asset->cpu : shape_cpu_[lod][int(parts[i].shape)], parts[i].model,
-                           glm::vec3(color));
+            for (int i = 0; i < count; ++i) {
+                const AssetMesh* asset = parts[i].asset;
+                if (!asset) {
+                    batch_mesh(shape_cpu_[lod][int(parts[i].shape)], parts[i].model, glm::vec3(color));
+                } else if (across >= coarse_asset_pixels) {
+                    batch_mesh(asset->cpu, parts[i].model, glm::vec3(color));
+                } else {
+                    // A few pixels of a detailed mesh are its box in its mean colour: hundreds
+                    // of triangles smaller than a pixel cost the rasteriser as much as large ones.
+                    const glm::mat4 box = glm::scale(glm::translate(parts[i].model, asset->center), asset->extents * 2.f);
+                    batch_mesh(shape_cpu_[1][int(Shape::box)], box, glm::vec3(color) * asset->mean_color);
+                }
+            }
         }
         ++report_.meshes;
     }
@@ -609,8 +628,8 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
             visible_[k].clear();
             visible_[k].reserve(list.size());
             const std::size_t n = list.size() / engine::scenery_stride;
-            vertices += n * scenery_cpu_[k].vertices.size();
-            indices += n * scenery_cpu_[k].indices.size();
+            vertices += n * scenery_cpu_[0][k].vertices.size();
+            indices += n * scenery_cpu_[0][k].indices.size();
         }
         merged_vertices_.reserve(vertices);
         merged_indices_.reserve(indices);
@@ -629,6 +648,7 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
     // Rough size of each kind at scale 1: centre height and radius.
     constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
     const float fogged = fog_limit();
+    const float pixels = projection_scale_ * 0.5f * float(view_height_); // per metre at one metre
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     merged_vertices_.clear();
     merged_indices_.clear();
@@ -657,11 +677,13 @@ void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float se
         // The instances in view are placed on the processor into one buffer: the software
         // rasteriser runs its vertex stage once per instance otherwise, which costs far more
         // than moving a few thousand vertices here.
-        const Mesh& mesh = scenery_cpu_[k];
         const float t = float(world.time().real_time());
         for (std::size_t i = 0; i < shown.size(); i += engine::scenery_stride) {
             const glm::vec3 at{shown[i], shown[i + 1], shown[i + 2]};
             const float yaw = glm::radians(shown[i + 3]), scale = shown[i + 4];
+            // Far instances, small on screen, from the coarse meshes.
+            const float across = extent[k].y * scale * pixels / std::max(glm::length(at - eye), 0.01f);
+            const Mesh& mesh = scenery_cpu_[across < coarse_scenery_pixels ? 1 : 0][k];
             const float c = std::cos(yaw), sn = std::sin(yaw);
             const float bend_x = kind_sway[k] * std::sin(t * 1.7f + at.x * 0.3f + at.z * 0.2f);
             const float bend_z = kind_sway[k] * 0.6f * std::cos(t * 1.3f + at.z * 0.3f);

@@ -128,7 +128,7 @@ private:
     std::vector<std::uint32_t> mesh_indices_;
     std::size_t batch_vertex_capacity_ = 0, batch_index_capacity_ = 0;
     int view_height_ = 720;
-    Mesh scenery_cpu_[5];               // one of each kind, placed per instance
+    Mesh scenery_cpu_[2][5];            // one of each kind, near and far, placed per instance
     GpuMesh merged_;                    // the instances in view this frame
     std::vector<MeshVertex> merged_vertices_;
     std::vector<std::uint32_t> merged_indices_;
@@ -148,6 +148,8 @@ private:
         std::weak_ptr<const engine::MeshAsset> asset; // as for pictures: an address may be reused
         GpuMesh gpu;
         Mesh cpu;
+        glm::vec3 center{0.f}, extents{0.f}; // its box, for when it is a few pixels across
+        glm::vec3 mean_color{1.f};
     };
     const AssetMesh& asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset);
     std::unordered_map<const engine::MeshAsset*, AssetMesh> asset_meshes_;

@@ -40,6 +40,10 @@ TEST(Meshes, ClosedShapesAreWoundOutwards) {
         {"broadleaf", [] { return frontend::make_broadleaf(); }},
         {"rock", [] { return frontend::make_rock(); }},
         {"bush", [] { return frontend::make_bush(); }},
+        {"far pine", [] { return frontend::make_pine(true); }},
+        {"far broadleaf", [] { return frontend::make_broadleaf(true); }},
+        {"far rock", [] { return frontend::make_rock(true); }},
+        {"far bush", [] { return frontend::make_bush(true); }},
     };
     for (const auto& [name, make] : shapes) {
         const Mesh m = make();
