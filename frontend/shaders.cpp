@@ -81,7 +81,7 @@ uniform vec3 u_ground_ambient;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform float u_emission;
-out vec4 v_color;
+out vec3 v_color;
 void main() {
     vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
     vec3 n = u_normal_matrix * a_normal;
@@ -91,16 +91,18 @@ void main() {
     vec3 albedo = u_color.rgb * a_color;
     vec3 lit = mix(albedo * (ambient + u_sun_color * sun), albedo, u_emission);
     float d = distance(world, u_eye) * u_fog_density;
-    v_color = vec4(mix(lit, u_fog_color, 1.0 - exp(-d * d)), u_color.a);
+    v_color = mix(lit, u_fog_color, 1.0 - exp(-d * d));
     gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
 
+// Alpha is the same over a whole draw: one value fewer to interpolate per pixel.
 const char* const scene_fragment_shader = R"(#version 330 core
-in vec4 v_color;
+in vec3 v_color;
+uniform vec4 u_color;
 out vec4 o_color;
 void main() {
-    o_color = v_color;
+    o_color = vec4(v_color, u_color.a);
 }
 )";
 
