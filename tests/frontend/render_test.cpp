@@ -276,6 +276,74 @@ TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
     EXPECT_EQ(check_buttons(world, draw(world)), 5);
 }
 
+// A rounded picture, 24 x 24 with corners of radius 8 and a border of 8: sliced over a wide
+// rectangle its corners keep their size; stretched, they grow with it.
+TEST_F(Render, SlicedPicturesKeepTheirCornersAtEverySize) {
+    auto rounded = std::make_shared<Sprite>();
+    rounded->name = "rounded";
+    rounded->width = rounded->height = 24;
+    rounded->border = {8, 8, 8, 8};
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float dx = std::max(std::abs(float(x) + 0.5f - 12.f) - 4.f, 0.f);
+            const float dy = std::max(std::abs(float(y) + 0.5f - 12.f) - 4.f, 0.f);
+            const bool inside = std::hypot(dx, dy) <= 8.f;
+            rounded->rgba.insert(rounded->rgba.end(), {255, 255, 255, static_cast<unsigned char>(inside ? 255 : 0)});
+        }
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
+    auto& back_rect = static_cast<RectTransform&>(back.transform());
+    back_rect.anchor_min = {0, 0};
+    back_rect.anchor_max = {1, 1};
+    back_rect.size_delta = {0, 0};
+    back.add_component<Image>().set_color({0, 0, 0, 1});
+    // Lower-left corners at whole pixels, from the top left of the screen.
+    auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, ImageType type, bool picture) {
+        GameObject& o = world.create_object(name, &canvas.transform(), true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = r.anchor_max = r.pivot = {0, 1};
+        r.size_delta = size;
+        r.set_anchored_position({at.x, -at.y});
+        auto& i = o.add_component<Image>();
+        i.set_color({0.9f, 0.3f, 0.2f, 1});
+        i.type_ = type;
+        if (picture) i.set_sprite(rounded);
+    };
+    image("Sliced", {100, 100}, {240, 120}, ImageType::sliced, true);
+    image("Stretched", {400, 100}, {240, 120}, ImageType::simple, true);
+    image("Plain", {700, 100}, {240, 120}, ImageType::sliced, false);
+    image("Small", {100, 300}, {12, 12}, ImageType::sliced, true);
+    const Picture p = draw(world);
+    // Lit: the image's colour shows; clear: the black backdrop does. Points are pixels in from
+    // an image's lower-left corner.
+    const auto lit = [&](int left, int bottom_y, int in_x, int in_y) {
+        const Rgb c = p.at(left + in_x, bottom_y - in_y);
+        return c.r > 200 && c.g > 50 && c.g < 110;
+    };
+    const auto clear = [&](int left, int bottom_y, int in_x, int in_y) {
+        return p.at(left + in_x, bottom_y - in_y).brightness() < 30;
+    };
+    // Rows from the top: an image at y = 100 of height 120 has its bottom row at 219.
+    EXPECT_TRUE(clear(100, 219, 0, 0)) << "the sliced corner is round";
+    EXPECT_TRUE(clear(100, 219, 239, 119)) << "the opposite corner too";
+    EXPECT_TRUE(lit(100, 219, 6, 6)) << "and only 8 pixels wide";
+    EXPECT_TRUE(lit(100, 219, 0, 60)) << "its left edge is straight";
+    EXPECT_TRUE(lit(100, 219, 120, 0)) << "its bottom edge too";
+    EXPECT_TRUE(lit(100, 219, 120, 60)) << "its centre is filled";
+    EXPECT_TRUE(clear(400, 219, 6, 6)) << "the stretched corner grows with the rectangle";
+    EXPECT_TRUE(lit(400, 219, 120, 60));
+    EXPECT_TRUE(lit(700, 219, 0, 0)) << "without a picture an image fills its rectangle";
+    // Smaller than its two borders: the corners shrink to fit, and still meet.
+    EXPECT_TRUE(clear(100, 311, 0, 0));
+    EXPECT_TRUE(lit(100, 311, 6, 6));
+    EXPECT_TRUE(clear(100, 311, 12, 0)) << "nothing beyond the rectangle";
+}
+
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
 // the scenery's instances in view, not the terrain's chunks, not the scope.
 TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
