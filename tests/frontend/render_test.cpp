@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -252,7 +253,28 @@ TEST_F(Render, MainMenuButtonsAreWhereTheirRectanglesSay) {
     World& world = session.world();
     world.system<UiSystem>().set_screen_size(W, H);
     session.run_for(5.0); // past the splash into the menu
-    check_buttons(world, draw(world));
+    world.find_object("Canvas/GDPR")->set_active(false); // the consent prompt would cover it
+    const Picture p = draw(world);
+    check_buttons(world, p);
+    // Their pictures are sliced and rounded: a corner pixel shows the backdrop, as a pixel
+    // beside the button does, while a little way in the button's colour shows.
+    int rounded = 0;
+    for (Button* b : world.find_all<Button>()) {
+        auto* image = b->game_object().get_component<Image>();
+        auto* rect = dynamic_cast<RectTransform*>(&b->transform());
+        if (!image || !image->is_active_and_enabled() || !rect || image->type_ != ImageType::sliced) continue;
+        const Rect r = rect->screen_rect({float(W), float(H)});
+        const int x = int(std::round(r.x)), bottom = H - 1 - int(std::round(r.y)), middle = H - 1 - int(r.y + r.height / 2);
+        if (x < 4 || r.y < 1 || r.width < 40 || r.height < 40) continue;
+        const Rgb beside = p.at(x - 3, middle), corner = p.at(x, bottom), inside = p.at(x + 6, middle);
+        const std::string name = b->game_object().name();
+        EXPECT_NEAR(corner.r, beside.r, 6) << name;
+        EXPECT_NEAR(corner.g, beside.g, 6) << name;
+        EXPECT_NEAR(corner.b, beside.b, 6) << name;
+        EXPECT_GT(std::abs(inside.g - beside.g) + std::abs(inside.r - beside.r), 20) << name;
+        ++rounded;
+    }
+    EXPECT_GE(rounded, 6) << "the six menu items at least";
 }
 
 TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
@@ -344,6 +366,31 @@ TEST_F(Render, SlicedPicturesKeepTheirCornersAtEverySize) {
     EXPECT_TRUE(clear(100, 311, 12, 0)) << "nothing beyond the rectangle";
 }
 
+// A text in a size not drawn before makes its glyphs mid-frame; what was batched before it
+// still draws with its own texture.
+TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
+    auto& r = static_cast<RectTransform&>(back.transform());
+    r.anchor_min = {0, 0};
+    r.anchor_max = {1, 1};
+    r.size_delta = {0, 0};
+    back.add_component<Image>().set_color({0.2f, 0.6f, 0.3f, 1});
+    auto& label = world.create_object("Label", &canvas.transform(), true).add_component<Text>();
+    label.set_text("Hello");
+    label.set_font_size(37);
+    const Picture p = draw(world);
+    for (auto [x, y] : {std::pair{10, 10}, {W / 2, H - 10}, {W - 10, H / 2}}) {
+        EXPECT_NEAR(p.at(x, y).r, 51, 3) << x << "," << y;
+        EXPECT_NEAR(p.at(x, y).g, 153, 3) << x << "," << y;
+    }
+}
+
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
 // the scenery's instances in view, not the terrain's chunks, not the scope.
 TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
@@ -391,7 +438,7 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
     session.run_for(1.0);
     ASSERT_EQ(world.scenes().current_index(), 2);
     const Picture p = draw(world);
-    EXPECT_TRUE(sky_like(p.at(W / 2, 10)));
+    EXPECT_TRUE(sky_like(p.at(W / 4, 10))) << "beside the advert banner at the top";
     EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
     EXPECT_GT(renderer->last_frame().meshes, 20) << "the rifle and the animals";
     EXPECT_GT(renderer->last_frame().scenery, 0);
