@@ -836,6 +836,41 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     glBindVertexArray(0);
 }
 
+namespace {
+
+// The nine parts of a sliced picture over a rectangle: grid lines across (x, u) and up (y, v).
+// The corners keep their size in canvas pixels, one to a picture pixel; a rectangle too small
+// for two borders shrinks them in proportion. Edges stretch along their length, the centre
+// both ways. The rectangle is put on whole pixels so the corners stay crisp.
+struct NineSlices {
+    float x[4], y[4], u[4], v[4];
+};
+
+NineSlices nine_slices(glm::vec2 min, glm::vec2 max, const engine::Sprite& sprite) {
+    const engine::SpriteBorder& b = sprite.border;
+    min = glm::round(min);
+    max = glm::max(glm::round(max), min);
+    const auto along = [](float from, float to, float first, float last, float size, float* pos, float* tex) {
+        const float room = to - from;
+        const float fit = first + last > room ? room / (first + last) : 1.f;
+        pos[0] = from;
+        pos[1] = from + first * fit;
+        pos[2] = to - last * fit;
+        pos[3] = to;
+        tex[0] = 0.f;
+        tex[1] = first / size;
+        tex[2] = 1.f - last / size;
+        tex[3] = 1.f;
+    };
+    NineSlices n;
+    along(min.x, max.x, float(b.left), float(b.right), float(sprite.width), n.x, n.u);
+    // The texture's rows run from the picture's bottom, as the canvas's y does.
+    along(min.y, max.y, float(b.bottom), float(b.top), float(sprite.height), n.y, n.v);
+    return n;
+}
+
+} // namespace
+
 void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
     engine::GameObject& o = t.game_object();
     if (!o.active_self() || o.pending_destroy()) return;
@@ -861,8 +896,18 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
             c.a *= alpha;
             if (c.a > 0 && max.x > min.x && max.y > min.y) {
                 const auto& sprite = image->sprite();
-                use_texture(sprite && !sprite->rgba.empty() ? sprite_texture(sprite) : white_);
-                add_rect(min, max, uv_min, uv_max, c);
+                const bool drawn = sprite && !sprite->rgba.empty();
+                use_texture(drawn ? sprite_texture(sprite) : white_);
+                if (image->type_ == engine::ImageType::sliced && drawn && !sprite->border.empty()) {
+                    const NineSlices n = nine_slices(min, max, *sprite);
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < 3; ++i)
+                            if (n.x[i + 1] > n.x[i] && n.y[j + 1] > n.y[j])
+                                add_rect({n.x[i], n.y[j]}, {n.x[i + 1], n.y[j + 1]}, {n.u[i], n.v[j]},
+                                         {n.u[i + 1], n.v[j + 1]}, c);
+                } else {
+                    add_rect(min, max, uv_min, uv_max, c);
+                }
             }
         }
         add_text(t, screen, alpha);

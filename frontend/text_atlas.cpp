@@ -66,6 +66,10 @@ const TextAtlas::Size& TextAtlas::size(int pixel_size) {
     s.descent = float(descent) * scale;
     s.line_height = float(ascent - descent + gap) * scale;
 
+    // Made in the middle of a frame: whatever the renderer has batched still belongs to the
+    // texture bound before, so that binding comes back after.
+    GLint before = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &before);
     glGenTextures(1, &s.texture);
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -79,6 +83,7 @@ const TextAtlas::Size& TextAtlas::size(int pixel_size) {
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, GLuint(before));
     return s;
 }
 

@@ -9,7 +9,11 @@ Written:
   ui/lock        the lock badge of a locked level
   ui/gun1..5     the five guns of the shop
   ui/on, ui/off  the sound and music indicator states
-  ui/button, ui/panel, ui/coin, ui/star   backgrounds and small icons
+  ui/button, ui/panel   white rounded backgrounds for sliced images, tinted by the image's colour
+  ui/coin, ui/star, ui/knob   small icons
+
+A picture meant to be sliced carries its border (left, bottom, right, top in pixels) in a tEXt
+chunk "border": the corners inside it keep their size at any size of the image.
 """
 
 import math
@@ -20,8 +24,9 @@ import zlib
 OUT = pathlib.Path(__file__).resolve().parent.parent / "content" / "resources"
 
 
-def png(width, height, pixel):
-    """PNG bytes of a picture whose pixel(x, y) gives (r, g, b, a) in 0..255; y from the top."""
+def png(width, height, pixel, texts=()):
+    """PNG bytes of a picture whose pixel(x, y) gives (r, g, b, a) in 0..255; y from the top.
+    `texts` are (keyword, text) pairs written as tEXt chunks before the pixels."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)  # no filter
@@ -32,14 +37,17 @@ def png(width, height, pixel):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    text_chunks = b"".join(chunk(b"tEXt", k.encode("latin-1") + b"\0" + t.encode("latin-1")) for k, t in texts)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + text_chunks +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 
-def write(name, width, height, pixel):
+def write(name, width, height, pixel, border=None):
+    """Writes content/resources/<name>.png; `border` (left, bottom, right, top) marks it for slicing."""
     path = OUT / f"{name}.png"
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(png(width, height, pixel))
+    texts = [("border", ",".join(str(int(b)) for b in border))] if border else []
+    path.write_bytes(png(width, height, pixel, texts))
     print("wrote", path.relative_to(OUT.parent.parent))
 
 
@@ -166,26 +174,43 @@ def switch(on):
     write("ui/on" if on else "ui/off", w, h, pixel)
 
 
+# --- sliced backgrounds ----------------------------------------------------------------------
+# White, so an image's colour tints them; 48 x 48 with a 16-pixel border, so the rounded corners
+# (radius 12) and the bevel sit in the border and the centre is one flat colour to stretch.
+
+SLICE_SIZE, SLICE_BORDER, SLICE_RADIUS = 48, 16, 12
+
+
+def soft(d, width=1.4):
+    """Coverage from a signed distance, blended over `width` pixels: a soft, even edge."""
+    return max(0.0, min(1.0, 0.5 - d / width))
+
+
 def button():
-    w, h = 128, 48
+    """A raised button: a faint darker rim and a darker lip along the bottom, as if lit from above."""
+    n = SLICE_SIZE
 
     def pixel(x, y):
-        a = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 12))
-        shade = 1 - 0.25 * y / h
-        return (46 * shade, 82 * shade, 40 * shade, 235 * a)
+        px, py = x + 0.5, y + 0.5
+        d = rounded_box(px, py, n, n, SLICE_RADIUS)
+        a = soft(d)
+        rim = soft(d + 1.2, 1.0)  # 1 inside the rim, 0 on it
+        lip = soft(rounded_box(px, py + 3.5, n, n, SLICE_RADIUS), 2.0)  # 1 above the lip, 0 on it
+        shade = (0.84 + 0.16 * rim) * (0.8 + 0.2 * lip)
+        return (255 * shade, 255 * shade, 255 * shade, 255 * a)
 
-    write("ui/button", w, h, pixel)
+    write("ui/button", n, n, pixel, border=(SLICE_BORDER,) * 4)
 
 
 def panel():
-    w, h = 128, 128
+    """A backdrop: rounded, flat, with a soft edge."""
+    n = SLICE_SIZE
 
     def pixel(x, y):
-        a = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 16))
-        edge = coverage(-rounded_box(x + 0.5, y + 0.5, w - 6, h - 6, 13))
-        return mix((10, 14, 12, 220 * a), (90, 120, 80, 255 * a), edge * 0.6)
+        a = soft(rounded_box(x + 0.5, y + 0.5, n, n, SLICE_RADIUS))
+        return (255, 255, 255, 255 * a)
 
-    write("ui/panel", w, h, pixel)
+    write("ui/panel", n, n, pixel, border=(SLICE_BORDER,) * 4)
 
 
 def coin():

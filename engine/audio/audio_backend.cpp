@@ -1,6 +1,7 @@
 #include "engine/audio/audio_backend.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
@@ -19,10 +20,25 @@ std::string_view sound_kind_name(SoundKind kind) {
     return "source";
 }
 
+RecordingAudioBackend::RecordingAudioBackend() : ring_(history) {
+    for (PlayedSound& p : ring_) {
+        p.clip.reserve(name_room);
+        p.source.reserve(name_room);
+    }
+    counts_.reserve(32);
+}
+
 void RecordingAudioBackend::voice_started(const Voice& v) {
-    PlayedSound& p = played_.emplace_back();
-    p.clip = v.clip ? v.clip->name : std::string();
-    if (AudioSource* s = v.source.get()) p.source = s->game_object().path();
+    PlayedSound& p = ring_[played_ % history];
+    ++played_;
+    if (v.clip)
+        p.clip.assign(v.clip->name);
+    else
+        p.clip.clear();
+    if (AudioSource* s = v.source.get())
+        s->game_object().write_path(p.source);
+    else
+        p.source.clear();
     p.kind = v.kind;
     p.game_time = v.started_game_time;
     p.real_time = v.started_real_time;
@@ -30,12 +46,22 @@ void RecordingAudioBackend::voice_started(const Voice& v) {
     p.volume = v.volume;
     p.position = v.position;
     p.loop = v.loop;
+    auto it = std::find_if(counts_.begin(), counts_.end(), [&](const ClipCount& c) { return c.clip == p.clip; });
+    if (it == counts_.end()) it = counts_.insert(counts_.end(), ClipCount{p.clip, 0});
+    ++it->times;
 }
 
 void RecordingAudioBackend::voice_stopped(const Voice&) { ++stopped_; }
 
+const PlayedSound& RecordingAudioBackend::recent(std::size_t i) const {
+    if (i >= kept()) throw std::out_of_range("recorded sound " + std::to_string(i) + " of " + std::to_string(kept()));
+    return ring_[(played_ - kept() + i) % history];
+}
+
 std::size_t RecordingAudioBackend::count(std::string_view clip) const {
-    return std::size_t(std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.clip == clip; }));
+    for (const ClipCount& c : counts_)
+        if (c.clip == clip) return c.times;
+    return 0;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // hears about each voice that starts, changes or stops. The window's mixer is one backend; the
 // default one records what played, for tests and headless runs.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,24 +58,40 @@ struct PlayedSound {
     bool loop = false;
 };
 
+// Keeps the last `history` sounds and how often each clip played since the last clear, in
+// storage made up front: a run of any length records in bounded memory, and a sound whose clip
+// played before allocates nothing (names and paths up to `name_room` characters).
 class RecordingAudioBackend : public AudioBackend {
 public:
+    static constexpr std::size_t history = 64;
+    static constexpr std::size_t name_room = 96;
+
+    RecordingAudioBackend();
     void voice_started(const Voice& v) override;
     void voice_stopped(const Voice& v) override;
     void paused_changed(bool paused) override { paused_ = paused; }
 
-    const std::vector<PlayedSound>& played() const noexcept { return played_; }
+    std::size_t played_count() const noexcept { return played_; }        // every sound since the last clear
+    std::size_t kept() const noexcept { return std::min(played_, history); }
+    const PlayedSound& recent(std::size_t i) const;                        // 0 the oldest kept; throws past kept()
+    const PlayedSound* last() const noexcept { return played_ ? &ring_[(played_ - 1) % history] : nullptr; }
     std::size_t count(std::string_view clip) const;
-    const PlayedSound* last() const noexcept { return played_.empty() ? nullptr : &played_.back(); }
     std::size_t stopped() const noexcept { return stopped_; }
     bool paused() const noexcept { return paused_; }
     void clear() noexcept {
-        played_.clear();
+        played_ = 0;
         stopped_ = 0;
+        for (auto& c : counts_) c.times = 0;
     }
 
 private:
-    std::vector<PlayedSound> played_;
+    struct ClipCount {
+        std::string clip;
+        std::size_t times = 0;
+    };
+    std::vector<PlayedSound> ring_; // `history` slots, the next at played_ % history
+    std::vector<ClipCount> counts_;
+    std::size_t played_ = 0;
     std::size_t stopped_ = 0;
     bool paused_ = false;
 };

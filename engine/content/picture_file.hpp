@@ -1,17 +1,24 @@
 #pragma once
-// Pictures from PNG files (stb_image).
+// Pictures from PNG files (stb_image). A picture's slice border travels in the file itself, as
+// a tEXt chunk with the keyword "border" and the text "left,bottom,right,top" in pixels; without
+// one the border is empty.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/sprite.hpp"
 
 namespace engine {
 
-// Throws std::runtime_error naming the file and what is wrong with it. Without pixels only
-// the header is read, for the size.
+// Throws std::runtime_error naming the file and what is wrong with it, a border that is not
+// four whole numbers or does not fit the picture included. Without pixels only the header is
+// decoded, for the size.
 std::shared_ptr<Sprite> load_picture_file(const std::filesystem::path& file, const std::string& name, bool keep_pixels);
+// The text of the first tEXt chunk with this keyword, or false when there is none.
+bool find_png_text(const unsigned char* data, std::size_t size, std::string_view keyword, std::string& text);
+
 std::shared_ptr<Sprite> parse_picture(const unsigned char* data, std::size_t size, const std::string& name, bool keep_pixels);
 
 } // namespace engine

@@ -40,9 +40,24 @@ void GameObject::set_active(bool active) {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->game_object().name() + "/" + p;
+    std::string p;
+    write_path(p);
     return p;
+}
+
+void GameObject::write_path(std::string& out) const {
+    // Measured first, then filled from the end: one size for the whole path.
+    std::size_t length = name_.size();
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) length += t->game_object().name().size() + 1;
+    out.resize(length);
+    std::size_t end = length - name_.size();
+    name_.copy(out.data() + end, name_.size());
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) {
+        const std::string& n = t->game_object().name();
+        out[--end] = '/';
+        end -= n.size();
+        n.copy(out.data() + end, n.size());
+    }
 }
 
 bool GameObject::kept_across_loads() const {

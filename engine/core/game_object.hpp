@@ -37,6 +37,8 @@ public:
     World& world() const noexcept { return *world_; }
     // Names from the root down, joined by '/': how errors and scene references name objects.
     std::string path() const;
+    // The same into `out`, reusing its storage.
+    void write_path(std::string& out) const;
     // Survives scene switches (set on the root of its hierarchy).
     bool kept_across_loads() const;
 

@@ -47,6 +47,12 @@ void write(LogLevel level, std::string_view text) {
     }
     for (LogSink* sink : sinks()) sink->write(level, text);
 }
+
+bool enabled(LogLevel level) {
+    std::lock_guard lock(sinks_mutex());
+    if (sinks().empty()) return level >= LogLevel::warning;
+    return std::any_of(sinks().begin(), sinks().end(), [&](const LogSink* s) { return s->wants(level); });
+}
 } // namespace log
 
 MemoryLogSink::MemoryLogSink() { log::add_sink(this); }

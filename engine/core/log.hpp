@@ -18,12 +18,16 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void write(LogLevel level, std::string_view text) = 0;
+    // Whether lines of this level reach the sink at all (then they need not be composed).
+    virtual bool wants(LogLevel) const { return true; }
 };
 
 namespace log {
 void add_sink(LogSink* sink);
 void remove_sink(LogSink* sink);
 void write(LogLevel level, std::string_view text);
+// Whether a line of this level goes anywhere: a caller that composes its text checks first.
+bool enabled(LogLevel level);
 inline void debug(std::string_view text) { write(LogLevel::debug, text); }
 inline void info(std::string_view text) { write(LogLevel::info, text); }
 inline void warning(std::string_view text) { write(LogLevel::warning, text); }
@@ -61,6 +65,7 @@ class StreamLogSink : public LogSink {
 public:
     explicit StreamLogSink(std::FILE* stream, LogLevel min_level = LogLevel::debug);
     void write(LogLevel level, std::string_view text) override;
+    bool wants(LogLevel level) const override { return level >= min_level_; }
 
 private:
     std::FILE* stream_;

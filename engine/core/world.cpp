@@ -21,6 +21,7 @@ std::size_t next_system_id() {
 } // namespace detail
 
 World::World() : routines_(time_), scenes_(*this) {
+    subtrees_.reserve(64);
     previous_ = current_world;
     current_world = this;
 }
@@ -135,6 +136,27 @@ void World::collect_subtree(GameObject& root, std::vector<GameObject*>& out) con
     for (Transform* c : root.transform_->children_) collect_subtree(c->game_object(), out);
 }
 
+// A subtree listed at the end of subtrees_, for as long as it is walked. The hooks run on it may
+// walk subtrees of their own, which go after it and are gone again before it is read on: so
+// it is read by index, never through a pointer into the shared list.
+class World::Subtree {
+public:
+    Subtree(World& w, GameObject& root) : list_(w.subtrees_), begin_(list_.size()) {
+        w.collect_subtree(root, list_);
+        end_ = list_.size();
+    }
+    ~Subtree() { list_.resize(begin_); }
+    Subtree(const Subtree&) = delete;
+    Subtree& operator=(const Subtree&) = delete;
+
+    std::size_t size() const noexcept { return end_ - begin_; }
+    GameObject& operator[](std::size_t i) const { return *list_[begin_ + i]; }
+
+private:
+    std::vector<GameObject*>& list_;
+    std::size_t begin_, end_;
+};
+
 void World::on_component_attached(Component& c) {
     GameObject& o = c.game_object();
     if (o.under_construction_ || o.pending_destroy_) return;
@@ -204,20 +226,21 @@ void World::reparent(GameObject& o, GameObject* new_parent) {
 }
 
 void World::activate_subtree(GameObject& root) {
-    std::vector<GameObject*> list;
-    collect_subtree(root, list);
-    for (GameObject* o : list) {
-        if (o->pending_destroy_ || o->under_construction_ || !o->active_in_hierarchy()) continue;
+    const Subtree list(*this, root);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        GameObject& o = list[k];
+        if (o.pending_destroy_ || o.under_construction_ || !o.active_in_hierarchy()) continue;
         // By index: a hook may add components to its own object.
-        for (std::size_t i = 1; i < o->components_.size(); ++i) bring_to_life(*o->components_[i]);
+        for (std::size_t i = 1; i < o.components_.size(); ++i) bring_to_life(*o.components_[i]);
     }
 }
 
 void World::deactivate_subtree(GameObject& root) {
-    std::vector<GameObject*> list;
-    collect_subtree(root, list);
-    for (GameObject* o : list)
-        for (std::size_t i = 1; i < o->components_.size(); ++i) go_dead(*o->components_[i]);
+    const Subtree list(*this, root);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        GameObject& o = list[k];
+        for (std::size_t i = 1; i < o.components_.size(); ++i) go_dead(*o.components_[i]);
+    }
 }
 
 void World::bring_to_life(Component& c) {
@@ -410,11 +433,15 @@ void World::step(double real_seconds) {
     }
 
     if (overlay_enabled_) {
-        for (GameObject* o : objects())
+        // In place, by index: objects made by an on_gui join the overlay from the next frame.
+        for (std::size_t k = 0, n = objects_.size(); k < n; ++k) {
+            GameObject* o = objects_[k].get();
+            if (!o) continue;
             for (std::size_t i = 1; i < o->components_.size(); ++i) {
                 Component& c = *o->components_[i];
                 if (c.live_) guarded(c, "on_gui", [&] { c.on_gui(); });
             }
+        }
     }
 
     end_of_frame();
@@ -472,14 +499,13 @@ void World::destroy_roots_now(bool spare_kept) {
 }
 
 void World::destroy_now(GameObject& root, bool linked) {
-    std::vector<GameObject*> list;
-    collect_subtree(root, list);
-    for (GameObject* o : list) o->pending_destroy_ = true;
-    for (GameObject* o : list)
-        for (std::size_t i = 1; i < o->components_.size(); ++i) go_dead(*o->components_[i]);
-    for (GameObject* o : list)
-        for (std::size_t i = 1; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
+    const Subtree list(*this, root);
+    for (std::size_t k = 0; k < list.size(); ++k) list[k].pending_destroy_ = true;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        for (std::size_t i = 1; i < list[k].components_.size(); ++i) go_dead(*list[k].components_[i]);
+    for (std::size_t k = 0; k < list.size(); ++k)
+        for (std::size_t i = 1; i < list[k].components_.size(); ++i) {
+            Component& c = *list[k].components_[i];
             if (c.created_) guarded(c, "on_destroyed", [&] { c.on_destroyed(); });
         }
 
@@ -492,8 +518,8 @@ void World::destroy_now(GameObject& root, bool linked) {
     }
     t.parent_ = nullptr;
 
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        GameObject* o = *it;
+    for (std::size_t k = list.size(); k-- > 0;) {
+        GameObject* o = &list[k];
         for (auto& c : o->components_) forget_start(*c);
         if (o->under_construction_)
             std::erase(constructed_, o);

@@ -132,6 +132,7 @@ private:
     void end_of_frame();
     void destroy_component_now(Component& c);
     void collect_subtree(GameObject& root, std::vector<GameObject*>& out) const;
+    class Subtree;
     void compact();
     void report(Component& c, const char* hook, std::exception_ptr e);
 
@@ -150,7 +151,8 @@ private:
     std::vector<Ref<Object>> destroy_queue_;
     std::vector<TimedDestroy> timed_destroys_;
     std::vector<GameObject*> constructed_;
-    std::vector<GameObject*> scratch_;
+    // The subtrees being walked, innermost last (see Subtree): kept, so walking allocates nothing.
+    std::vector<GameObject*> subtrees_;
     int construction_depth_ = 0;
     bool holes_ = false;
     bool overlay_enabled_ = false;

@@ -42,7 +42,8 @@ void UIManager::Show(SCREEN_NAME sName) {
     CurrentScreen = found->Name;
     if (UIScreen* last = GetUI(LastScreen)) last->HideScreen();
     found->game_object().set_active(true);
-    engine::log::debug(std::string("Screen shown: ") + screen_name_text(sName));
+    if (engine::log::enabled(engine::LogLevel::debug))
+        engine::log::debug(std::string("Screen shown: ") + screen_name_text(sName));
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -295,7 +296,28 @@ TEST_F(Render, MainMenuButtonsAreWhereTheirRectanglesSay) {
     World& world = session.world();
     world.system<UiSystem>().set_screen_size(W, H);
     session.run_for(5.0); // past the splash into the menu
-    check_buttons(world, draw(world));
+    world.find_object("Canvas/GDPR")->set_active(false); // the consent prompt would cover it
+    const Picture p = draw(world);
+    check_buttons(world, p);
+    // Their pictures are sliced and rounded: a corner pixel shows the backdrop, as a pixel
+    // beside the button does, while a little way in the button's colour shows.
+    int rounded = 0;
+    for (Button* b : world.find_all<Button>()) {
+        auto* image = b->game_object().get_component<Image>();
+        auto* rect = dynamic_cast<RectTransform*>(&b->transform());
+        if (!image || !image->is_active_and_enabled() || !rect || image->type_ != ImageType::sliced) continue;
+        const Rect r = rect->screen_rect({float(W), float(H)});
+        const int x = int(std::round(r.x)), bottom = H - 1 - int(std::round(r.y)), middle = H - 1 - int(r.y + r.height / 2);
+        if (x < 4 || r.y < 1 || r.width < 40 || r.height < 40) continue;
+        const Rgb beside = p.at(x - 3, middle), corner = p.at(x, bottom), inside = p.at(x + 6, middle);
+        const std::string name = b->game_object().name();
+        EXPECT_NEAR(corner.r, beside.r, 6) << name;
+        EXPECT_NEAR(corner.g, beside.g, 6) << name;
+        EXPECT_NEAR(corner.b, beside.b, 6) << name;
+        EXPECT_GT(std::abs(inside.g - beside.g) + std::abs(inside.r - beside.r), 20) << name;
+        ++rounded;
+    }
+    EXPECT_GE(rounded, 6) << "the six menu items at least";
 }
 
 TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
@@ -317,6 +339,99 @@ TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
         o.add_component<Button>();
     }
     EXPECT_EQ(check_buttons(world, draw(world)), 5);
+}
+
+// A rounded picture, 24 x 24 with corners of radius 8 and a border of 8: sliced over a wide
+// rectangle its corners keep their size; stretched, they grow with it.
+TEST_F(Render, SlicedPicturesKeepTheirCornersAtEverySize) {
+    auto rounded = std::make_shared<Sprite>();
+    rounded->name = "rounded";
+    rounded->width = rounded->height = 24;
+    rounded->border = {8, 8, 8, 8};
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float dx = std::max(std::abs(float(x) + 0.5f - 12.f) - 4.f, 0.f);
+            const float dy = std::max(std::abs(float(y) + 0.5f - 12.f) - 4.f, 0.f);
+            const bool inside = std::hypot(dx, dy) <= 8.f;
+            rounded->rgba.insert(rounded->rgba.end(), {255, 255, 255, static_cast<unsigned char>(inside ? 255 : 0)});
+        }
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
+    auto& back_rect = static_cast<RectTransform&>(back.transform());
+    back_rect.anchor_min = {0, 0};
+    back_rect.anchor_max = {1, 1};
+    back_rect.size_delta = {0, 0};
+    back.add_component<Image>().set_color({0, 0, 0, 1});
+    // Lower-left corners at whole pixels, from the top left of the screen.
+    auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, ImageType type, bool picture) {
+        GameObject& o = world.create_object(name, &canvas.transform(), true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = r.anchor_max = r.pivot = {0, 1};
+        r.size_delta = size;
+        r.set_anchored_position({at.x, -at.y});
+        auto& i = o.add_component<Image>();
+        i.set_color({0.9f, 0.3f, 0.2f, 1});
+        i.type_ = type;
+        if (picture) i.set_sprite(rounded);
+    };
+    image("Sliced", {100, 100}, {240, 120}, ImageType::sliced, true);
+    image("Stretched", {400, 100}, {240, 120}, ImageType::simple, true);
+    image("Plain", {700, 100}, {240, 120}, ImageType::sliced, false);
+    image("Small", {100, 300}, {12, 12}, ImageType::sliced, true);
+    const Picture p = draw(world);
+    // Lit: the image's colour shows; clear: the black backdrop does. Points are pixels in from
+    // an image's lower-left corner.
+    const auto lit = [&](int left, int bottom_y, int in_x, int in_y) {
+        const Rgb c = p.at(left + in_x, bottom_y - in_y);
+        return c.r > 200 && c.g > 50 && c.g < 110;
+    };
+    const auto clear = [&](int left, int bottom_y, int in_x, int in_y) {
+        return p.at(left + in_x, bottom_y - in_y).brightness() < 30;
+    };
+    // Rows from the top: an image at y = 100 of height 120 has its bottom row at 219.
+    EXPECT_TRUE(clear(100, 219, 0, 0)) << "the sliced corner is round";
+    EXPECT_TRUE(clear(100, 219, 239, 119)) << "the opposite corner too";
+    EXPECT_TRUE(lit(100, 219, 6, 6)) << "and only 8 pixels wide";
+    EXPECT_TRUE(lit(100, 219, 0, 60)) << "its left edge is straight";
+    EXPECT_TRUE(lit(100, 219, 120, 0)) << "its bottom edge too";
+    EXPECT_TRUE(lit(100, 219, 120, 60)) << "its centre is filled";
+    EXPECT_TRUE(clear(400, 219, 6, 6)) << "the stretched corner grows with the rectangle";
+    EXPECT_TRUE(lit(400, 219, 120, 60));
+    EXPECT_TRUE(lit(700, 219, 0, 0)) << "without a picture an image fills its rectangle";
+    // Smaller than its two borders: the corners shrink to fit, and still meet.
+    EXPECT_TRUE(clear(100, 311, 0, 0));
+    EXPECT_TRUE(lit(100, 311, 6, 6));
+    EXPECT_TRUE(clear(100, 311, 12, 0)) << "nothing beyond the rectangle";
+}
+
+// A text in a size not drawn before makes its glyphs mid-frame; what was batched before it
+// still draws with its own texture.
+TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
+    auto& r = static_cast<RectTransform&>(back.transform());
+    r.anchor_min = {0, 0};
+    r.anchor_max = {1, 1};
+    r.size_delta = {0, 0};
+    back.add_component<Image>().set_color({0.2f, 0.6f, 0.3f, 1});
+    auto& label = world.create_object("Label", &canvas.transform(), true).add_component<Text>();
+    label.set_text("Hello");
+    label.set_font_size(37);
+    const Picture p = draw(world);
+    for (auto [x, y] : {std::pair{10, 10}, {W / 2, H - 10}, {W - 10, H / 2}}) {
+        EXPECT_NEAR(p.at(x, y).r, 51, 3) << x << "," << y;
+        EXPECT_NEAR(p.at(x, y).g, 153, 3) << x << "," << y;
+    }
 }
 
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
@@ -370,7 +485,7 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
     session.run_for(1.0);
     ASSERT_EQ(world.scenes().current_index(), 2);
     const Picture p = draw(world);
-    EXPECT_TRUE(sky_like(p.at(W / 2, 10)));
+    EXPECT_TRUE(sky_like(p.at(W / 4, 10))) << "beside the advert banner at the top";
     EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
     EXPECT_GT(renderer->last_frame().meshes, 20) << "the rifle and the animals";
     EXPECT_GT(renderer->last_frame().scenery, 0);

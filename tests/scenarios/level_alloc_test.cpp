@@ -1,5 +1,5 @@
 // Steady frames of a level being played allocate nothing: the animals moving, the countdown,
-// the overlay's readouts, bullets in flight.
+// the overlay's readouts, bullets in flight; nor do a player's presses on the overlay.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,13 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "shooting/bullet.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/press.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
 
 namespace {
@@ -32,6 +39,85 @@ TEST(LevelAllocations, SteadyFramesOfTheHuntAllocateNothing) {
     test_support::AllocationCounter counter;
     session.run_for(2.0); // a countdown tick among them
     EXPECT_EQ(counter.count(), 0u);
+}
+
+// What a player's fingers do on the overlay, once each has been done: pausing and resuming
+// through the buttons, dragging the zoom slider, dragging the look pad; all with the window's
+// overlay pass running (the look pad draws its knob from on_gui).
+TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(3);
+    engine::World& w = session.world();
+    w.set_overlay_enabled(true);
+    session.run_for(2.0);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) session.step();
+    };
+    auto button = [&](const char* path) -> engine::Button& {
+        engine::GameObject* o = w.find_object(path);
+        if (!o || !o->get_component<engine::Button>()) throw std::runtime_error(std::string("no button ") + path);
+        return *o->get_component<engine::Button>();
+    };
+    engine::Slider& zoom = *w.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<engine::Slider>();
+    game::SCREEN_NAME paused_on = game::SCREEN_NAME::GAME_PLAY;
+    auto pause_and_resume = [&] {
+        engine::press(button("Canvas/GamePlay/PauseButton"));
+        frames(2);
+        paused_on = game::GameManager::UI->CurrentScreen;
+        engine::press(button("Canvas/Pause/Resume"));
+        frames(2);
+    };
+    auto zoom_to = [&](float value) {
+        engine::drag_slider(zoom, value);
+        frames(2);
+    };
+    auto look_around = [&] {
+        engine::Input& input = w.system<engine::Input>();
+        const int id = input.free_touch_id();
+        glm::vec2 at{300, 360};
+        input.inject(engine::InputEvent::touch_down(id, at));
+        for (int i = 0; i < 30; ++i) {
+            at.x += 4;
+            input.inject(engine::InputEvent::touch_move(id, at));
+            session.step();
+        }
+        input.inject(engine::InputEvent::touch_up(id, at));
+        frames(2);
+    };
+    // Once each first: the first press of a control may fill caches.
+    pause_and_resume();
+    zoom_to(0);
+    zoom_to(3);
+    look_around();
+    const float yaw = game::GameManager::player->transform().euler_angles().y;
+    const std::size_t clicks = w.system<engine::AudioSystem>().recorder()->count("sounds/click");
+
+    std::size_t pausing, zooming, looking;
+    {
+        test_support::AllocationCounter counter;
+        pause_and_resume();
+        pausing = counter.count();
+    }
+    EXPECT_EQ(paused_on, game::SCREEN_NAME::PAUSE);
+    EXPECT_EQ(game::GameManager::UI->CurrentScreen, game::SCREEN_NAME::GAME_PLAY);
+    EXPECT_EQ(w.system<engine::AudioSystem>().recorder()->count("sounds/click"), clicks + 2);
+    {
+        test_support::AllocationCounter counter;
+        zoom_to(1);
+        zooming = counter.count();
+    }
+    EXPECT_FLOAT_EQ(zoom.value(), 1.f);
+    EXPECT_TRUE(w.find_object("Canvas/GamePlay/ScopeOverlay")->active_self()) << "zoomed in";
+    {
+        test_support::AllocationCounter counter;
+        look_around();
+        looking = counter.count();
+    }
+    EXPECT_NE(game::GameManager::player->transform().euler_angles().y, yaw) << "the drag turned the view";
+    EXPECT_FALSE(w.system<engine::Gui>().quads().empty()) << "the look pad drew its knob";
+    EXPECT_EQ(pausing, 0u);
+    EXPECT_EQ(zooming, 0u);
+    EXPECT_EQ(looking, 0u);
 }
 
 } // namespace

@@ -3,12 +3,20 @@
 #include <cstdlib>
 #include <new>
 
+// Every counted allocation passes here: `break brannoch_counted_allocation` in gdb shows who.
+extern "C" __attribute__((noinline)) void brannoch_counted_allocation() { asm volatile(""); }
+
 namespace {
 thread_local bool armed = false;
 thread_local std::size_t allocations = 0;
 
+void count_one() {
+    ++allocations;
+    brannoch_counted_allocation();
+}
+
 void* counted(std::size_t size) {
-    if (armed) ++allocations;
+    if (armed) count_one();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -17,7 +25,7 @@ void* counted(std::size_t size) {
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (armed) ++allocations;
+    if (armed) count_one();
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

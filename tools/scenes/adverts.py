@@ -12,7 +12,7 @@ Everything is found by path or by component type, so the pages may be laid out a
 
 import functools
 
-from .common import FULL, rect, text
+from .common import FULL, PANEL_PICTURE, rect, rounded, text
 
 # Our own configured values: no real ad network knows them.
 APP_ID = "brannoch-app-1"
@@ -65,7 +65,7 @@ def _component(obj, kind):
 
 def _button(name, label, bindings, pos, size=(300, 64), color=(0.18, 0.32, 0.16, 0.95), extra=None,
             anchor=(0.5, 0.5)):
-    components = [{"type": "Image", "fields": {"color": list(color)}},
+    components = [{"type": "Image", "fields": rounded(color)},
                   {"type": "Button", "fields": {"on_click": bindings}}]
     components += extra or []
     return {"name": name, "rect": rect(pos, size, anchors=(anchor, anchor), pivot=anchor), "components": components,
@@ -73,8 +73,10 @@ def _button(name, label, bindings, pos, size=(300, 64), color=(0.18, 0.32, 0.16,
 
 
 def _panel(name, children, size=(0, 0), anchors=FULL, active=True, color=(0.05, 0.07, 0.05, 0.92)):
+    # A shade over the whole screen stays square; a dialogue is rounded.
+    fields = {"color": list(color)} if anchors == FULL else rounded(color, PANEL_PICTURE)
     return {"name": name, "active": active, "rect": rect(size=size, anchors=anchors),
-            "components": [{"type": "Image", "fields": {"color": list(color)}}], "children": children}
+            "components": [{"type": "Image", "fields": fields}], "children": children}
 
 
 def advert_components(scene_name):

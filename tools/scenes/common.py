@@ -4,6 +4,18 @@ SCREEN = {"MAIN_MENU": 0, "SELECTION_MENU": 1, "GAME_PLAY": 2, "PAUSE": 3, "GAME
           "LEVEL_COMPLETE": 5, "LEVEL_SELECTION": 6, "SETTINGS": 7, "LOADING": 8, "MODE_SELECTION": 9}
 
 
+# Buttons and panels are drawn from white rounded pictures (tools/make_pictures.py), sliced so
+# their corners keep their size at any size of the control, and tinted by the image's colour.
+BUTTON_PICTURE = "ui/button"
+PANEL_PICTURE = "ui/panel"
+SLICED = 1  # ImageType
+
+
+def rounded(color, picture=BUTTON_PICTURE, **fields):
+    """The fields of an Image drawing `picture` sliced, tinted by `color`."""
+    return {"sprite": picture, "type": SLICED, "color": list(color), **fields}
+
+
 def rect(pos=(0, 0), size=(0, 0), anchors=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 0.5)):
     return {"anchored_position": list(pos), "size": list(size), "anchor_min": list(anchors[0]),
             "anchor_max": list(anchors[1]), "pivot": list(pivot)}
@@ -23,7 +35,7 @@ def button(name, label, target, handler, pos, size=(260, 70), arg=None):
     if arg is not None:
         binding["arg"] = arg
     return {"name": name, "rect": rect(pos, size),
-            "components": [{"type": "Image", "fields": {"color": [0.18, 0.32, 0.16, 0.9]}},
+            "components": [{"type": "Image", "fields": rounded([0.18, 0.32, 0.16, 0.9])},
                            {"type": "Button", "fields": {"on_click": [binding]}}],
             "children": [text("Label", label, size=size, font=26)]}
 
@@ -109,14 +121,14 @@ def picture(name, sprite, area, color=(1, 1, 1, 1), active=True, children=None):
 def panel(name, area, children, color=PANEL_COLOUR, active=True, components=None):
     """A backdrop that takes the touches falling on it, so nothing under it is pressed."""
     return {"name": name, "active": active, "rect": box(*area),
-            "components": [{"type": "Image", "fields": {"color": list(color)}}] + (components or []),
+            "components": [{"type": "Image", "fields": rounded(color, PANEL_PICTURE)}] + (components or []),
             "children": children}
 
 
 def control(name, words, area, on_click, font=24, color=BUTTON_COLOUR, active=True, children=None, components=None):
     """A button in fractions of its parent, its caption as child 0."""
     return {"name": name, "active": active, "rect": box(*area),
-            "components": [{"type": "Image", "fields": {"color": list(color)}},
+            "components": [{"type": "Image", "fields": rounded(color)},
                            {"type": "Button", "fields": {"on_click": list(on_click)}}] + (components or []),
             "children": [label("Label", words, font=font)] + (children or [])}
 

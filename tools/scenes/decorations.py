@@ -3,7 +3,7 @@ generator builds: a typed briefing on the overlay, a blinking fire hint, a typed
 game-over screen, the camera shake on every shot and the deer's calls. Each finds its place by
 name and leaves the scene alone when the place is not there."""
 
-from .common import rect, text
+from .common import PANEL_PICTURE, rect, rounded, text
 
 CALLS = [f"sounds/deer_call_{i}" for i in (1, 2, 3)]
 
@@ -28,7 +28,7 @@ def briefing():
     ]
     panel["children"] = [
         {"name": "OK", "active": False, "rect": rect((0, -60), (140, 50)),
-         "components": [{"type": "Image", "fields": {"color": [0.18, 0.32, 0.16, 0.9]}},
+         "components": [{"type": "Image", "fields": rounded([0.18, 0.32, 0.16, 0.9])},
                         {"type": "Button", "fields": {"on_click": [
                             {"target": "Canvas/GamePlay/Briefing", "handler": "ItsDestroyTime"}]}}],
          "children": [text("Label", "OK", size=(140, 50), font=24)]},
@@ -40,7 +40,7 @@ def fire_hint():
     """Blinks above the fire button for the first eight seconds, then removes itself."""
     return {"name": "FireHint", "rect": rect((-185, 200), (200, 44), ((1, 0), (1, 0))),
             "components": [
-                {"type": "Image", "fields": {"color": [1, 0.85, 0.4, 0.2], "raycast_target": False}},
+                {"type": "Image", "fields": rounded([1, 0.85, 0.4, 0.2], PANEL_PICTURE, raycast_target=False)},
                 {"type": "ColorTweenUI", "fields": {"fromValue": [1, 0.85, 0.4, 0.15], "toValue": [1, 0.85, 0.4, 0.7],
                                                     "tweeningTime": 0.6, "loopType": 2, "easeType": 14}},
                 # A tween that only keeps time: when it ends it tells the hint to go.

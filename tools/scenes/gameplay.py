@@ -41,7 +41,7 @@ def gameplay_scene():
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
          ]},
         pinned({"name": "EnemiesCountFrame",
-                "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}],
+                "components": [{"type": "Image", "fields": rounded([0, 0, 0, 0.5], PANEL_PICTURE)}],
                 "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
     ] + hunt_controls() + [
         pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),

@@ -5,7 +5,7 @@ zoom slider, fire button and readouts."""
 import json
 import pathlib
 
-from .common import FULL, button, rect, text
+from .common import FULL, PANEL_PICTURE, button, rect, rounded, text
 
 RESOURCES = pathlib.Path(__file__).resolve().parent.parent.parent / "content" / "resources"
 
@@ -140,7 +140,7 @@ def zoom_slider():
     """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
     return pinned({"name": "ZoomingSlider",
             "components": [
-                {"type": "Image", "fields": {"color": [0.85, 0.85, 0.8, 0.35]}},
+                {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
                     "min_value": 0, "max_value": 3, "whole_numbers": False, "direction": 2, "value": 3,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
@@ -149,7 +149,7 @@ def zoom_slider():
                 {"name": "Handle Slide Area", "rect": rect(anchors=((0, 0), (1, 1))),
                  "children": [
                      {"name": "Handle", "rect": rect((0, 0), (64, 40)),
-                      "components": [{"type": "Image", "fields": {"color": [0.85, 0.75, 0.4, 0.95]}}],
+                      "components": [{"type": "Image", "fields": rounded([0.85, 0.75, 0.4, 0.95])}],
                       "children": [text("Label", "2x", size=(64, 40), font=22)]},
                  ]},
             ]}, "right", (-38, -50), (44, 320))

@@ -64,7 +64,7 @@ def indicator(name, words, area, handler):
     path = SETTINGS + "/" + name
     return {"name": name, "rect": box(*area),
             "components": [
-                {"type": "Image", "fields": {"color": BUTTON_COLOUR}},
+                {"type": "Image", "fields": rounded(BUTTON_COLOUR)},
                 {"type": "Toggle", "fields": {"is_on": True, "on_value_changed": [
                     bind(SETTINGS, handler), bind(path + "/Light", "OnToggleSet")]}},
                 {"type": "SettingsItem", "fields": {"normalSprite": "ui/on", "selectedSprite": "ui/off",
@@ -162,7 +162,7 @@ def level_button(n):
     w, h = 0.055, 0.07
     return {"name": str(n), "rect": box(cx - w, cy - h, cx + w, cy + h),
             "components": [
-                {"type": "Image", "fields": {"color": BUTTON_COLOUR}},
+                {"type": "Image", "fields": rounded(BUTTON_COLOUR)},
                 {"type": "Button", "fields": {"on_click": [bind(LEVEL_PAGE, "OnLevelButton", n)]}},
                 {"type": "LevelItem"},
             ],
@@ -203,13 +203,13 @@ def level_selection():
 def gun_panel(n, name, note):
     owned = n == 1
     return {"name": f"Gun {n}", "active": n == 1, "rect": box(0.2, 0.2, 0.8, 0.84),
-            "components": [{"type": "Image", "fields": {"color": PANEL_COLOUR}}],
+            "components": [{"type": "Image", "fields": rounded(PANEL_COLOUR, PANEL_PICTURE)}],
             "children": [
                 # Child 2 the equip control (its child 0 the label), child 3 the buy control.
                 picture("Picture", f"ui/gun{n}", (0.1, 0.42, 0.9, 0.9), color=(0.85, 0.85, 0.8, 1)),
                 label("About", f"{name}\n{note}", (0.05, 0.22, 0.95, 0.42), font=22),
                 {"name": "Equip", "active": owned, "rect": box(0.3, 0.04, 0.7, 0.2),
-                 "components": [{"type": "Image", "fields": {"color": BUTTON_COLOUR}},
+                 "components": [{"type": "Image", "fields": rounded(BUTTON_COLOUR)},
                                 {"type": "Button", "fields": {"on_click": [bind(SHOP, "OnEquipButton")]}}],
                  "children": [label("Label", "EQUIPPED" if owned else "EQUIP", font=24)]},
                 control("Buy", f"Buy  {2000 * n}", (0.3, 0.04, 0.7, 0.2), [bind(SHOP, "OnBuyButton")],

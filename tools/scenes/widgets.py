@@ -30,7 +30,7 @@ def slide_up(time=0.45, ease=EASE_OUT_QUAD):
 def widget_button(name, label, pos, size=(300, 64)):
     # The widgets add their click listeners themselves: no bindings here.
     return {"name": name, "rect": rect(pos, size),
-            "components": [{"type": "Image", "fields": {"color": [0.22, 0.4, 0.2, 1]}},
+            "components": [{"type": "Image", "fields": rounded([0.22, 0.4, 0.2, 1])},
                            {"type": "Button"}],
             "children": [text("Label", label, size=size, font=26)]}
 
@@ -38,7 +38,7 @@ def widget_button(name, label, pos, size=(300, 64)):
 def panel(name, kind, title, size, tweens, fields, children):
     return {"template": {
         "name": name, "rect": rect(size=size),
-        "components": [{"type": "Image", "fields": {"color": PANEL_COLOR}},
+        "components": [{"type": "Image", "fields": rounded(PANEL_COLOR, PANEL_PICTURE)},
                        {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True}},
                        {"type": "WidgetTween", "fields": {"TweenData": tweens}},
                        {"type": kind, "fields": fields}],

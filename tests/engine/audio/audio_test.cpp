@@ -35,8 +35,8 @@ TEST_F(Sound, PlaysForItsLengthOverThePitchAndRecordsIt) {
     gun.pitch = 2.f;
     gun.volume = 0.8f;
     gun.play();
-    ASSERT_EQ(played.played().size(), 1u);
-    const PlayedSound& p = played.played()[0];
+    ASSERT_EQ(played.played_count(), 1u);
+    const PlayedSound& p = played.recent(0);
     EXPECT_EQ(p.clip, "shot");
     EXPECT_EQ(p.source, "Gun");
     EXPECT_EQ(p.kind, SoundKind::source);
@@ -49,6 +49,36 @@ TEST_F(Sound, PlaysForItsLengthOverThePitchAndRecordsIt) {
     run(0.05);
     EXPECT_FALSE(gun.is_playing());
     EXPECT_EQ(played.stopped(), 1u);
+}
+
+// A run of any length records in bounded memory: the last sounds stay, with where they came
+// from, and every clip's count is whole.
+TEST_F(Sound, TheRecordKeepsTheLastSoundsAndEveryClipsCount) {
+    GameObject& rig = world.create_object("Player");
+    GameObject& gun = world.create_object("Gun 1", &rig.transform());
+    auto& s = gun.add_component<AudioSource>();
+    auto bolt = make_tone("sounds/bolt", 220, 0.1);
+    const std::size_t n = RecordingAudioBackend::history + 10;
+    for (std::size_t i = 0; i < n; ++i) {
+        s.clip = i % 2 ? bolt : shot;
+        s.play();
+        run(frame);
+    }
+    EXPECT_EQ(played.played_count(), n);
+    EXPECT_EQ(played.kept(), RecordingAudioBackend::history);
+    EXPECT_EQ(played.count("shot"), n / 2);
+    EXPECT_EQ(played.count("sounds/bolt"), n / 2);
+    EXPECT_EQ(played.count("sounds/none"), 0u);
+    EXPECT_NEAR(played.recent(0).game_time, 10 * frame, 1e-9) << "the first ten made room";
+    EXPECT_EQ(played.recent(0).clip, "shot");
+    EXPECT_EQ(played.last(), &played.recent(played.kept() - 1));
+    EXPECT_EQ(played.last()->clip, "sounds/bolt");
+    EXPECT_EQ(played.last()->source, "Player/Gun 1");
+    EXPECT_THROW(played.recent(played.kept()), std::out_of_range);
+    played.clear();
+    EXPECT_EQ(played.kept(), 0u);
+    EXPECT_EQ(played.last(), nullptr);
+    EXPECT_EQ(played.count("shot"), 0u);
 }
 
 TEST_F(Sound, RunsOnRealTimeWhateverTheTimeScale) {

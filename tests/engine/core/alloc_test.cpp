@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/engine.hpp"
 #include "tests/support/alloc_counter.hpp"
 
@@ -44,6 +45,45 @@ TEST(Allocations, SteadyFramesOfComponentsAndRoutinesAllocateNothing) {
     EXPECT_EQ(count, 0u);
     EXPECT_GT(waiters[0]->wakes, 90);
     EXPECT_GT(waiters[9]->wakes, 2);
+}
+
+struct Painter : Component {
+    int painted = 0;
+    void on_gui() override { ++painted; }
+};
+
+// Showing and hiding a page of nested objects, the overlay pass and a sound played again and
+// again (past what the recording keeps): all in storage kept from the first time.
+TEST(Allocations, ShowingPagesTheOverlayAndRepeatedSoundsAllocateNothing) {
+    World world;
+    world.set_overlay_enabled(true);
+    GameObject& page = world.create_object("Page");
+    for (int i = 0; i < 20; ++i) {
+        GameObject& row = world.create_object("Row", &page.transform());
+        row.add_component<Ticker>();
+        world.create_object("Label", &row.transform()).add_component<Painter>();
+    }
+    GameObject& menu = world.create_object("Main Menu Buttons");
+    GameObject& speaker = world.create_object("Play the first level", &menu.transform());
+    auto& click = speaker.add_component<AudioSource>();
+    click.clip = make_tone("sounds/a click with a long resource name", 900, 0.01);
+    auto round = [&] {
+        page.set_active(false);
+        world.step(1.0 / 60.0);
+        page.set_active(true);
+        click.play();
+        world.step(1.0 / 60.0);
+    };
+    round();
+    std::size_t count;
+    {
+        test_support::AllocationCounter counter;
+        for (int i = 0; i < 100; ++i) round();
+        count = counter.count();
+    }
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(world.system<AudioSystem>().recorder()->count("sounds/a click with a long resource name"), 101u);
+    EXPECT_EQ(world.find_first<Painter>()->painted, 101);
 }
 
 } // namespace

@@ -180,4 +180,76 @@ TEST_F(LifeCycle, FindFirstSkipsInactiveAndTagsFindActiveOnly) {
     EXPECT_EQ(world.find_with_tag("Nothing"), nullptr);
 }
 
+// Hooks that show or hide other objects while a subtree is being walked: the walk goes on with
+// the rest of its own subtree, in hierarchy order, after the inner one.
+TEST_F(LifeCycle, HooksThatShowOrHideOthersMidWalkKeepTheOrder) {
+    struct Opener : Component {
+        GameObject* on_enable = nullptr;  // shown when this is enabled
+        GameObject* on_destroy = nullptr; // hidden when this is destroyed
+        void on_enabled() override {
+            if (on_enable) on_enable->set_active(true);
+        }
+        void on_destroyed() override {
+            if (on_destroy) on_destroy->set_active(false);
+        }
+    };
+    GameObject& panel = world.create_object("q");
+    panel.add_component<Recorder>(journal, "q");
+    make("q1", &panel.transform());
+    panel.set_active(false);
+    GameObject& page = world.create_object("p");
+    page.set_active(false);
+    page.add_component<Recorder>(journal, "p");
+    Recorder& p1 = make("p1", &page.transform());
+    auto& opener = p1.game_object().add_component<Opener>();
+    opener.on_enable = &panel;
+    opener.on_destroy = &panel;
+    make("p11", &p1.transform());
+    make("p2", &page.transform());
+    for (auto* r : world.find_all<Recorder>(true)) r->record_frames = false;
+    journal.clear();
+
+    page.set_active(true);
+    EXPECT_EQ(journal.events, (Events{"p:created", "p:enabled", "p1:created", "p1:enabled", "q:enabled", "q1:enabled",
+                                      "p11:created", "p11:enabled", "p2:created",
+                                      "p2:enabled"}));
+    world.step(frame);
+    journal.clear();
+    world.destroy(page);
+    world.step(frame);
+    EXPECT_EQ(journal.events, (Events{"p:disabled", "p1:disabled", "p11:disabled", "p2:disabled", "p:destroyed",
+                                      "p1:destroyed", "q:disabled", "q1:disabled", "p11:destroyed", "p2:destroyed"}));
+    EXPECT_EQ(world.objects().size(), 2u) << "the panel stays";
+}
+
+// The overlay pass walks the objects in creation order; what an on_gui makes joins it from the
+// next frame.
+TEST_F(LifeCycle, TheOverlayPassRunsInCreationOrderAndNewObjectsJoinNextFrame) {
+    struct Painter : Component {
+        Journal* journal = nullptr;
+        std::string label;
+        bool spawn = false;
+        void on_gui() override {
+            journal->events.push_back(label + ":gui");
+            if (!spawn) return;
+            spawn = false;
+            auto& p = world().create_object(label + "+").add_component<Painter>();
+            p.journal = journal;
+            p.label = label + "+";
+        }
+    };
+    for (const char* name : {"a", "b"}) {
+        auto& p = world.create_object(name).add_component<Painter>();
+        p.journal = &journal;
+        p.label = name;
+        p.spawn = std::string(name) == "a";
+    }
+    world.step(frame);
+    EXPECT_TRUE(journal.events.empty()) << "no overlay pass until the window turns it on";
+    world.set_overlay_enabled(true);
+    world.step(frame);
+    world.step(frame);
+    EXPECT_EQ(journal.events, (Events{"a:gui", "b:gui", "a:gui", "b:gui", "a+:gui"}));
+}
+
 } // namespace
