@@ -829,8 +829,15 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     if (auto* gui = world.find_system<engine::Gui>())
         for (const engine::Gui::Quad& q : gui->quads()) {
             const glm::vec2 min{q.rect.x, screen.y - q.rect.y - q.rect.height};
-            use_texture(q.sprite && !q.sprite->rgba.empty() ? sprite_texture(q.sprite) : white_);
-            add_rect(min, min + glm::vec2(q.rect.width, q.rect.height), {0, 0}, {1, 1}, q.color.vec());
+            const glm::vec2 max = min + glm::vec2(q.rect.width, q.rect.height);
+            if (q.sprite && !q.sprite->rgba.empty()) {
+                const SpriteTexture& entry = sprite_entry(q.sprite);
+                use_texture(entry.texture);
+                add_picture(min, max, entry, q.color.vec());
+            } else {
+                use_texture(white_);
+                add_rect(min, max, {0, 0}, {1, 1}, q.color.vec());
+            }
         }
     flush();
     glBindVertexArray(0);
@@ -905,6 +912,8 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
                             if (n.x[i + 1] > n.x[i] && n.y[j + 1] > n.y[j])
                                 add_rect({n.x[i], n.y[j]}, {n.x[i + 1], n.y[j + 1]}, {n.u[i], n.v[j]},
                                          {n.u[i + 1], n.v[j + 1]}, c);
+                } else if (drawn && image->type_ == engine::ImageType::simple) {
+                    add_picture(min, max, sprite_entry(sprite), c);
                 } else {
                     add_rect(min, max, uv_min, uv_max, c);
                 }
@@ -917,8 +926,65 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
 }
 
 unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite) {
+    return sprite_entry(sprite).texture;
+}
+
+namespace {
+
+// The parts of a picture that show, band by band: a ring drawn as one quad fills its whole
+// square, most of it clear, and filling costs the software rasteriser per pixel.
+std::vector<glm::vec4> shown_spans(const engine::Sprite& sprite) {
+    std::vector<glm::vec4> spans;
+    const int w = sprite.width, h = sprite.height;
+    if (w < 32 || h < 32) return spans;
+    const int bands = std::min(h / 4, 24);
+    const int gap = std::max(w / 32, 2); // clear runs narrower than this are drawn over
+    std::vector<bool> shows(std::size_t(w), false);
+    std::size_t area = 0;
+    for (int b = 0; b < bands; ++b) {
+        const int r0 = b * h / bands, r1 = (b + 1) * h / bands; // rows, top first
+        std::fill(shows.begin(), shows.end(), false);
+        for (int r = r0; r < r1; ++r)
+            for (int c = 0; c < w; ++c)
+                if (sprite.rgba[(std::size_t(r) * std::size_t(w) + std::size_t(c)) * 4 + 3] > 0) shows[std::size_t(c)] = true;
+        // The texture's rows run from the picture's bottom.
+        const float v0 = 1.f - float(r1) / float(h), v1 = 1.f - float(r0) / float(h);
+        for (int c = 0; c < w;) {
+            if (!shows[std::size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            for (int k = c; k < w && k - end <= gap; ++k)
+                if (shows[std::size_t(k)]) end = k + 1;
+            // A pixel more each side, for the filtering at the edge.
+            const int a = std::max(c - 1, 0), z = std::min(end + 1, w);
+            spans.push_back({float(a) / float(w), v0, float(z) / float(w), v1});
+            area += std::size_t(z - a) * std::size_t(r1 - r0);
+            c = end;
+        }
+    }
+    // Mostly solid pictures are one quad.
+    if (area * 10 > std::size_t(w) * std::size_t(h) * 7) spans.clear();
+    return spans;
+}
+
+} // namespace
+
+void Renderer::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& entry, const glm::vec4& color) {
+    constexpr float worth_it = 96.f * 96.f; // on screen, below which one quad is as cheap
+    if (entry.spans.empty() || (max.x - min.x) * (max.y - min.y) < worth_it) {
+        add_rect(min, max, {0, 0}, {1, 1}, color);
+        return;
+    }
+    const glm::vec2 size = max - min;
+    for (const glm::vec4& s : entry.spans)
+        add_rect(min + glm::vec2(s.x, s.y) * size, min + glm::vec2(s.z, s.w) * size, {s.x, s.y}, {s.z, s.w}, color);
+}
+
+const Renderer::SpriteTexture& Renderer::sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite) {
     auto it = sprites_.find(sprite.get());
-    if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second.texture;
+    if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second;
     if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
     unsigned texture = 0;
     glGenTextures(1, &texture);
@@ -934,10 +1000,11 @@ unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& s
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    sprites_[sprite.get()] = SpriteTexture{sprite, texture};
+    SpriteTexture& entry = sprites_[sprite.get()];
+    entry = SpriteTexture{sprite, texture, shown_spans(*sprite)};
     // What is batched still belongs to the texture bound before.
     glBindTexture(GL_TEXTURE_2D, bound_texture_);
-    return texture;
+    return entry;
 }
 
 void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {

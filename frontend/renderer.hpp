@@ -141,7 +141,14 @@ private:
     struct SpriteTexture {
         std::weak_ptr<const engine::Sprite> sprite; // an address reused by another picture is not it
         unsigned texture = 0;
+        // Where a picture with large clear parts (a ring) has anything to show, as uv boxes
+        // (u0, v0, u1, v1) in bands up the picture; empty when it is mostly solid.
+        std::vector<glm::vec4> spans;
     };
+    const SpriteTexture& sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite);
+    // A picture over [min, max]: in one quad, or only where it shows when that spares
+    // the rasteriser a large clear area.
+    void add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& entry, const glm::vec4& color);
     std::unordered_map<const engine::Sprite*, SpriteTexture> sprites_;
     // Mesh assets, uploaded the first time one is drawn; the batch places their vertices.
     struct AssetMesh {

@@ -409,6 +409,45 @@ TEST_F(Render, SlicedPicturesKeepTheirCornersAtEverySize) {
     EXPECT_TRUE(clear(100, 311, 12, 0)) << "nothing beyond the rectangle";
 }
 
+// A large picture mostly clear (the look pad's ring) is drawn only where it shows: the parts
+// must land where the whole quad would have put them, the right way up.
+TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
+    auto ring = std::make_shared<Sprite>();
+    ring->name = "ring";
+    ring->width = ring->height = 64;
+    for (int y = 0; y < 64; ++y) // rows top first
+        for (int x = 0; x < 64; ++x) {
+            const float r = std::hypot(float(x) + 0.5f - 32.f, float(y) + 0.5f - 32.f);
+            const bool dot = std::hypot(float(x) + 0.5f - 18.f, float(y) + 0.5f - 18.f) < 4.f; // upper left
+            ring->rgba.insert(ring->rgba.end(), {255, 255, 255, static_cast<unsigned char>((r > 26 && r < 31) || dot ? 255 : 0)});
+        }
+    World world;
+    GameObject& canvas = world.create_object("Canvas", nullptr, true);
+    auto& whole = static_cast<RectTransform&>(canvas.transform());
+    whole.anchor_min = {0, 0};
+    whole.anchor_max = {1, 1};
+    whole.size_delta = {0, 0};
+    GameObject& o = world.create_object("Ring", &canvas.transform(), true);
+    auto& r = static_cast<RectTransform&>(o.transform());
+    r.anchor_min = r.anchor_max = r.pivot = {0, 1};
+    r.size_delta = {320, 320};
+    r.set_anchored_position({100, -100});
+    auto& image = o.add_component<Image>();
+    image.set_color({0.9f, 0.3f, 0.2f, 1});
+    image.set_sprite(ring);
+    const Picture p = draw(world);
+    // Picture pixel (x, y) from its top left, at 5 screen pixels each.
+    const auto lit = [&](float x, float y) {
+        const Rgb c = p.at(100 + int(x * 5.f), 100 + int(y * 5.f));
+        return c.r > 150 && c.g < 120; // the image's red, not the grey behind
+    };
+    EXPECT_TRUE(lit(32, 3.5f)) << "the ring's top";
+    EXPECT_TRUE(lit(60.5f, 32)) << "its right";
+    EXPECT_FALSE(lit(32, 32)) << "its clear middle";
+    EXPECT_TRUE(lit(18, 18)) << "the dot, upper left";
+    EXPECT_FALSE(lit(18, 46)) << "not mirrored below";
+}
+
 // A text in a size not drawn before makes its glyphs mid-frame; what was batched before it
 // still draws with its own texture.
 TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
