@@ -767,6 +767,7 @@ void Renderer::draw_shadows(engine::World& world) {
     const float run = std::min(level / sun.y, 2.5f);
     const float pixels = projection_scale_ * 0.5f * float(view_height_); // per metre at one metre
     const float fogged = fog_limit();
+    const float zoom = std::max(projection_scale_ / 1.7320508f, 1.f); // against a 60-degree view
     // An ellipse round a footprint (its covariance) drawn out along the sun's fall by the
     // height between `low` and `high`, over ground at `ground`; false when out of sight.
     auto blob = [&](glm::vec2 centre, glm::mat2 footprint, float ground, float low, float high, float darkness) {
@@ -782,7 +783,10 @@ void Renderer::draw_shadows(engine::World& world) {
         const float radius = std::sqrt(spread[0][0] + spread[1][1]);
         const glm::vec3 mid{centre.x, ground, centre.y};
         const float distance = glm::length(mid - eye_);
-        if (distance - radius > fogged || radius * pixels < smallest_shadow_pixels * std::max(distance, 0.01f)) return;
+        // Past the finest terrain the ground drawn leaves the height field the blob follows.
+        if (distance - radius > std::min(fogged, terrain_lod_distance[0] * zoom) ||
+            radius * pixels < smallest_shadow_pixels * std::max(distance, 0.01f))
+            return;
         const glm::vec3 box{radius, radius + 1.f, radius};
         if (!box_in_view(view_projection_, mid - box, mid + box)) return;
         add_shadow(centre, shape, darkness);
@@ -803,8 +807,7 @@ void Renderer::draw_shadows(engine::World& world) {
         blob(centre, footprint, ground, low, high, darkness);
     }
     if (frame_scenery_) {
-        const float zoom = projection_scale_ / 1.7320508f; // a zoomed view brings them closer
-        const float reach = scenery_shadow_distance * std::max(zoom, 1.f);
+        const float reach = scenery_shadow_distance * zoom; // a zoomed view brings them closer
         for (int k = 0; k < engine::scenery_kind_count; ++k) {
             const Canopy& canopy = kind_canopy[k];
             if (canopy.darkness <= 0.f) continue;

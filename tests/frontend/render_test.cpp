@@ -213,7 +213,12 @@ TEST_F(Render, AnAnimalShadowsTheGroundAwayFromTheSunAndTheRifleInHandNone) {
         return p.at(int(at.x), H - 1 - int(at.y)).brightness();
     };
     const Picture with = draw(world);
-    EXPECT_EQ(renderer->last_frame().shadows, 1) << "the animal's parts cast one shadow, the rifle none";
+    EXPECT_EQ(renderer->last_frame().shadows, 1) << "the animal's parts cast one shadow";
+    // A low sun behind the eye would lay the rifle's shadow on the ground ahead, in view.
+    renderer->atmosphere.sun_direction = glm::normalize(glm::vec3(0, 1, -2));
+    draw(world);
+    EXPECT_EQ(renderer->last_frame().shadows, 1) << "the animal's; the rifle casts none";
+    renderer->atmosphere.sun_direction = glm::normalize(glm::vec3(1, 1, 0));
     world.destroy(*world.find_object("Deer"));
     const Picture without = draw(world);
     EXPECT_EQ(renderer->last_frame().shadows, 0);
