@@ -2,7 +2,8 @@
 // Draws what the world holds, through the camera in charge of the view (the enabled camera
 // with the highest depth; the main camera among equals): the terrain's height field as a lit,
 // fogged surface, the scenery as instances, every mesh renderer with its material's colour,
-// the sky with its sun; then the scope while the gameplay overlay's scope sign is shown, and
+// the sky with its sun, soft blob shadows on the ground under animals, things and nearby
+// trees; then the scope while the gameplay overlay's scope sign is shown, and
 // the canvas on top (images with their pictures, colours and alpha, texts), laid out for the
 // window's size. Nothing is allocated per frame once the scene's meshes are uploaded.
 
@@ -53,6 +54,7 @@ struct FrameReport {
     int scenery = 0;            // scenery instances sent
     int terrain_triangles = 0;
     int traces = 0;             // bullet traces drawn
+    int shadows = 0;            // blob shadows drawn
 };
 
 class Renderer {
@@ -94,6 +96,7 @@ private:
     void draw_terrain(engine::World& world);
     void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);
     void draw_meshes(engine::World& world, bool transparent);
+    void draw_shadows(engine::World& world);
     void draw_sky(const glm::mat4& view_projection, int width, int height);
     void draw_scope(engine::GameObject& sign, int width, int height);
     void draw_canvas(engine::World& world, int width, int height);
@@ -186,6 +189,29 @@ private:
     int uniform_model_ = -1, uniform_normal_ = -1, uniform_color_ = -1,
         uniform_emission_ = -1;
     FrameReport report_;
+
+    // Blob shadows: the mesh renderers that cast them grouped by the ancestor they stand
+    // round (an animal's parts give one shadow), then an ellipse each on the ground.
+    struct Caster {
+        const engine::Transform* key = nullptr;
+        glm::vec2 origin{0.f}, right{1.f, 0.f}, forward{0.f, 1.f}; // the group's frame on the ground
+        glm::vec2 lo{0.f}, hi{0.f};                               // its footprint in that frame
+        float bottom = 0.f, top = 0.f;                            // world heights
+    };
+    struct ShadowVertex {
+        glm::vec3 position;
+        float darkness;
+    };
+    void collect_casters(engine::World& world);
+    // An ellipse round `centre`: `shape` takes the unit circle to its rim.
+    void add_shadow(glm::vec2 centre, const glm::mat2& shape, float darkness);
+    float ground_at(float x, float z) const;
+    std::vector<Caster> casters_;
+    std::vector<ShadowVertex> shadow_vertices_;
+    unsigned shadow_program_ = 0, shadow_vao_ = 0, shadow_vbo_ = 0, shadow_ebo_ = 0;
+    const engine::TerrainCollider* ground_ = nullptr;   // this frame's, under the shadows
+    const engine::Scenery* frame_scenery_ = nullptr;    // this frame's
+    int shadow_eye_ = -1, shadow_view_projection_ = -1, shadow_fog_ = -1;
 
     // The paths of bullets in flight, drawn as a trace while time runs slow.
     static constexpr int max_traces = 8, trace_points = 64;

@@ -106,6 +106,31 @@ void main() {
 }
 )";
 
+// Soft dark ellipses on the ground under what stands on it. The blend multiplies the ground's
+// colour by the fragment's: one interpolated value per pixel, no texture. The fog that
+// hides the ground hides its shadow too.
+const char* const shadow_vertex_shader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in float a_darkness;
+uniform mat4 u_view_projection;
+uniform vec3 u_eye;
+uniform float u_fog_density;
+out float v_light;
+void main() {
+    float d = distance(a_position, u_eye) * u_fog_density;
+    v_light = 1.0 - a_darkness * exp(-d * d);
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* const shadow_fragment_shader = R"(#version 330 core
+in float v_light;
+out vec4 o_color;
+void main() {
+    o_color = vec4(v_light);
+}
+)";
+
 // The sky behind everything: a grid over the screen whose vertices carry the gradient from
 // the horizon to the zenith and the glow round the sun, on the far plane where nothing else
 // is. The sun's disc is a small quad of its own.

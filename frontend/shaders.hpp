@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's programs: lit geometry (meshes, terrain, instanced scenery), the sky, the
-// scope overlay, and textured, vertex-coloured quads in screen pixels for the canvas.
+// The renderer's programs: lit geometry (meshes, terrain, instanced scenery), the shadows
+// under them, the sky, the scope overlay, and textured, vertex-coloured quads in screen pixels for the canvas.
 
 namespace frontend {
 
@@ -10,6 +10,10 @@ unsigned make_program(const char* vertex_source, const char* fragment_source);
 // Scene: attributes 0 position, 1 normal, 2 colour.
 extern const char* const scene_vertex_shader;
 extern const char* const scene_fragment_shader;
+// Blob shadows: attributes 0 position, 1 darkness (0 none, 1 black); drawn with the frame
+// buffer multiplied by what the fragment gives.
+extern const char* const shadow_vertex_shader;
+extern const char* const shadow_fragment_shader;
 // Sky: a grid over the screen (and the sun's quad) without attributes.
 extern const char* const sky_vertex_shader;
 extern const char* const sky_fragment_shader;

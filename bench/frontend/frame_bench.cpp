@@ -91,6 +91,7 @@ void run(benchmark::State& state) {
     state.counters["mesh_tris"] = r.mesh_triangles;
     state.counters["scenery"] = r.scenery;
     state.counters["terrain_tris"] = r.terrain_triangles;
+    state.counters["shadows"] = r.shadows;
     state.counters["scope"] = r.scope;
     state.counters["bullet_camera"] = r.other_camera;
 }

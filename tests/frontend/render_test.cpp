@@ -196,6 +196,36 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     EXPECT_GT(plain.at(5, 5).brightness(), 300);
 }
 
+// The ground beside an animal, on the side away from the sun, is darker than the same ground
+// without it; the sunny side is not. The rifle carried by the view's camera casts nothing.
+TEST_F(Render, AnAnimalShadowsTheGroundAwayFromTheSunAndTheRifleInHandNone) {
+    World world;
+    GameObject& eye = hunting_ground(world, 15.f);
+    renderer->atmosphere.sun_direction = glm::normalize(glm::vec3(1, 1, 0)); // shadows fall towards -x
+    GameObject& rifle = world.create_object("Rifle", &eye.transform());
+    rifle.transform().set_local_position({0.25f, -0.22f, 0.5f});
+    rifle.add_component<MeshRenderer>().size = {0.06f, 0.08f, 0.9f};
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, -28);
+    deer(world, 0, ground_y, -28);
+    const auto ground = [&](const Picture& p, float x) {
+        const float y = world.find_first<TerrainCollider>()->height_at(x, -28);
+        const glm::vec3 at = Camera::main()->world_to_screen_point({x, y, -28}, {float(W), float(H)});
+        return p.at(int(at.x), H - 1 - int(at.y)).brightness();
+    };
+    const Picture with = draw(world);
+    EXPECT_EQ(renderer->last_frame().shadows, 1) << "the animal's parts cast one shadow";
+    // A low sun behind the eye would lay the rifle's shadow on the ground ahead, in view.
+    renderer->atmosphere.sun_direction = glm::normalize(glm::vec3(0, 1, -2));
+    draw(world);
+    EXPECT_EQ(renderer->last_frame().shadows, 1) << "the animal's; the rifle casts none";
+    renderer->atmosphere.sun_direction = glm::normalize(glm::vec3(1, 1, 0));
+    world.destroy(*world.find_object("Deer"));
+    const Picture without = draw(world);
+    EXPECT_EQ(renderer->last_frame().shadows, 0);
+    EXPECT_LT(ground(with, -1.6f), ground(without, -1.6f) - 40) << "in its shadow";
+    EXPECT_NEAR(ground(with, 1.6f), ground(without, 1.6f), 6) << "in the sun";
+}
+
 TEST_F(Render, AMeshAssetShowsItsVertexColoursTimesTheMaterialsAtItsSizeTimesSize) {
     World world;
     hunting_ground(world, 4.f);
@@ -510,6 +540,7 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     }
     EXPECT_TRUE(renderer->last_frame().scope);
     EXPECT_GT(renderer->last_frame().scenery, 0);
+    EXPECT_GT(renderer->last_frame().shadows, 1) << "the animal's and the trees'";
 }
 
 TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
@@ -528,6 +559,7 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
     EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
     EXPECT_GT(renderer->last_frame().meshes, 20) << "the rifle and the animals";
     EXPECT_GT(renderer->last_frame().scenery, 0);
+    EXPECT_GT(renderer->last_frame().shadows, 0);
     for (int frame = 0; frame < 5; ++frame) {
         session.step();
         test_support::AllocationCounter counter;
