@@ -80,6 +80,16 @@ protected:
         return p;
     }
 
+    // A canvas object over the whole of its parent (the screen for a root).
+    static GameObject& stretched(World& world, const char* name, engine::Transform* parent) {
+        GameObject& o = world.create_object(name, parent, true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = {0, 0};
+        r.anchor_max = {1, 1};
+        r.size_delta = {0, 0};
+        return o;
+    }
+
     // Rolling hills 128 × 128 m around the origin, a camera at eye height looking along +z.
     GameObject& hunting_ground(World& world, float pitch = 0.f) {
         GameObject& ground = world.create_object("Terrain");
@@ -173,11 +183,7 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     GameObject& canvas = world.create_object("Canvas", nullptr, true);
     GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
     world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
-    GameObject& sign = world.create_object("ScopeOverlay", &overlay.transform(), true);
-    auto& r = static_cast<RectTransform&>(sign.transform());
-    r.anchor_min = {0, 0};
-    r.anchor_max = {1, 1};
-    r.size_delta = {0, 0};
+    GameObject& sign = stretched(world, "ScopeOverlay", &overlay.transform());
     sign.add_component<Image>().set_color({0, 0, 0, 0.85f});
 
     const Picture zoomed = draw(world);
@@ -352,11 +358,7 @@ TEST_F(Render, MainMenuButtonsAreWhereTheirRectanglesSay) {
 
 TEST_F(Render, AnchoredButtonsFollowTheirCorners) {
     World world;
-    GameObject& canvas = world.create_object("Canvas", nullptr, true);
-    auto& whole = static_cast<RectTransform&>(canvas.transform());
-    whole.anchor_min = {0, 0};
-    whole.anchor_max = {1, 1};
-    whole.size_delta = {0, 0};
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
     const glm::vec2 corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
     const Color colors[] = {{0.9f, 0.2f, 0.1f, 1}, {0.1f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}, {0.9f, 0.9f, 0.1f, 1},
                             {0.6f, 0.1f, 0.7f, 1}};
@@ -386,16 +388,8 @@ TEST_F(Render, SlicedPicturesKeepTheirCornersAtEverySize) {
             rounded->rgba.insert(rounded->rgba.end(), {255, 255, 255, static_cast<unsigned char>(inside ? 255 : 0)});
         }
     World world;
-    GameObject& canvas = world.create_object("Canvas", nullptr, true);
-    auto& whole = static_cast<RectTransform&>(canvas.transform());
-    whole.anchor_min = {0, 0};
-    whole.anchor_max = {1, 1};
-    whole.size_delta = {0, 0};
-    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
-    auto& back_rect = static_cast<RectTransform&>(back.transform());
-    back_rect.anchor_min = {0, 0};
-    back_rect.anchor_max = {1, 1};
-    back_rect.size_delta = {0, 0};
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& back = stretched(world, "Backdrop", &canvas.transform());
     back.add_component<Image>().set_color({0, 0, 0, 1});
     // Lower-left corners at whole pixels, from the top left of the screen.
     auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, ImageType type, bool picture) {
@@ -452,11 +446,7 @@ TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
             ring->rgba.insert(ring->rgba.end(), {255, 255, 255, static_cast<unsigned char>((r > 26 && r < 31) || dot ? 255 : 0)});
         }
     World world;
-    GameObject& canvas = world.create_object("Canvas", nullptr, true);
-    auto& whole = static_cast<RectTransform&>(canvas.transform());
-    whole.anchor_min = {0, 0};
-    whole.anchor_max = {1, 1};
-    whole.size_delta = {0, 0};
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
     GameObject& o = world.create_object("Ring", &canvas.transform(), true);
     auto& r = static_cast<RectTransform&>(o.transform());
     r.anchor_min = r.anchor_max = r.pivot = {0, 1};
@@ -482,16 +472,8 @@ TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
 // still draws with its own texture.
 TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
     World world;
-    GameObject& canvas = world.create_object("Canvas", nullptr, true);
-    auto& whole = static_cast<RectTransform&>(canvas.transform());
-    whole.anchor_min = {0, 0};
-    whole.anchor_max = {1, 1};
-    whole.size_delta = {0, 0};
-    GameObject& back = world.create_object("Backdrop", &canvas.transform(), true);
-    auto& r = static_cast<RectTransform&>(back.transform());
-    r.anchor_min = {0, 0};
-    r.anchor_max = {1, 1};
-    r.size_delta = {0, 0};
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& back = stretched(world, "Backdrop", &canvas.transform());
     back.add_component<Image>().set_color({0.2f, 0.6f, 0.3f, 1});
     auto& label = world.create_object("Label", &canvas.transform(), true).add_component<Text>();
     label.set_text("Hello");
@@ -518,11 +500,7 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
         for (auto* list : {&scenery.pines, &scenery.grass})
             list->insert(list->end(), {float(i % 20) * 6 - 60, 0, float(i / 20) * 6 - 30, float(i * 37 % 360), 1});
     scenery.instances_changed();
-    GameObject& canvas = world.create_object("Canvas", nullptr, true);
-    auto& whole = static_cast<RectTransform&>(canvas.transform());
-    whole.anchor_min = {0, 0};
-    whole.anchor_max = {1, 1};
-    whole.size_delta = {0, 0};
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
     GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
     world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
     world.create_object("ScopeOverlay", &overlay.transform(), true).add_component<Image>();
