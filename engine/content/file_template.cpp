@@ -12,7 +12,10 @@ GameObject& FileTemplate::build(World& world, Transform* parent) const {
         throw ContentError(ContentProblem{file_, "", "", "template '" + name_ + "' did not load, so it cannot be instantiated"});
     World::ConstructionScope scope(world);
     try {
-        return *build_tree(world, tree_, parent, registry_).front();
+        // Nothing run while the tree is built makes another, so one list serves every build.
+        thread_local std::vector<GameObject*> made;
+        build_tree(world, tree_, parent, registry_, made);
+        return *made.front();
     } catch (...) {
         scope.abandon();
         throw;

@@ -781,11 +781,17 @@ void assign(const ObjectSpec& spec, const std::vector<GameObject*>& made, const 
 } // namespace
 
 std::vector<GameObject*> build_tree(World& world, const SpecTree& tree, Transform* parent, const TypeRegistry& registry) {
-    std::vector<GameObject*> made(tree.count, nullptr);
+    std::vector<GameObject*> made;
+    build_tree(world, tree, parent, registry, made);
+    return made;
+}
+
+void build_tree(World& world, const SpecTree& tree, Transform* parent, const TypeRegistry& registry,
+                std::vector<GameObject*>& made) {
+    made.assign(tree.count, nullptr);
     for (const auto& r : tree.roots) create(world, *r, parent, made);
     BuildResolver resolver(tree, made);
     for (const auto& r : tree.roots) assign(*r, made, resolver, registry);
-    return made;
 }
 
 } // namespace engine

@@ -136,5 +136,8 @@ bool read_content_file(const std::filesystem::path& file, std::string& out, std:
 // inside a World::ConstructionScope so the life cycle starts once all is in place. Returns
 // the objects made, by spec index.
 std::vector<GameObject*> build_tree(World& world, const SpecTree& tree, Transform* parent, const TypeRegistry& registry);
+// The same into `made`, whose room is reused (objects made in steady play allocate nothing).
+void build_tree(World& world, const SpecTree& tree, Transform* parent, const TypeRegistry& registry,
+                std::vector<GameObject*>& made);
 
 } // namespace engine

@@ -7,7 +7,23 @@
 
 namespace engine {
 
+namespace {
+// Emptied component lists of destroyed objects, their room kept. Main thread only, like the
+// objects; never destroyed, so an object outliving it at exit still has somewhere to go.
+std::vector<std::vector<std::unique_ptr<Component>>>& spare_lists() {
+    static auto* spares = new std::vector<std::vector<std::unique_ptr<Component>>>();
+    return *spares;
+}
+constexpr std::size_t most_spare_lists = 4096;
+} // namespace
+
 GameObject::GameObject(World& world, std::string name, bool rect) : world_(&world), name_(std::move(name)) {
+    if (auto& spares = spare_lists(); !spares.empty()) {
+        components_ = std::move(spares.back());
+        spares.pop_back();
+    } else {
+        components_.reserve(4);
+    }
     std::unique_ptr<Transform> t;
     if (rect)
         t = std::make_unique<RectTransform>();
@@ -20,7 +36,11 @@ GameObject::GameObject(World& world, std::string name, bool rect) : world_(&worl
     components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    components_.clear();
+    if (auto& spares = spare_lists(); spares.size() < most_spare_lists && components_.capacity() > 0)
+        spares.push_back(std::move(components_));
+}
 
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range(path() + ": layer " + std::to_string(layer) + " is not in 0..31");

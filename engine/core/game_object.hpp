@@ -78,6 +78,14 @@ private:
     friend class Component;
     GameObject(World& world, std::string name, bool rect);
 
+    // Objects come from the components' slabs, and their lists of components are handed on
+    // from destroyed objects to new ones: making an object in steady play (a bullet a shot)
+    // allocates nothing once the first few have come and gone.
+public:
+    static void* operator new(std::size_t size) { return Component::operator new(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { Component::operator delete(p, size); }
+
+private:
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -347,17 +347,24 @@ void World::ConstructionScope::abandon() {
 
 World::ConstructionScope::~ConstructionScope() {
     if (--world_.construction_depth_ > 0) return;
+    // The lists are taken from the world and given back: the hooks run below may construct
+    // objects of their own, which then start lists of their own; kept, they let making an
+    // object in steady play allocate nothing.
     std::vector<GameObject*> made;
     made.swap(world_.constructed_);
-    std::vector<GameObject*> tops;
+    std::vector<Ref<GameObject>> tops;
+    tops.swap(world_.construction_tops_);
     for (GameObject* o : made) {
         Transform* p = o->transform_->parent_;
-        if (!p || !p->game_object().under_construction_) tops.push_back(o);
+        if (!p || !p->game_object().under_construction_) tops.emplace_back(o);
     }
-    std::vector<Ref<GameObject>> top_refs(tops.begin(), tops.end());
     for (GameObject* o : made) o->under_construction_ = false;
-    for (auto& r : top_refs)
+    for (auto& r : tops)
         if (GameObject* o = r.get(); o && o->active_in_hierarchy()) world_.activate_subtree(*o);
+    made.clear();
+    tops.clear();
+    if (world_.constructed_.empty() && world_.constructed_.capacity() < made.capacity()) world_.constructed_.swap(made);
+    if (world_.construction_tops_.capacity() < tops.capacity()) world_.construction_tops_.swap(tops);
 }
 
 // --- frames -----------------------------------------------------------------------------------

@@ -151,6 +151,7 @@ private:
     std::vector<Ref<Object>> destroy_queue_;
     std::vector<TimedDestroy> timed_destroys_;
     std::vector<GameObject*> constructed_;
+    std::vector<Ref<GameObject>> construction_tops_; // room for ~ConstructionScope
     // The subtrees being walked, innermost last (see Subtree): kept, so walking allocates nothing.
     std::vector<GameObject*> subtrees_;
     int construction_depth_ = 0;

@@ -1,5 +1,6 @@
 // Steady frames of a level being played allocate nothing: the animals moving, the countdown,
-// the overlay's readouts, bullets in flight; nor do a player's presses on the overlay.
+// the overlay's readouts, bullets in flight; nor do a player's presses on the overlay, the
+// shots among them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "shooting/bullet.hpp"
+#include "shooting/gun.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/press.hpp"
 #include "engine/ui/slider.hpp"
@@ -84,11 +86,23 @@ TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
         input.inject(engine::InputEvent::touch_up(id, at));
         frames(2);
     };
+    // A shot: the bullet is made from its template, flies and is gone before the next.
+    auto shoot = [&] {
+        engine::press(button("Canvas/GamePlay/FireButton"));
+        frames(150);
+    };
+    auto shots = [&] {
+        int n = 0;
+        for (shooting::Gun* g : w.find_all<shooting::Gun>()) n += g->shots_fired();
+        return n;
+    };
     // Once each first: the first press of a control may fill caches.
     pause_and_resume();
     zoom_to(0);
     zoom_to(3);
     look_around();
+    shoot();
+    shoot();
     const float yaw = game::GameManager::player->transform().euler_angles().y;
     const std::size_t clicks = w.system<engine::AudioSystem>().recorder()->count("sounds/click");
 
@@ -115,9 +129,18 @@ TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
     }
     EXPECT_NE(game::GameManager::player->transform().euler_angles().y, yaw) << "the drag turned the view";
     EXPECT_FALSE(w.system<engine::Gui>().quads().empty()) << "the look pad drew its knob";
+    const int shots_before = shots();
+    std::size_t shooting;
+    {
+        test_support::AllocationCounter counter;
+        shoot();
+        shooting = counter.count();
+    }
+    EXPECT_EQ(shots(), shots_before + 1) << "the press fired";
     EXPECT_EQ(pausing, 0u);
     EXPECT_EQ(zooming, 0u);
     EXPECT_EQ(looking, 0u);
+    EXPECT_EQ(shooting, 0u);
 }
 
 } // namespace
