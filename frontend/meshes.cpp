@@ -227,6 +227,8 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
         c = std::clamp(c, 0, t.columns - 1);
         return t.heights[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)];
     };
+    // The height of a sample of the stepped grid.
+    auto height = [&](int rr, int cc) { return h(std::min(rr * step, t.rows - 1), std::min(cc * step, t.columns - 1)); };
     // A sample of the stepped grid, lit by the slope of the full-resolution field.
     auto vertex = [&](int rr, int cc) {
         const int r = std::min(rr * step, t.rows - 1), c = std::min(cc * step, t.columns - 1);
@@ -257,8 +259,8 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
                 }
             }
         };
-        for (int r : {r0, r1}) along([&](int c) { return vertex(r, c).position.y; }, c0, c1);
-        for (int c : {c0, c1}) along([&](int r) { return vertex(r, c).position.y; }, r0, r1);
+        for (int r : {r0, r1}) along([&](int c) { return height(r, c); }, c0, c1);
+        for (int c : {c0, c1}) along([&](int r) { return height(r, c); }, r0, r1);
         return worst;
     };
     const int n = terrain_chunk_cells;

@@ -96,6 +96,16 @@ bool box_in_view(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi
     return true;
 }
 
+// The scene shader's inputs, read from the bound array buffer of MeshVertex.
+void point_at_mesh_vertices() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
 } // namespace
 
 float Renderer::scope_radius(int width, int height) { return 0.46f * float(std::min(width, height)); }
@@ -143,12 +153,7 @@ Renderer::Renderer(const std::string& font_file) {
     glBindVertexArray(trace_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_traces * trace_points * 6 * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    point_at_mesh_vertices();
     glBindVertexArray(0);
     trace_vertices_.reserve(std::size_t(max_traces) * trace_points * 6);
 
@@ -247,12 +252,7 @@ Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    point_at_mesh_vertices();
     glBindVertexArray(0);
     g.index_count = int(mesh.indices.size());
     return g;
@@ -1138,7 +1138,8 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
             if (c.a > 0 && max.x > min.x && max.y > min.y) {
                 const auto& sprite = image->sprite();
                 const bool drawn = sprite && !sprite->rgba.empty();
-                use_texture(drawn ? sprite_texture(sprite) : white_);
+                const SpriteTexture* entry = drawn ? &sprite_entry(sprite) : nullptr;
+                use_texture(entry ? entry->texture : white_);
                 if (image->type_ == engine::ImageType::sliced && drawn && !sprite->border.empty()) {
                     const NineSlices n = nine_slices(min, max, *sprite);
                     for (int j = 0; j < 3; ++j)
@@ -1147,7 +1148,7 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
                                 add_rect({n.x[i], n.y[j]}, {n.x[i + 1], n.y[j + 1]}, {n.u[i], n.v[j]},
                                          {n.u[i + 1], n.v[j + 1]}, c);
                 } else if (drawn && image->type_ == engine::ImageType::simple) {
-                    add_picture(min, max, sprite_entry(sprite), c);
+                    add_picture(min, max, *entry, c);
                 } else {
                     add_rect(min, max, uv_min, uv_max, c);
                 }
@@ -1157,10 +1158,6 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
     }
     const std::vector<engine::Transform*>& children = t.children();
     for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);
-}
-
-unsigned Renderer::sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite) {
-    return sprite_entry(sprite).texture;
 }
 
 namespace {

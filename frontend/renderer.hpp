@@ -103,7 +103,6 @@ private:
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
     void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
     void add_text(const engine::Transform& t, glm::vec2 screen, float alpha);
-    unsigned sprite_texture(const std::shared_ptr<const engine::Sprite>& sprite);
     void use_texture(unsigned texture);
     void flush();
     float fog_limit() const;
