@@ -92,6 +92,12 @@ private:
 
     GpuMesh upload(const Mesh& mesh);
     void release(GpuMesh& mesh);
+
+    // A frame is its passes in order, each in a file of its own: the world pass
+    // (world_pass.cpp: the view, the sky, mesh renderers, bullet traces; terrain_pass.cpp:
+    // terrain and scenery; shadow_pass.cpp: casters and blob shadows), then the canvas pass
+    // (canvas_pass.cpp: the scope, the canvas's pictures and texts). A pass over the drawn
+    // world goes between the two, in draw().
     void draw_scene(engine::World& world, int width, int height);
     void draw_terrain(engine::World& world);
     void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);

@@ -1,0 +1,339 @@
+#include "frontend/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/rect_transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/sprite.hpp"
+#include "engine/ui/text.hpp"
+#include "frontend/text_atlas.hpp"
+
+namespace frontend {
+
+void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
+    // Geometry rather than a per-pixel shader: the dark ring, its soft inner edge and the
+    // reticle are a few hundred triangles in the canvas batch, so the rasteriser only fills.
+    glm::vec3 rgb{0.f};
+    if (auto* image = sign.get_component<engine::Image>(); image && image->enabled()) rgb = glm::vec3(image->color().vec());
+    const glm::vec2 c{float(width) * 0.5f, float(height) * 0.5f};
+    const float r = scope_radius(width, height);
+    const float far = 1.5f * r + 8.f; // past the corners of the square the world was drawn in
+    constexpr int segments = 96;
+    const glm::vec2 uv{0.5f, 0.5f};
+    auto ring = [&](float inner, float outer, float a_inner, float a_outer) {
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = 6.2831853f * float(i) / segments, a1 = 6.2831853f * float(i + 1) / segments;
+            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+            const glm::vec4 ci{rgb, a_inner}, co{rgb, a_outer};
+            const Vertex p0{c + d0 * inner, uv, ci}, p1{c + d1 * inner, uv, ci}, q0{c + d0 * outer, uv, co},
+                q1{c + d1 * outer, uv, co};
+            batch_.insert(batch_.end(), {p0, q0, q1, p0, q1, p1});
+        }
+    };
+    ring(r * 0.8f, r - 2.f, 0.f, 0.55f); // the lens darkens towards its rim
+    ring(r - 2.f, r + 2.f, 0.55f, 1.f);
+    ring(r + 2.f, far, 1.f, 1.f);
+    // Cross-hair: thin lines across, thick posts towards the rim, and range dots.
+    const glm::vec4 ink{0.f, 0.f, 0.f, 0.95f};
+    add_rect({c.x - r, c.y - 0.75f}, {c.x + r, c.y + 0.75f}, uv, uv, ink);
+    add_rect({c.x - 0.75f, c.y - r}, {c.x + 0.75f, c.y + r}, uv, uv, ink);
+    add_rect({c.x - r, c.y - 2.5f}, {c.x - 0.6f * r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x + 0.6f * r, c.y - 2.5f}, {c.x + r, c.y + 2.5f}, uv, uv, ink);
+    add_rect({c.x - 3.f, c.y - r}, {c.x + 3.f, c.y - 0.12f * r}, uv, uv, ink);
+    for (int i = 1; i <= 4; ++i) {
+        const float k = float(i) * r * 0.1f;
+        for (const glm::vec2 d : {glm::vec2(k, 0), glm::vec2(-k, 0), glm::vec2(0, k)})
+            add_rect(c + d - 2.5f, c + d + 2.5f, uv, uv, ink);
+    }
+    report_.scope = true;
+}
+
+void Renderer::draw_canvas(engine::World& world, int width, int height) {
+    // The canvas lays out for the window's size, as the UI system hit-tests it.
+    const glm::vec2 screen{float(width), float(height)};
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(canvas_program_);
+    glUniform2f(glGetUniformLocation(canvas_program_, "u_screen"), screen.x, screen.y);
+    glUniform1i(glGetUniformLocation(canvas_program_, "u_atlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(canvas_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
+    bound_texture_ = 0;
+    use_texture(white_);
+    if (scope_sign_) draw_scope(*scope_sign_, width, height);
+    // Drawing changes nothing in the hierarchy, so the roots are walked in place.
+    const std::vector<engine::Transform*>& roots = world.root_transforms();
+    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
+    // The immediate-mode overlay last (the look pad's knob), its rectangles measured from the top.
+    if (auto* gui = world.find_system<engine::Gui>())
+        for (const engine::Gui::Quad& q : gui->quads()) {
+            const glm::vec2 min{q.rect.x, screen.y - q.rect.y - q.rect.height};
+            const glm::vec2 max = min + glm::vec2(q.rect.width, q.rect.height);
+            if (q.sprite && !q.sprite->rgba.empty()) {
+                const SpriteTexture& entry = sprite_entry(q.sprite);
+                use_texture(entry.texture);
+                add_picture(min, max, entry, q.color.vec());
+            } else {
+                use_texture(white_);
+                add_rect(min, max, {0, 0}, {1, 1}, q.color.vec());
+            }
+        }
+    flush();
+    glBindVertexArray(0);
+}
+
+namespace {
+
+// The nine parts of a sliced picture over a rectangle: grid lines across (x, u) and up (y, v).
+// The corners keep their size in canvas pixels, one to a picture pixel; a rectangle too small
+// for two borders shrinks them in proportion. Edges stretch along their length, the centre
+// both ways. The rectangle is put on whole pixels so the corners stay crisp.
+struct NineSlices {
+    float x[4], y[4], u[4], v[4];
+};
+
+NineSlices nine_slices(glm::vec2 min, glm::vec2 max, const engine::Sprite& sprite) {
+    const engine::SpriteBorder& b = sprite.border;
+    min = glm::round(min);
+    max = glm::max(glm::round(max), min);
+    const auto along = [](float from, float to, float first, float last, float size, float* pos, float* tex) {
+        const float room = to - from;
+        const float fit = first + last > room ? room / (first + last) : 1.f;
+        pos[0] = from;
+        pos[1] = from + first * fit;
+        pos[2] = to - last * fit;
+        pos[3] = to;
+        tex[0] = 0.f;
+        tex[1] = first / size;
+        tex[2] = 1.f - last / size;
+        tex[3] = 1.f;
+    };
+    NineSlices n;
+    along(min.x, max.x, float(b.left), float(b.right), float(sprite.width), n.x, n.u);
+    // The texture's rows run from the picture's bottom, as the canvas's y does.
+    along(min.y, max.y, float(b.bottom), float(b.top), float(sprite.height), n.y, n.v);
+    return n;
+}
+
+} // namespace
+
+void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
+    engine::GameObject& o = t.game_object();
+    if (!o.active_self() || o.pending_destroy()) return;
+    if (auto* group = o.get_component<engine::CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
+    if (auto* rect_t = dynamic_cast<engine::RectTransform*>(&t)) {
+        auto* image = o.get_component<engine::Image>();
+        // The scope sign's own picture is the scope drawn above.
+        if (image && image->is_active_and_enabled() && &o != scope_sign_) {
+            const engine::Rect r = rect_t->screen_rect(screen);
+            glm::vec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
+            glm::vec2 uv_min{0, 0}, uv_max{1, 1};
+            if (image->type_ == engine::ImageType::filled) {
+                const float f = image->fill_amount();
+                if (image->fill_method_ == engine::FillMethod::horizontal) {
+                    max.x = min.x + r.width * f;
+                    uv_max.x = f;
+                } else if (image->fill_method_ == engine::FillMethod::vertical) {
+                    max.y = min.y + r.height * f;
+                    uv_max.y = f;
+                }
+            }
+            glm::vec4 c = image->color().vec();
+            c.a *= alpha;
+            if (c.a > 0 && max.x > min.x && max.y > min.y) {
+                const auto& sprite = image->sprite();
+                const bool drawn = sprite && !sprite->rgba.empty();
+                const SpriteTexture* entry = drawn ? &sprite_entry(sprite) : nullptr;
+                use_texture(entry ? entry->texture : white_);
+                if (image->type_ == engine::ImageType::sliced && drawn && !sprite->border.empty()) {
+                    const NineSlices n = nine_slices(min, max, *sprite);
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < 3; ++i)
+                            if (n.x[i + 1] > n.x[i] && n.y[j + 1] > n.y[j])
+                                add_rect({n.x[i], n.y[j]}, {n.x[i + 1], n.y[j + 1]}, {n.u[i], n.v[j]},
+                                         {n.u[i + 1], n.v[j + 1]}, c);
+                } else if (drawn && image->type_ == engine::ImageType::simple) {
+                    add_picture(min, max, *entry, c);
+                } else {
+                    add_rect(min, max, uv_min, uv_max, c);
+                }
+            }
+        }
+        add_text(t, screen, alpha);
+    }
+    const std::vector<engine::Transform*>& children = t.children();
+    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);
+}
+
+namespace {
+
+// The parts of a picture that show, band by band: a ring drawn as one quad fills its whole
+// square, most of it clear, and filling costs the software rasteriser per pixel.
+std::vector<glm::vec4> shown_spans(const engine::Sprite& sprite) {
+    std::vector<glm::vec4> spans;
+    const int w = sprite.width, h = sprite.height;
+    if (w < 32 || h < 32) return spans;
+    const int bands = std::min(h / 4, 24);
+    const int gap = std::max(w / 32, 2); // clear runs narrower than this are drawn over
+    std::vector<bool> shows(std::size_t(w), false);
+    std::size_t area = 0;
+    for (int b = 0; b < bands; ++b) {
+        const int r0 = b * h / bands, r1 = (b + 1) * h / bands; // rows, top first
+        std::fill(shows.begin(), shows.end(), false);
+        for (int r = r0; r < r1; ++r)
+            for (int c = 0; c < w; ++c)
+                if (sprite.rgba[(std::size_t(r) * std::size_t(w) + std::size_t(c)) * 4 + 3] > 0) shows[std::size_t(c)] = true;
+        // The texture's rows run from the picture's bottom.
+        const float v0 = 1.f - float(r1) / float(h), v1 = 1.f - float(r0) / float(h);
+        for (int c = 0; c < w;) {
+            if (!shows[std::size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            for (int k = c; k < w && k - end <= gap; ++k)
+                if (shows[std::size_t(k)]) end = k + 1;
+            // A pixel more each side, for the filtering at the edge.
+            const int a = std::max(c - 1, 0), z = std::min(end + 1, w);
+            spans.push_back({float(a) / float(w), v0, float(z) / float(w), v1});
+            area += std::size_t(z - a) * std::size_t(r1 - r0);
+            c = end;
+        }
+    }
+    // Mostly solid pictures are one quad.
+    if (area * 10 > std::size_t(w) * std::size_t(h) * 7) spans.clear();
+    return spans;
+}
+
+} // namespace
+
+void Renderer::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& entry, const glm::vec4& color) {
+    constexpr float worth_it = 96.f * 96.f; // on screen, below which one quad is as cheap
+    if (entry.spans.empty() || (max.x - min.x) * (max.y - min.y) < worth_it) {
+        add_rect(min, max, {0, 0}, {1, 1}, color);
+        return;
+    }
+    const glm::vec2 size = max - min;
+    for (const glm::vec4& s : entry.spans)
+        add_rect(min + glm::vec2(s.x, s.y) * size, min + glm::vec2(s.z, s.w) * size, {s.x, s.y}, {s.z, s.w}, color);
+}
+
+const Renderer::SpriteTexture& Renderer::sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite) {
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second;
+    if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pictures are stored top row first; the canvas counts y from the bottom.
+    std::vector<unsigned char> flipped(sprite->rgba.size());
+    const std::size_t row = std::size_t(sprite->width) * 4;
+    for (int y = 0; y < sprite->height; ++y)
+        std::copy_n(sprite->rgba.data() + std::size_t(sprite->height - 1 - y) * row, row, flipped.data() + std::size_t(y) * row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SpriteTexture& entry = sprites_[sprite.get()];
+    entry = SpriteTexture{sprite, texture, shown_spans(*sprite)};
+    // What is batched still belongs to the texture bound before.
+    glBindTexture(GL_TEXTURE_2D, bound_texture_);
+    return entry;
+}
+
+void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {
+    batch_.insert(batch_.end(), {Vertex{min, uv_min, color}, Vertex{{max.x, min.y}, {uv_max.x, uv_min.y}, color},
+                                 Vertex{max, uv_max, color}, Vertex{min, uv_min, color}, Vertex{max, uv_max, color},
+                                 Vertex{{min.x, max.y}, {uv_min.x, uv_max.y}, color}});
+}
+
+void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {
+    if (!atlas_) return;
+    auto* text = t.game_object().get_component<engine::Text>();
+    if (!text || !text->is_active_and_enabled() || text->text().empty()) return;
+    glm::vec4 color = text->color().vec();
+    color.a *= alpha;
+    if (color.a <= 0) return;
+
+    const engine::Rect r = static_cast<const engine::RectTransform&>(t).screen_rect(screen);
+    const TextAtlas::Size& s = atlas_->size(text->font_size());
+    decode_utf8(text->text(), codepoints_);
+    const std::vector<unsigned>& cps = codepoints_;
+
+    // Lines broken at newlines and wrapped at spaces to fit the rectangle.
+    lines_.clear();
+    std::size_t begin = 0, last_space = std::size_t(-1);
+    float width = 0, width_at_space = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] == '\n') {
+            lines_.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
+            last_space = std::size_t(-1);
+            continue;
+        }
+        if (cps[i] == ' ') {
+            last_space = i;
+            width_at_space = width;
+        }
+        width += atlas_->advance(s, cps[i]);
+        if (width > r.width && last_space != std::size_t(-1) && last_space > begin) {
+            lines_.push_back({begin, last_space, width_at_space});
+            begin = last_space + 1;
+            width = 0;
+            for (std::size_t k = begin; k <= i; ++k) width += atlas_->advance(s, cps[k]);
+            last_space = std::size_t(-1);
+        }
+    }
+    lines_.push_back({begin, cps.size(), width});
+
+    const int anchor = int(text->alignment());
+    const int row = anchor / 3, column = anchor % 3;
+    const float block = s.line_height * float(lines_.size());
+    const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) / 2 : r.y + block;
+
+    use_texture(s.texture);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) / 2 : r.x + r.width - line.width;
+        glm::vec2 pen{x, top - s.ascent - s.line_height * float(i)};
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            GlyphQuad q;
+            if (!atlas_->glyph(s, cps[k], pen, q)) continue;
+            // The glyph's top row is uv_min.y.
+            batch_.insert(batch_.end(), {Vertex{q.min, {q.uv_min.x, q.uv_max.y}, color},
+                                         Vertex{{q.max.x, q.min.y}, q.uv_max, color},
+                                         Vertex{q.max, {q.uv_max.x, q.uv_min.y}, color},
+                                         Vertex{q.min, {q.uv_min.x, q.uv_max.y}, color},
+                                         Vertex{q.max, {q.uv_max.x, q.uv_min.y}, color},
+                                         Vertex{{q.min.x, q.max.y}, q.uv_min, color}});
+        }
+    }
+}
+
+void Renderer::use_texture(unsigned texture) {
+    if (texture == bound_texture_) return;
+    flush();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_texture_ = texture;
+}
+
+void Renderer::flush() {
+    if (batch_.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    batch_.clear();
+}
+
+} // namespace frontend

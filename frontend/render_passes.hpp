@@ -1,0 +1,63 @@
+#pragma once
+// What the renderer's passes share: the terrain's detail distances, the shape of a blob
+// shadow (its buffer is made with the renderer), and tests every pass makes.
+
+#include <cstddef>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "frontend/meshes.hpp"
+
+namespace frontend::passes {
+
+// Beyond these distances (metres, as a 60-degree view sees them) a terrain chunk is drawn
+// from every second, then every fourth sample.
+constexpr float terrain_lod_distance[] = {260.f, 480.f};
+
+// A blob shadow is a centre and two rings of vertices: dark in the middle, nothing at the rim.
+constexpr int shadow_segments = 8;
+constexpr int shadow_blob_vertices = 1 + 2 * shadow_segments;
+constexpr int shadow_blob_indices = 3 * 3 * shadow_segments;
+// The frame's blobs share one buffer made once: past this many the rest go without.
+constexpr int max_shadows = 512;
+
+// Whether `c` takes part in drawing `world` this frame.
+inline bool in_world(const engine::Component& c, const engine::World& world) {
+    const engine::GameObject& o = c.game_object();
+    return &o.world() == &world && !o.pending_destroy() && c.is_active_and_enabled();
+}
+
+// Whether any part of the box can be inside the clip volume: false only when all eight
+// corners are beyond one and the same plane.
+inline bool box_in_view(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            bool all_out = true;
+            for (const glm::vec4& c : corners)
+                if (side * c[axis] <= c.w) {
+                    all_out = false;
+                    break;
+                }
+            if (all_out) return false;
+        }
+    return true;
+}
+
+// The scene shader's inputs, read from the bound array buffer of MeshVertex.
+inline void point_at_mesh_vertices() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
+} // namespace frontend::passes

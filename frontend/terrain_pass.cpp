@@ -1,0 +1,210 @@
+#include "frontend/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/scenery.hpp"
+#include "frontend/meshes.hpp"
+#include "frontend/render_passes.hpp"
+
+namespace frontend {
+
+namespace {
+
+// Large height fields are drawn from every other sample: the eye does not tell at distance
+// and the software rasteriser is spared half the triangles.
+constexpr std::size_t full_detail_samples = 300 * 300;
+// Scenery instances smaller than this (pixels across) are drawn from the coarse meshes.
+constexpr float coarse_scenery_pixels = 60.f;
+// How far each scenery kind is drawn, as a share of the scenery's draw distance.
+constexpr float kind_distance[] = {1.f, 1.f, 0.6f, 0.4f, 0.15f};
+// How much each kind bends in the wind (per metre squared of height).
+constexpr float kind_sway[] = {0.0015f, 0.002f, 0.f, 0.01f, 0.12f};
+
+} // namespace
+
+using namespace passes;
+
+void Renderer::draw_terrain(engine::World& world) {
+    const auto* terrain = world.find_first<engine::TerrainCollider>();
+    ground_ = nullptr;
+    if (!terrain || !terrain->enabled() || !terrain->valid()) {
+        // A scene without a height field stands on a flat meadow at y = 0.
+        if (world.find_first<engine::Camera>())
+            draw_mesh(shape_gpu_[int(Shape::plane)], glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
+                      glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
+        return;
+    }
+    if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
+        release(terrain_);
+        const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
+        terrain_chunks_.clear();
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
+        chunk_counts_.reserve(terrain_chunks_.size());
+        chunk_offsets_.reserve(terrain_chunks_.size());
+        chunk_order_.reserve(terrain_chunks_.size());
+        terrain_source_ = terrain;
+        terrain_revision_ = terrain->revision();
+        terrain_data_ = terrain->heights.data();
+    }
+    // The collider's samples start at its object's position; rotation and scale do not apply.
+    const glm::vec3 origin = terrain->transform().position();
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), origin);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    glBindVertexArray(terrain_.vao);
+    // Chunks wholly in the fog or outside the view are left out: most of a large field is.
+    // The rest go nearest first, so the depth test spares the rasteriser the hills behind,
+    // and coarser with distance on screen (a zoomed view brings them closer).
+    const float fogged = fog_limit();
+    const glm::mat4 clip = view_projection_ * model;
+    const float zoom = projection_scale_ / 1.7320508f; // against a 60-degree view
+    int triangles = 0;
+    chunk_order_.clear();
+    for (std::size_t i = 0; i < terrain_chunks_.size(); ++i) {
+        const TerrainChunk& c = terrain_chunks_[i];
+        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
+        const float distance = glm::length(nearest - (eye_ - origin));
+        if (distance > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
+        chunk_order_.push_back({distance, std::uint32_t(i)});
+    }
+    std::sort(chunk_order_.begin(), chunk_order_.end(),
+              [](const ChunkInView& a, const ChunkInView& b) { return a.distance < b.distance; });
+    chunk_counts_.clear();
+    chunk_offsets_.clear();
+    for (const ChunkInView& v : chunk_order_) {
+        const TerrainChunk& c = terrain_chunks_[v.chunk];
+        const float seen_at = v.distance / std::max(zoom, 1e-3f);
+        const int lod = seen_at < terrain_lod_distance[0] ? 0 : seen_at < terrain_lod_distance[1] ? 1 : 2;
+        chunk_counts_.push_back(GLsizei(c.count[lod]));
+        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first[lod]) * sizeof(std::uint32_t)));
+        triangles += int(c.count[lod] / 3);
+    }
+    // One call for every chunk in view: the rasteriser's cost per call is not small.
+    if (!chunk_counts_.empty())
+        glMultiDrawElements(GL_TRIANGLES, chunk_counts_.data(), GL_UNSIGNED_INT, chunk_offsets_.data(),
+                            GLsizei(chunk_counts_.size()));
+    report_.terrain_triangles = triangles;
+    ground_ = terrain;
+}
+
+float Renderer::ground_at(float x, float z) const { return ground_ ? ground_->height_at(x, z) : 0.f; }
+
+void Renderer::draw_scenery(engine::World& world, const glm::vec3& eye, float seconds) {
+    (void)seconds;
+    const engine::Scenery* scenery = nullptr;
+    for (engine::Scenery* s : engine::Scenery::enabled())
+        if (s->visible && in_world(*s, world)) {
+            scenery = s;
+            break;
+        }
+    frame_scenery_ = scenery;
+    if (!scenery) return;
+    if (scenery != scenery_source_ || scenery->revision() != scenery_revision_) {
+        // Room for every instance once; each frame only what can be seen is copied in.
+        std::size_t vertices = 0, indices = 0;
+        for (int k = 0; k < engine::scenery_kind_count; ++k) {
+            const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+            visible_[k].clear();
+            visible_[k].reserve(list.size());
+            const std::size_t n = list.size() / engine::scenery_stride;
+            vertices += n * scenery_cpu_[0][k].vertices.size();
+            indices += n * scenery_cpu_[0][k].indices.size();
+        }
+        merged_vertices_.reserve(vertices);
+        merged_indices_.reserve(indices);
+        glBindVertexArray(merged_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(vertices, 1) * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(indices, 1) * sizeof(std::uint32_t)), nullptr,
+                     GL_STREAM_DRAW);
+        scenery_source_ = scenery;
+        scenery_revision_ = scenery->revision();
+    }
+    // The view's planes (left, right, bottom, top, near, far) from the combined matrix.
+    const glm::mat4 m = glm::transpose(view_projection_);
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    // Rough size of each kind at scale 1: centre height and radius.
+    constexpr glm::vec2 extent[] = {{4.5f, 5.f}, {4.f, 4.5f}, {0.3f, 1.3f}, {0.5f, 1.2f}, {0.3f, 0.5f}};
+    const float fogged = fog_limit();
+    const float pixels = projection_scale_ * 0.5f * float(view_height_); // per metre at one metre
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    std::size_t open_from = 0; // the grass, last, has one-sided blades
+    for (int k = 0; k < engine::scenery_kind_count; ++k) {
+        if (k == int(engine::SceneryKind::grass)) open_from = merged_indices_.size();
+        const std::vector<float>& list = scenery->instances(engine::SceneryKind(k));
+        const float reach = std::min(scenery->draw_distance * kind_distance[k], fogged);
+        std::vector<float>& shown = visible_[k];
+        shown.clear();
+        for (std::size_t i = 0; i + engine::scenery_stride <= list.size(); i += engine::scenery_stride) {
+            const float scale = list[i + 4];
+            const glm::vec3 centre{list[i], list[i + 1] + extent[k].x * scale, list[i + 2]};
+            const float radius = extent[k].y * scale;
+            if (glm::length(centre - eye) - radius > reach) continue;
+            bool inside = true;
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) {
+                    inside = false;
+                    break;
+                }
+            if (inside) shown.insert(shown.end(), list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(i + engine::scenery_stride));
+        }
+        const int count = int(shown.size() / engine::scenery_stride);
+        if (count == 0) continue;
+        // The instances in view are placed on the processor into one buffer: the software
+        // rasteriser runs its vertex stage once per instance otherwise, which costs far more
+        // than moving a few thousand vertices here.
+        const float t = float(world.time().real_time());
+        for (std::size_t i = 0; i < shown.size(); i += engine::scenery_stride) {
+            const glm::vec3 at{shown[i], shown[i + 1], shown[i + 2]};
+            const float yaw = glm::radians(shown[i + 3]), scale = shown[i + 4];
+            // Far instances, small on screen, from the coarse meshes.
+            const float across = extent[k].y * scale * pixels / std::max(glm::length(at - eye), 0.01f);
+            const Mesh& mesh = scenery_cpu_[across < coarse_scenery_pixels ? 1 : 0][k];
+            const float c = std::cos(yaw), sn = std::sin(yaw);
+            const float bend_x = kind_sway[k] * std::sin(t * 1.7f + at.x * 0.3f + at.z * 0.2f);
+            const float bend_z = kind_sway[k] * 0.6f * std::cos(t * 1.3f + at.z * 0.3f);
+            const auto base = std::uint32_t(merged_vertices_.size());
+            for (const MeshVertex& v : mesh.vertices) {
+                const glm::vec3 p = v.position * scale;
+                const float y2 = v.position.y * v.position.y;
+                merged_vertices_.push_back({{c * p.x + sn * p.z + at.x + bend_x * y2, p.y + at.y, -sn * p.x + c * p.z + at.z + bend_z * y2},
+                                            {c * v.normal.x + sn * v.normal.z, v.normal.y, -sn * v.normal.x + c * v.normal.z},
+                                            v.color});
+            }
+            for (std::uint32_t index : mesh.indices) merged_indices_.push_back(base + index);
+        }
+        report_.scenery += count;
+    }
+    if (merged_indices_.empty()) return;
+    glBindVertexArray(merged_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(merged_vertices_.size() * sizeof(MeshVertex)), merged_vertices_.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ebo);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(merged_indices_.size() * sizeof(std::uint32_t)), merged_indices_.data());
+    const glm::mat4 model(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
+    if (open_from > 0) glDrawElements(GL_TRIANGLES, GLsizei(open_from), GL_UNSIGNED_INT, nullptr);
+    if (open_from < merged_indices_.size()) {
+        glDisable(GL_CULL_FACE);
+        glDrawElements(GL_TRIANGLES, GLsizei(merged_indices_.size() - open_from), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(open_from * sizeof(std::uint32_t)));
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+} // namespace frontend
