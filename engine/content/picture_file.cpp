@@ -1,6 +1,6 @@
 #include "engine/content/picture_file.hpp"
 
-#include "engine/content/scene_spec.hpp"
+#include "engine/content/json_text.hpp"
 
 #include <algorithm>
 #include <charconv>

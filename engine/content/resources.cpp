@@ -6,6 +6,7 @@
 #include "engine/content/content_dir.hpp"
 #include "engine/content/data_asset.hpp"
 #include "engine/content/file_template.hpp"
+#include "engine/content/json_text.hpp"
 #include "engine/content/picture_file.hpp"
 #include "engine/content/scene_spec.hpp"
 #include "engine/content/type_registry.hpp"

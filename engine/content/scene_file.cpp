@@ -1,6 +1,7 @@
 #include "engine/content/scene_file.hpp"
 
 
+#include "engine/content/json_text.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/world.hpp"

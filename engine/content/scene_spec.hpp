@@ -1,8 +1,9 @@
 #pragma once
-#include <filesystem>
 // A scene or template file after reading: a tree of object descriptions with their
 // components and checked field values. Reading, template expansion and every check happen
 // here, before a single object exists; building then only creates objects and assigns.
+// Reading is in scene_spec_read.cpp, the checks in scene_spec_check.cpp, building in
+// scene_spec_build.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -122,15 +123,6 @@ private:
 // gigabytes.
 inline constexpr int max_object_depth = 200;
 inline constexpr std::uint64_t max_expanded_objects = 250'000;
-
-// Parses JSON text, reporting a syntax error with its line and column. False after
-// recording the problem.
-bool parse_json_text(const std::string& text, const std::string& file, nlohmann::json& out,
-                     std::vector<ContentProblem>& problems);
-
-// Reads a whole file at once. False with `why` ("is a folder, not a file", "cannot be opened")
-// when it can't.
-bool read_content_file(const std::filesystem::path& file, std::string& out, std::string& why);
 
 // Creates the objects of `top` (and below) under `parent`, then assigns every field. Call
 // inside a World::ConstructionScope so the life cycle starts once all is in place. Returns

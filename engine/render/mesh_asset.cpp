@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/content/content_error.hpp"
-#include "engine/content/scene_spec.hpp"
+#include "engine/content/json_text.hpp"
 
 namespace engine {
 
