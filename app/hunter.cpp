@@ -11,6 +11,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/gameplay/damage_manager.hpp"
@@ -167,9 +168,10 @@ void Hunter::continue_drag(engine::World& world) {
     drag_id_ = -1;
 }
 
-bool Hunter::press(engine::World& world, const std::string& path) {
-    engine::GameObject* o = world.find_object(path);
-    if (!o || !o->active_in_hierarchy()) return false;
+bool Hunter::press_fire(engine::World& world) {
+    engine::FireButtonMarker* fire = engine::FireButtonMarker::shown_in(world);
+    engine::GameObject* o = fire ? &fire->game_object() : nullptr;
+    if (!o) return false;
     auto* rect = dynamic_cast<engine::RectTransform*>(&o->transform());
     if (!rect) return false;
     const engine::Rect r = world.system<engine::UiSystem>().screen_rect(*rect);
@@ -301,7 +303,7 @@ void Hunter::step(engine::World& world) {
     }
     case Phase::fire:
         if (!h->current_gun()->is_ready()) return;
-        if (press(world, "Canvas/GamePlay/FireButton")) {
+        if (press_fire(world)) {
             ++shots_;
             say("fire");
         }

@@ -36,7 +36,7 @@ private:
     // Starts a drag that turns the view by the given degrees; false when nothing to do.
     bool drag_by(engine::World& world, float yaw_degrees, float pitch_degrees);
     void continue_drag(engine::World& world);
-    bool press(engine::World& world, const std::string& path);
+    bool press_fire(engine::World& world);
     void set_slider(engine::World& world, float value);
     void say(const std::string& what) const;
 

@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/render_passes.hpp"
 #include "frontend/shaders.hpp"
@@ -188,11 +189,8 @@ engine::Camera* Renderer::view_camera(engine::World& world) {
 }
 
 engine::GameObject* Renderer::shown_scope(engine::World& world) {
-    // The overlay's child 1 is its scope sign, by the same contract its code binds it.
-    engine::GameObject* overlay = world.find_object("Canvas/GamePlay");
-    if (!overlay || !overlay->active_in_hierarchy() || overlay->transform().child_count() < 2) return nullptr;
-    engine::GameObject& sign = overlay->transform().child(1).game_object();
-    return sign.active_in_hierarchy() ? &sign : nullptr;
+    engine::ScopeSignMarker* sign = engine::ScopeSignMarker::shown_in(world);
+    return sign ? &sign->game_object() : nullptr;
 }
 
 void Renderer::draw(engine::World& world, int width, int height) {

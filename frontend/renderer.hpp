@@ -3,7 +3,7 @@
 // with the highest depth; the main camera among equals): the terrain's height field as a lit,
 // fogged surface, the scenery as instances, every mesh renderer with its material's colour,
 // the sky with its sun, soft blob shadows on the ground under animals, things and nearby
-// trees; then the scope while the gameplay overlay's scope sign is shown, and
+// trees; then the scope while the scope sign (marked ScopeSignMarker) is shown, and
 // the canvas on top (images with their pictures, colours and alpha, texts), laid out for the
 // window's size. Nothing is allocated per frame once the scene's meshes are uploaded.
 
@@ -72,7 +72,7 @@ public:
 
     // The camera that draws the view of `world`, or nullptr.
     static engine::Camera* view_camera(engine::World& world);
-    // The gameplay overlay's scope sign when it is shown, else nullptr.
+    // The scope sign (the object with a ScopeSignMarker) when it is shown, else nullptr.
     static engine::GameObject* shown_scope(engine::World& world);
 
 private:

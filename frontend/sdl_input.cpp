@@ -7,6 +7,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/press.hpp"
 #include "engine/ui/slider.hpp"
 
@@ -192,7 +193,13 @@ bool press_escape(engine::World& world) {
     return press_if_shown(world, "Canvas/GamePlay/PauseButton") || press_if_shown(world, "Canvas/Pause/Resume");
 }
 
-bool press_fire(engine::World& world) { return press_if_shown(world, "Canvas/GamePlay/FireButton"); }
+bool press_fire(engine::World& world) {
+    engine::FireButtonMarker* fire = engine::FireButtonMarker::shown_in(world);
+    engine::Button* b = fire ? fire->game_object().get_component<engine::Button>() : nullptr;
+    if (!b) return false;
+    engine::press(*b);
+    return true;
+}
 
 bool step_zoom(engine::World& world, int steps) {
     engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");

@@ -79,7 +79,7 @@ private:
 // What Escape does: presses "Canvas/GamePlay/PauseButton" when it is on the screen, else
 // "Canvas/Pause/Resume" when that is; false when neither is.
 bool press_escape(engine::World& world);
-// Presses "Canvas/GamePlay/FireButton" when it is on the screen.
+// Presses the fire button (the button with a FireButtonMarker) when it is on the screen.
 bool press_fire(engine::World& world);
 // Moves "Canvas/GamePlay/ZoomingSlider" by whole steps towards 0 (positive) or its maximum,
 // through its value-changed event as a drag would; false when it is not on the screen.

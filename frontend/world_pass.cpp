@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_asset.hpp"
+#include "engine/render/markers.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "frontend/render_passes.hpp"
 #include "frontend/shaders.hpp"
@@ -257,8 +258,8 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
 
 void Renderer::follow_bullets(engine::World& world) {
     for (Trace& t : traces_) t.seen = false;
-    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
-        if (!in_world(*r, world) || !r->game_object().compare_tag("Bullet")) continue;
+    for (engine::BulletMarker* r : engine::BulletMarker::enabled()) {
+        if (!in_world(*r, world)) continue;
         const engine::GameObject* bullet = &r->game_object();
         Trace* trace = nullptr;
         for (Trace& t : traces_)

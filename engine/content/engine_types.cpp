@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -32,6 +33,8 @@ void register_engine_types(TypeRegistry& reg) {
         .field("pivot", &RectTransform::pivot);
 
     reg.add<Canvas>("Canvas");
+    reg.add<ScopeSignMarker>("ScopeSignMarker");
+    reg.add<FireButtonMarker>("FireButtonMarker");
     reg.add<CanvasGroup>("CanvasGroup")
         .property("alpha", &CanvasGroup::alpha, &CanvasGroup::set_alpha)
         .field("interactable", &CanvasGroup::interactable_);

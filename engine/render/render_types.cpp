@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/follow_camera.hpp"
+#include "engine/render/markers.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 
@@ -40,6 +41,7 @@ void register_render_types(TypeRegistry& reg) {
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("look_height", &FollowCamera::look_height);
+    reg.add<BulletMarker>("BulletMarker");
 }
 
 } // namespace engine

@@ -15,12 +15,14 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/markers.hpp"
 #include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
@@ -185,6 +187,7 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
     GameObject& sign = stretched(world, "ScopeOverlay", &overlay.transform());
     sign.add_component<Image>().set_color({0, 0, 0, 0.85f});
+    sign.add_component<ScopeSignMarker>();
 
     const Picture zoomed = draw(world);
     EXPECT_TRUE(renderer->last_frame().scope);
@@ -285,6 +288,7 @@ TEST_F(Render, ABulletLeavesATraceInSlowMotionOnly) {
     hunting_ground(world, 4.f);
     GameObject& bullet = world.create_object("Bullet");
     bullet.set_tag("Bullet");
+    bullet.add_component<BulletMarker>();
     auto& m = bullet.add_component<MeshRenderer>();
     m.primitive = Primitive::capsule;
     m.size = {0.05f, 0.05f, 0.6f};
@@ -503,7 +507,9 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     GameObject& canvas = stretched(world, "Canvas", nullptr);
     GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
     world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
-    world.create_object("ScopeOverlay", &overlay.transform(), true).add_component<Image>();
+    GameObject& sign = world.create_object("ScopeOverlay", &overlay.transform(), true);
+    sign.add_component<Image>();
+    sign.add_component<ScopeSignMarker>();
     GameObject& label = world.create_object("Label", &overlay.transform(), true);
     auto& text = label.add_component<Text>();
     text.set_text("Wind 8.3 — Range 211 m\nsecond line of a longer text that wraps");

@@ -33,7 +33,8 @@ def gameplay_scene():
         {"name": "BulletEffect", "active": False, "rect": rect(anchors=FULL),
          "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 0.4], "raycast_target": False}}]},
         {"name": "ScopeOverlay", "active": False, "rect": rect(anchors=FULL),
-         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0], "raycast_target": False}}],
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0], "raycast_target": False}},
+                        {"type": "ScopeSignMarker"}],
          "children": [
              {"name": "ReticleH", "rect": rect((0, 0), (420, 2)),
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},

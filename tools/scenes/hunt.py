@@ -155,12 +155,18 @@ def zoom_slider():
             ]}, "right", (-38, -50), (44, 320))
 
 
+def fire_button():
+    """The FIRE button, marked so the window's fire keys find it."""
+    fire = button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140))
+    fire["components"].append({"type": "FireButtonMarker"})
+    return fire
+
+
 def hunt_controls():
     """The overlay's hunt controls and readouts, after its contract children."""
     return [
         zoom_slider(),
-        pinned(button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140)),
-               "bottom_right", (-110, 30), (140, 140)),
+        pinned(fire_button(), "bottom_right", (-110, 30), (140, 140)),
         {"name": "Readouts", "rect": rect(anchors=FULL),
          "components": [{"type": "HuntReadouts", "fields": {
              "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
@@ -181,6 +187,7 @@ def write_bullet_template():
     bullet = {"template": {"name": "Bullet", "tag": "Bullet", "layer": 2,
                            "components": [
                                {"type": "Bullet", "fields": {"damage": 10, "hit_force": 3000, "lifetime": 6}},
+                               {"type": "BulletMarker"},
                                {"type": "MeshRenderer", "fields": {
                                    "primitive": 2, "size": [0.05, 0.05, 0.6], "cast_shadows": False,
                                    "material": {"_Color": [1, 0.85, 0.45, 1]}}}]}}
