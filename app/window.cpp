@@ -27,7 +27,7 @@
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
 #include "game/core/game_manager.hpp"
-#include "game/screens/screen_name.hpp"
+#include "game/core/screen_name.hpp"
 #include "game/screens/ui_manager.hpp"
 
 namespace app {

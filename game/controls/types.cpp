@@ -4,11 +4,18 @@
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
 #include "game/controls/hunt_readouts.hpp"
+#include "game/core/game_manager.hpp"
 #include "game/game_types.hpp"
+#include "game/gameplay/hunt_hooks.hpp"
+#include "game/screens/ui_manager.hpp"
 
 namespace game {
 
 void register_control_types(engine::TypeRegistry& r) {
+    enemies_left_changed_hook = [] {
+        if (UIManager* ui = GameManager::UI.get())
+            if (auto* overlay = ui->GetUI<GamePlayUI>(SCREEN_NAME::GAME_PLAY)) overlay->ShowEnemiesLeft();
+    };
     r.add<GamePlayUI>("GamePlayUI")
         .base<UIScreen>()
         .handler("OnPauseButton", &GamePlayUI::OnPauseButton)

@@ -8,8 +8,8 @@
 #include "engine/core/world.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
+#include "game/core/screen_hook.hpp"
 #include "game/core/timer.hpp"
-#include "game/screens/ui_manager.hpp"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void GameController::on_first_run() {
     gm.isReadyToFinish = false;
     gm.levelStars = 0;
     gm.levelRemainingTime = 0;
-    GameManager::UI->Show(SCREEN_NAME::GAME_PLAY);
+    show_screen(SCREEN_NAME::GAME_PLAY);
     if (gm.gameStatus != GAME_STATUS::GAME_PLAY || gm.GameMode != GAME_MODE::LEVELS) return;
 
     Level& level = CurrentLevel();
@@ -69,7 +69,7 @@ engine::Routine GameController::CompleteLevel() {
     gm.levelStars = stars_for_time_left(percent);
     gm.levelRemainingTime = static_cast<std::int32_t>(remaining); // toward zero
     gm.gameStatus = GAME_STATUS::SUCCESS;
-    GameManager::UI->Show(SCREEN_NAME::LEVEL_COMPLETE);
+    show_screen(SCREEN_NAME::LEVEL_COMPLETE);
 }
 
 engine::Routine GameController::GameOver() {
@@ -78,7 +78,7 @@ engine::Routine GameController::GameOver() {
     GameManager& gm = GameManager::Instance();
     if (gm.gameStatus == GAME_STATUS::GAME_PLAY) {
         gm.gameStatus = GAME_STATUS::GAME_OVER;
-        GameManager::UI->Show(SCREEN_NAME::GAME_OVER);
+        show_screen(SCREEN_NAME::GAME_OVER);
     }
 }
 
@@ -86,7 +86,7 @@ void GameController::ResumeAfterGameOver() {
     Timer& timer = *GameManager::TIMER;
     timer.RemainingTime = CurrentLevel().LevelTime * 0.25f;
     timer.RunCountdownOn(*this);
-    GameManager::UI->Show(SCREEN_NAME::GAME_PLAY);
+    show_screen(SCREEN_NAME::GAME_PLAY);
     set_touch_controls_enabled(true);
 }
 

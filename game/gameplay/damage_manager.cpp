@@ -5,10 +5,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
-#include "game/controls/gameplay_ui.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
-#include "game/screens/ui_manager.hpp"
+#include "game/gameplay/hunt_hooks.hpp"
 #include "shooting/score_counter.hpp"
 
 namespace game {
@@ -77,8 +76,7 @@ void DamageManager::count_kill() {
     }
     Level& level = controller->CurrentLevel();
     level.SetRemainingEnemies(level.RemainingEnemies() - 1);
-    if (UIManager* ui = GameManager::UI.get())
-        if (auto* overlay = ui->GetUI<GamePlayUI>(SCREEN_NAME::GAME_PLAY)) overlay->ShowEnemiesLeft();
+    enemies_left_changed();
 }
 
 void DamageManager::AfterDead(int suffix) {

@@ -1,4 +1,6 @@
 #include "engine/content/type_registry.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/core/screen_hook.hpp"
 #include "game/game_types.hpp"
 #include "game/screens/basic_tween.hpp"
 #include "game/screens/level_complete.hpp"
@@ -13,6 +15,7 @@
 namespace game {
 
 void register_screen_types(engine::TypeRegistry& r) {
+    show_screen_hook = [](SCREEN_NAME name) { GameManager::UI->Show(name); };
     r.add<UIScreen>("UIScreen")
         .field("Name", &UIScreen::Name)
         .field("isTimeScaleSetZero", &UIScreen::isTimeScaleSetZero)

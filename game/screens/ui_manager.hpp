@@ -7,7 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
-#include "game/screens/screen_name.hpp"
+#include "game/core/screen_name.hpp"
 #include "game/screens/ui_screen.hpp"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
-#include "game/screens/screen_name.hpp"
+#include "game/core/screen_name.hpp"
 #include "game/screens/tween_behaviour.hpp"
 
 namespace game {

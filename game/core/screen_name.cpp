@@ -1,4 +1,4 @@
-#include "game/screens/screen_name.hpp"
+#include "game/core/screen_name.hpp"
 
 namespace game {
 
