@@ -10,7 +10,7 @@
 #include "engine/store/player_prefs.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/scene_contracts.hpp"
 
 namespace app {

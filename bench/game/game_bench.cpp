@@ -12,7 +12,7 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/physics.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/gameplay/enemy.hpp"
 
 using namespace engine;

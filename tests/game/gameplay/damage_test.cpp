@@ -16,7 +16,7 @@
 #include "game/gameplay/damage_manager1.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "shooting/bullet.hpp"
 #include "shooting/damage_objects.hpp"
 #include "shooting/score_counter.hpp"

@@ -13,7 +13,7 @@
 #include "engine/render/follow_camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/ui/slider.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/gameplay/camera_effects.hpp"
 #include "game/gameplay/small_behaviours.hpp"
 #include "game/gameplay/utility.hpp"

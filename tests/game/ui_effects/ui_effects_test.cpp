@@ -9,7 +9,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/ui_effects/sprite_animation.hpp"
 #include "game/ui_effects/tween_behaviours.hpp"
 #include "game/ui_effects/typewriter.hpp"

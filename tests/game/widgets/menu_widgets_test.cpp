@@ -9,7 +9,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/widgets/menu_widgets.hpp"
 #include "game/widgets/widget_manager.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 #include "game/widgets/widget_database.hpp"
 #include "game/widgets/widget_manager.hpp"
 

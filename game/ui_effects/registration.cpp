@@ -1,5 +1,6 @@
+#include "game/ui_effects/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
-#include "game/game_types.hpp"
 #include "game/ui_effects/sprite_animation.hpp"
 #include "game/ui_effects/tween_behaviours.hpp"
 #include "game/ui_effects/typewriter.hpp"

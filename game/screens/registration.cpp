@@ -1,7 +1,8 @@
+#include "game/screens/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/screen_hook.hpp"
-#include "game/game_types.hpp"
 #include "game/screens/basic_tween.hpp"
 #include "game/screens/level_complete.hpp"
 #include "game/screens/loading_screen.hpp"

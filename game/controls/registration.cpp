@@ -1,3 +1,5 @@
+#include "game/controls/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
 #include "game/controls/action_camera_rules.hpp"
 #include "game/controls/fps_input_controller.hpp"
@@ -5,7 +7,6 @@
 #include "game/controls/gameplay_ui.hpp"
 #include "game/controls/hunt_readouts.hpp"
 #include "game/core/game_manager.hpp"
-#include "game/game_types.hpp"
 #include "game/gameplay/hunt_hooks.hpp"
 #include "game/screens/ui_manager.hpp"
 

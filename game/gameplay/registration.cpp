@@ -1,5 +1,6 @@
+#include "game/gameplay/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
-#include "game/game_types.hpp"
 #include "game/gameplay/enemy.hpp"
 
 namespace game {

@@ -1,10 +1,11 @@
+#include "game/gameplay/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
 #include "game/gameplay/as_environment.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/damage_manager1.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
-#include "game/game_types.hpp"
 #include "shooting/hit_receiver.hpp"
 
 namespace game {

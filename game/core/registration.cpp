@@ -1,3 +1,5 @@
+#include "game/core/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
@@ -5,7 +7,6 @@
 #include "game/core/level.hpp"
 #include "game/core/player.hpp"
 #include "game/core/timer.hpp"
-#include "game/game_types.hpp"
 
 namespace game {
 

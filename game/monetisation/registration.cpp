@@ -1,5 +1,6 @@
+#include "game/monetisation/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
-#include "game/game_types.hpp"
 #include "game/monetisation/admob.hpp"
 #include "game/monetisation/heyzapcall.hpp"
 #include "game/monetisation/panels.hpp"

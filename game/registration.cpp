@@ -1,6 +1,13 @@
-#include "game/game_types.hpp"
+#include "game/registration.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "game/controls/registration.hpp"
+#include "game/core/registration.hpp"
+#include "game/gameplay/registration.hpp"
+#include "game/monetisation/registration.hpp"
+#include "game/screens/registration.hpp"
+#include "game/ui_effects/registration.hpp"
+#include "game/widgets/registration.hpp"
 #include "shooting/shooting_types.hpp"
 
 namespace game {

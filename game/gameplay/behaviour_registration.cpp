@@ -1,5 +1,6 @@
+#include "game/gameplay/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
-#include "game/game_types.hpp"
 #include "game/gameplay/camera_effects.hpp"
 #include "game/gameplay/generate_coin.hpp"
 #include "game/gameplay/small_behaviours.hpp"

@@ -1,5 +1,6 @@
+#include "game/widgets/registration.hpp"
+
 #include "engine/content/type_registry.hpp"
-#include "game/game_types.hpp"
 #include "game/widgets/actor.hpp"
 #include "game/widgets/menu_widgets.hpp"
 #include "game/widgets/scene_button.hpp"
