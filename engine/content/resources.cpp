@@ -34,16 +34,6 @@ std::string bad_name(std::string_view name) {
                : std::string();
 }
 
-const char* extension(AssetKind kind) {
-    switch (kind) {
-    case AssetKind::sprite: return ".png";
-    case AssetKind::sound: return ".wav";
-    case AssetKind::animation_clip: return ".anim";
-    case AssetKind::mesh: return ".obj";
-    default: return ".json";
-    }
-}
-
 bool read_text(const fs::path& file, std::string& out) {
     std::string why;
     return read_content_file(file, out, why);
@@ -97,7 +87,7 @@ void Resources::clear() {
 
 fs::path Resources::file_for(AssetKind kind, std::string_view name) const {
     std::lock_guard lock(mutex_);
-    return root_ / (std::string(name) + extension(kind));
+    return root_ / (std::string(name) + loader(kind).extension);
 }
 
 Resources::Entry& Resources::entry(AssetKind kind, const std::string& name) {
@@ -109,6 +99,27 @@ Resources::Entry& Resources::entry(AssetKind kind, const std::string& name) {
     return e;
 }
 
+struct Resources::Reading {
+    const std::string& name;
+    const fs::path& file;
+    const TypeRegistry& registry;
+    Entry& e;
+    json doc; // for the kinds kept as JSON, parsed
+};
+
+const Resources::Loader& Resources::loader(AssetKind kind) {
+    static const Loader loaders[] = {
+        {".png", false, &Resources::read_picture},    // sprite
+        {".wav", false, &Resources::read_sound},      // sound
+        {".json", true, &Resources::read_template},   // object_template
+        {".json", true, &Resources::read_data_asset}, // data_asset
+        {".anim", true, &Resources::read_animation},  // animation_clip
+        {".obj", false, &Resources::read_mesh},       // mesh
+    };
+    static_assert(std::size(loaders) == std::size_t(AssetKind::mesh) + 1, "a loader for every kind");
+    return loaders[std::size_t(kind)];
+}
+
 void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
     const TypeRegistry& registry = registry_ ? *registry_ : TypeRegistry::global();
     const std::string what = std::string(asset_kind_name(kind)) + " '" + name + "'";
@@ -116,88 +127,103 @@ void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
         e.problems = {ContentProblem{"", "", "", why}};
         return;
     }
-    const fs::path file = root_ / (name + extension(kind));
+    const Loader& how = loader(kind);
+    const fs::path file = root_ / (name + how.extension);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         e.absent = true;
         e.problems = {ContentProblem{"", "", "", what + " not found: looked for " + file.string()}};
         return;
     }
-    try {
-        if (kind == AssetKind::sprite) {
-            e.value = std::shared_ptr<const Sprite>(load_picture_file(file, name, keep_pixels_));
-            return;
+    Reading r{name, file, registry, e, {}};
+    if (!how.json) {
+        try {
+            (this->*how.read)(r);
+        } catch (const ContentError& ex) {
+            e.problems = ex.problems(); // file and line of the first bad statement
+        } catch (const std::exception& ex) {
+            e.problems = {ContentProblem{"", "", "", ex.what()}}; // the loaders name the file themselves
         }
-        if (kind == AssetKind::sound) {
-            std::shared_ptr<AudioClip> clip = load_wav_file(file);
-            clip->name = name;
-            e.value = std::shared_ptr<const AudioClip>(std::move(clip));
-            return;
-        }
-        if (kind == AssetKind::mesh) {
-            e.value = std::shared_ptr<const MeshAsset>(load_mesh_file(file, name));
-            return;
-        }
-    } catch (const ContentError& ex) {
-        e.problems = ex.problems(); // file and line of the first bad statement
-        return;
-    } catch (const std::exception& ex) {
-        e.problems = {ContentProblem{"", "", "", ex.what()}}; // the loaders name the file themselves
         return;
     }
-
     std::string text;
     if (!read_text(file, text)) {
         e.problems = {ContentProblem{file.string(), "", "", "cannot be read"}};
         return;
     }
-    json doc;
-    if (!parse_json_text(text, file.string(), doc, e.problems)) return;
-    if (kind == AssetKind::animation_clip) {
-        try {
-            auto clip = std::make_shared<AnimationClip>(AnimationClip::from_json(doc, file.string()));
-            if (clip->name.empty()) clip->name = fs::path(name).filename().string();
-            clip->resource_name = name;
-            e.value = std::shared_ptr<const AnimationClip>(std::move(clip));
-        } catch (const AnimationDataError& ex) {
-            e.problems = {ContentProblem{file.string(), "", "", ex.what()}};
-        }
-        return;
+    if (!parse_json_text(text, file.string(), r.doc, e.problems)) return;
+    (this->*how.read)(r);
+}
+
+void Resources::read_picture(Reading& r) {
+    r.e.value = std::shared_ptr<const Sprite>(load_picture_file(r.file, r.name, keep_pixels_));
+}
+
+void Resources::read_sound(Reading& r) {
+    std::shared_ptr<AudioClip> clip = load_wav_file(r.file);
+    clip->name = r.name;
+    r.e.value = std::shared_ptr<const AudioClip>(std::move(clip));
+}
+
+void Resources::read_mesh(Reading& r) { r.e.value = std::shared_ptr<const MeshAsset>(load_mesh_file(r.file, r.name)); }
+
+void Resources::read_animation(Reading& r) {
+    const fs::path& file = r.file;
+    const std::string& name = r.name;
+    json& doc = r.doc;
+    Entry& e = r.e;
+    try {
+        auto clip = std::make_shared<AnimationClip>(AnimationClip::from_json(doc, file.string()));
+        if (clip->name.empty()) clip->name = fs::path(name).filename().string();
+        clip->resource_name = name;
+        e.value = std::shared_ptr<const AnimationClip>(std::move(clip));
+    } catch (const AnimationDataError& ex) {
+        e.problems = {ContentProblem{file.string(), "", "", ex.what()}};
     }
-    const bool is_template = doc.is_object() && doc.contains("template");
-    const bool is_data = doc.is_object() && doc.contains("data");
-    if (kind == AssetKind::object_template && !is_template) {
+}
+
+void Resources::read_template(Reading& r) {
+    const fs::path& file = r.file;
+    const std::string& name = r.name;
+    const TypeRegistry& registry = r.registry;
+    Entry& e = r.e;
+    const json& doc = r.doc;
+    if (!(doc.is_object() && doc.contains("template"))) {
+        const bool is_data = doc.is_object() && doc.contains("data");
         e.problems = {ContentProblem{file.string(), "", "",
                                      is_data ? "holds a data asset, not a template"
                                              : "is not a template: a template file is {\"template\": {object}}"}};
         return;
     }
-    if (kind == AssetKind::data_asset && !is_data) {
+    auto t = std::make_shared<FileTemplate>(name, file.string(), registry);
+    e.value = std::shared_ptr<const ObjectTemplate>(t); // handed out while reading: it may name itself
+    e.loading = true;
+    std::vector<ContentProblem> problems;
+    SpecReader reader(registry, this, file.string(), problems);
+    SpecTree tree = reader.read_template(doc);
+    if (problems.empty()) tree.finish(registry, problems);
+    e.loading = false;
+    if (!problems.empty()) {
+        e.value = nullptr;
+        e.problems = std::move(problems);
+        return;
+    }
+    t->set_tree(std::move(tree));
+}
+
+void Resources::read_data_asset(Reading& r) {
+    const fs::path& file = r.file;
+    const std::string& name = r.name;
+    const TypeRegistry& registry = r.registry;
+    Entry& e = r.e;
+    json& doc = r.doc;
+    if (!(doc.is_object() && doc.contains("data"))) {
+        const bool is_template = doc.is_object() && doc.contains("template");
         e.problems = {ContentProblem{file.string(), "", "",
                                      is_template ? "holds a template, not a data asset"
                                                  : "is not a data asset: a data asset file is {\"type\": record, \"data\": {...}}"}};
         return;
     }
-
-    if (kind == AssetKind::object_template) {
-        auto t = std::make_shared<FileTemplate>(name, file.string(), registry);
-        e.value = std::shared_ptr<const ObjectTemplate>(t); // handed out while reading: it may name itself
-        e.loading = true;
-        std::vector<ContentProblem> problems;
-        SpecReader reader(registry, this, file.string(), problems);
-        SpecTree tree = reader.read_template(doc);
-        if (problems.empty()) tree.finish(registry, problems);
-        e.loading = false;
-        if (!problems.empty()) {
-            e.value = nullptr;
-            e.problems = std::move(problems);
-            return;
-        }
-        t->set_tree(std::move(tree));
-        return;
-    }
-
-    // A data asset.
     std::vector<ContentProblem> problems;
     std::string type;
     for (const auto& [key, value] : doc.items())

@@ -84,7 +84,21 @@ private:
         bool reported = false;
     };
     Entry& entry(AssetKind kind, const std::string& name);
+    // Reads one file into `e`, by the loader of its kind.
     void read(AssetKind kind, const std::string& name, Entry& e);
+    struct Reading;
+    struct Loader {
+        const char* extension;
+        bool json; // the file is JSON, parsed and its syntax checked before `read`
+        void (Resources::*read)(Reading&);
+    };
+    static const Loader& loader(AssetKind kind);
+    void read_picture(Reading& r);
+    void read_sound(Reading& r);
+    void read_mesh(Reading& r);
+    void read_animation(Reading& r);
+    void read_template(Reading& r);
+    void read_data_asset(Reading& r);
     std::shared_ptr<const void> load_any(AssetKind kind, std::string_view name);
     std::shared_ptr<const void> require_any(AssetKind kind, std::string_view name);
     void add_any(AssetKind kind, std::string name, std::shared_ptr<const void> value);
