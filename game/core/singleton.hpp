@@ -1,6 +1,7 @@
 #pragma once
 // Base of a component that exists once for the whole run: the first one found or created
 // becomes the instance and survives scene loads; later copies destroy their own object.
+// The game's managers say in the log when theirs is made; the widget stack's keep quiet.
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace game {
 
-template <class T>
+template <class T, bool announced = true>
 class Singleton : public engine::Component {
 public:
     // Empty until set; reads empty again once the instance's object is destroyed.
@@ -22,8 +23,8 @@ public:
         if (!m_instance) {
             T* found = engine::find_first<T>();
             if (!found)
-                throw std::logic_error("no active " + engine::readable_type_name(typeid(T)) +
-                                       " in the loaded scenes: the start-up scene must hold one");
+                throw std::logic_error("no active " + engine::readable_type_name(typeid(T)) + " in the loaded scenes" +
+                                       (announced ? ": the start-up scene must hold one" : ""));
             m_instance = found;
             engine::keep_across_loads(found->game_object());
         }
@@ -35,11 +36,15 @@ public:
         if (!m_instance) {
             m_instance = static_cast<T*>(this);
             engine::keep_across_loads(game_object());
-            engine::log::info("Singelton Created...");
+            if (announced) engine::log::info("Singelton Created...");
         } else if (m_instance.get() != static_cast<T*>(this)) {
             engine::destroy(game_object());
         }
     }
 };
+
+// The widget stack's one-per-run components.
+template <class T>
+using wSingleton = Singleton<T, false>;
 
 } // namespace game

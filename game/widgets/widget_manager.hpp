@@ -12,7 +12,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/transform.hpp"
-#include "game/widgets/w_singleton.hpp"
+#include "game/core/singleton.hpp"
 #include "game/widgets/widget.hpp"
 #include "game/widgets/widget_database.hpp"
 
