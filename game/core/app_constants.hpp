@@ -11,6 +11,7 @@ struct AppConstants {
     static constexpr const char* IS_UPDATED_1_4 = "IS_UPDATED_1_4";
     static constexpr const char* INTERSTITIAL_AD = "INTERSTITIAL_AD";
     static constexpr const char* LEVEL = "LEVEL";
+    // Gun n is owned when IS_LOCKED_GUNn holds 1, despite the name.
     static constexpr const char* IS_LOCKED_GUN = "IS_LOCKED_GUN";
     static constexpr const char* IS_LOCKED_GUN1 = "IS_LOCKED_GUN1";
     static constexpr const char* IS_LOCKED_GUN2 = "IS_LOCKED_GUN2";
@@ -19,6 +20,7 @@ struct AppConstants {
     static constexpr const char* IS_LOCKED_GUN5 = "IS_LOCKED_GUN5";
     static constexpr const char* LEVEL_STARS = "LEVEL_STARS";
     static constexpr const char* LEVEL_REMAINING_TIME = "LEVEL_REMAINING_TIME";
+    // The coin balance, despite the name.
     static constexpr const char* TOTAL_STARS = "TOTAL_STARS";
     static constexpr const char* SCORES = "SCORES";
 
