@@ -7,7 +7,7 @@
 
 namespace game {
 
-void Footsteps::on_created() {
+void Footsteps::on_first_run() {
     if (!source) source = get_component<engine::AudioSource>();
     if (!source) engine::log::error("Footsteps on " + game_object().path() + " has no AudioSource to play on");
     if (clips.empty()) engine::log::error("Footsteps on " + game_object().path() + " has no clips");

@@ -25,7 +25,7 @@ public:
     float Volume = 1.f;
     float Teleport = 5.f;
 
-    void on_created() override;
+    void on_first_run() override;
     void on_enabled() override;
     void on_frame() override;
 

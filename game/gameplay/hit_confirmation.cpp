@@ -6,7 +6,7 @@
 
 namespace game {
 
-void HitConfirmation::on_created() {
+void HitConfirmation::on_first_run() {
     if (!source) source = get_component<engine::AudioSource>();
     if (!source) engine::log::error("HitConfirmation on " + game_object().path() + " has no AudioSource to play on");
 }
@@ -22,6 +22,7 @@ const std::shared_ptr<const engine::AudioClip>& HitConfirmation::clip_for(const 
 }
 
 void HitConfirmation::on_animal_hit(const HitReport& hit) {
+    if (!source) source = get_component<engine::AudioSource>(); // a hit before the first run
     engine::AudioSource* s = source.get();
     if (!s || !s->is_active_and_enabled()) return;
     if (const auto& clip = clip_for(hit)) s->play_one_shot(clip, Volume);

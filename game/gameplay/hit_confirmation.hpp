@@ -24,7 +24,7 @@ public:
     float Volume = 1.f;
     engine::Ref<engine::AudioSource> source;
 
-    void on_created() override;
+    void on_first_run() override;
     void on_enabled() override;
     void on_disabled() override;
     void on_animal_hit(const HitReport& hit) override;

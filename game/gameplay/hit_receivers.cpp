@@ -14,6 +14,7 @@ void Hit_Body::on_first_run() {
     // Animals placed under a level's objects have the level's root above them: the animal's
     // own DamageManager is the nearest one above the part.
     if (!damageManage) damageManage = game_object().get_component_in_parent<DamageManager>();
+    HitEvents::of(world()); // made now, so the first hit allocates nothing for it
 }
 
 void Hit_Body::OnHit(const engine::RaycastHit& hit, shooting::Bullet& bullet) {
