@@ -43,6 +43,9 @@ public:
     // The decal at the hit point, facing along the bullet minus a little up; gone after its
     // lifetime.
     void base_on_hit(const engine::RaycastHit& hit, Bullet& bullet);
+
+private:
+    bool told_curve_ = false;
 };
 
 } // namespace shooting

@@ -49,8 +49,10 @@ protected:
 private:
     friend class AudioSystem;
     void start(SoundKind kind);
+    void check_curve();
     AudioSystem& system() const;
     std::uint32_t voice_ = 0;
+    bool told_curve_ = false; // an unknown roll-off curve is reported once
 };
 
 class AudioListener : public Component {

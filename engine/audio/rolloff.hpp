@@ -12,6 +12,10 @@ namespace engine {
 
 enum class RolloffCurve : std::uint8_t { inverse = 0, linear = 1 };
 
+// False for a number that names no curve (scene data may hold any); such a curve fades as
+// inverse does.
+constexpr bool known_curve(RolloffCurve c) noexcept { return c == RolloffCurve::inverse || c == RolloffCurve::linear; }
+
 struct Rolloff {
     float min_distance = 1.f;
     float max_distance = 500.f;

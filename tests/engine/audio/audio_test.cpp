@@ -162,6 +162,15 @@ TEST_F(Sound, ARolloffTravelsWithTheVoice) {
     const Voice* v = audio.find(audio.voices().back().id);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->rolloff, (Rolloff{30, 150, RolloffCurve::linear}));
+
+    // A number that names no curve, as scene data may hold: said once, naming the source.
+    MemoryLogSink log;
+    AudioSource& odd = source("Odd");
+    odd.rolloff_curve = RolloffCurve(7);
+    odd.play();
+    odd.play_one_shot(shot);
+    EXPECT_EQ(log.count("AudioSource on Odd: rolloff 7 is neither 0 (inverse) nor 1 (linear); it fades as inverse"), 1);
+    EXPECT_FLOAT_EQ(odd.rolloff().gain(40), 1.f / 40);
 }
 
 TEST_F(Sound, OneShotsPlayOverTheClipAndEndByThemselves) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/animation/animation.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -170,6 +171,28 @@ TEST_F(Targets, EachHitIsReportedWithItsPartTheKillTheRangeAndThePoints) {
     EXPECT_EQ(events.raised(), 3u);
     for (game::HitListener* l : {static_cast<game::HitListener*>(&first), static_cast<game::HitListener*>(&late)})
         events.forget(*l);
+}
+
+// The thump at the point of impact fades as the part's receiver says; a curve the data gets
+// wrong is told once, naming the part, and fades as inverse.
+TEST_F(Targets, TheHitSoundCarriesTheReceiversFadeAndAWrongCurveIsToldOnce) {
+    Animal a = animal(3);
+    a.body->Sounds = {engine::make_tone("thump", 120, 0.2)};
+    a.body->SoundMinDistance = 50;
+    a.body->SoundMaxDistance = 600;
+    a.body->SoundRolloff = engine::RolloffCurve::linear;
+    auto& b = bullet(1, 100);
+    auto& heard = *world.system<engine::AudioSystem>().recorder();
+    a.body->OnHit(hit_on(a.body->game_object()), b);
+    ASSERT_NE(heard.last(), nullptr);
+    EXPECT_EQ(heard.last()->rolloff, (engine::Rolloff{50, 600, engine::RolloffCurve::linear}));
+    engine::MemoryLogSink told; // the fixture's sink is attached twice
+    a.body->SoundRolloff = engine::RolloffCurve(9);
+    a.body->OnHit(hit_on(a.body->game_object()), b);
+    a.body->OnHit(hit_on(a.body->game_object()), b);
+    EXPECT_EQ(heard.last()->rolloff, (engine::Rolloff{50, 600, engine::RolloffCurve::inverse}));
+    EXPECT_EQ(told.count("Hit_Body on Deer/Body: SoundRolloff 9 is neither 0 (inverse) nor 1 (linear); it fades as inverse"), 1);
+    EXPECT_FALSE(told.contains_part("One shot audio"));
 }
 
 TEST_F(Targets, WithFewerThanThreeDeadBodiesAKillingHeadShotIsCreditedTwice) {
