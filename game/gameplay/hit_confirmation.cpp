@@ -13,7 +13,9 @@ void HitConfirmation::on_first_run() {
 
 void HitConfirmation::on_enabled() { HitEvents::of(world()).listen(*this); }
 
-void HitConfirmation::on_disabled() { HitEvents::of(world()).forget(*this); }
+void HitConfirmation::on_disabled() {
+    if (HitEvents* events = world().find_system<HitEvents>()) events->forget(*this);
+}
 
 const std::shared_ptr<const engine::AudioClip>& HitConfirmation::clip_for(const HitReport& hit) const noexcept {
     if (hit.kill) return KillSound;

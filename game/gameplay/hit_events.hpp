@@ -5,7 +5,9 @@
 //
 //   class Marker : public engine::Component, public game::HitListener {
 //       void on_enabled() override { game::HitEvents::of(world()).listen(*this); }
-//       void on_disabled() override { game::HitEvents::of(world()).forget(*this); }
+//       void on_disabled() override {
+//           if (auto* events = world().find_system<game::HitEvents>()) events->forget(*this);
+//       }
 //       void on_animal_hit(const game::HitReport& hit) override { ... hit.part, hit.kill ... }
 //   };
 //
