@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "shooting/bullet.hpp"
@@ -24,7 +25,15 @@ void HitReceiver::play_hit_audio(const glm::vec3& point) {
     auto& clip = Sounds[std::size_t(engine::random().range(0, int(Sounds.size())))];
     if (!clip) return;
     const float pitch = std::max(0.5f, float(world().time().time_scale()));
-    world().system<engine::AudioSystem>().play_clip_at_point(clip, point, 1.f, pitch, sound_lifetime);
+    engine::Rolloff rolloff{SoundMinDistance, SoundMaxDistance, SoundRolloff};
+    if (!engine::known_curve(SoundRolloff)) {
+        if (!told_curve_)
+            engine::log::error(std::string(type_name()) + " on " + game_object().path() + ": SoundRolloff " +
+                               std::to_string(int(SoundRolloff)) + " is neither 0 (inverse) nor 1 (linear); it fades as inverse");
+        told_curve_ = true;
+        rolloff.curve = engine::RolloffCurve::inverse;
+    }
+    world().system<engine::AudioSystem>().play_clip_at_point(clip, point, 1.f, pitch, sound_lifetime, rolloff);
 }
 
 void HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {

@@ -8,8 +8,16 @@ namespace engine {
 
 AudioSystem& AudioSource::system() const { return world().system<AudioSystem>(); }
 
+void AudioSource::check_curve() {
+    if (known_curve(rolloff_curve) || told_curve_) return;
+    told_curve_ = true;
+    log::error("AudioSource on " + game_object().path() + ": rolloff " + std::to_string(int(rolloff_curve)) +
+               " is neither 0 (inverse) nor 1 (linear); it fades as inverse");
+}
+
 void AudioSource::start(SoundKind kind) {
     AudioSystem& s = system();
+    check_curve();
     if (voice_) s.stop(voice_);
     voice_ = 0;
     Voice v;
@@ -20,6 +28,7 @@ void AudioSource::start(SoundKind kind) {
     v.pitch = pitch;
     v.loop = loop;
     v.spatial_blend = spatial_blend;
+    v.rolloff = rolloff();
     v.position = transform().position();
     voice_ = s.start(std::move(v));
 }
@@ -62,6 +71,7 @@ void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> one_shot, float
         log::warning("AudioSource on " + game_object().path() + ": cannot play while disabled or inactive");
         return;
     }
+    check_curve();
     Voice v;
     v.clip = std::move(one_shot);
     v.source = this;
@@ -70,6 +80,7 @@ void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> one_shot, float
     v.volume = volume * volume_scale;
     v.pitch = pitch;
     v.spatial_blend = spatial_blend;
+    v.rolloff = rolloff();
     v.position = transform().position();
     system().start(std::move(v));
 }
