@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -88,14 +90,15 @@ TEST_F(Menu, FirstRunShowsOnlyLevelOneUnlockedAndTheFirstStarFrames) {
 
 TEST_F(Menu, StarBarsFollowTheStoredStars) {
     struct Row {
-        int level, stars; // stars < 0: no key
+        int level;
+        std::optional<int> stars; // none: no key
         const char* picture;
     };
     const Row rows[] = {{1, 8, "lvl_1_progress bar_anim7"}, {2, 3, "lvl_2_progress bar_anim2"},
-                        {3, 2, "lvl_2_progress bar_anim1"}, {4, -1, "lvl_2_progress bar_anim1"},
-                        {5, 5, "lvl_2_progress bar_anim4"}};
+                        {3, 2, "lvl_2_progress bar_anim1"}, {4, std::nullopt, "lvl_2_progress bar_anim1"},
+                        {5, 5, "lvl_2_progress bar_anim4"}, {6, INT_MIN, "lvl_2_progress bar_anim1"}};
     for (const Row& r : rows)
-        if (r.stars >= 0) store->set_int("LEVEL_STARS" + std::to_string(r.level), r.stars);
+        if (r.stars) store->set_int("LEVEL_STARS" + std::to_string(r.level), *r.stars);
     store->set_int("LEVEL", 4);
     press(main_menu + "/Play");
     for (const Row& r : rows) {
