@@ -206,6 +206,27 @@ TEST_F(Routines, SameFrameWakeUpsResumeInStartOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"long", "flag", "short", "next"}));
 }
 
+// The routine phase comes after on_frame in the same frame; a routine started there waits
+// for the next one.
+TEST_F(Routines, ARoutineStartedInOnFrameResumesInTheNextFrame) {
+    struct Starter : Component {
+        std::vector<std::uint64_t> frames; // started, resumed
+        Routine one_frame() {
+            co_await next_frame();
+            frames.push_back(world().time().frame_count());
+        }
+        void on_frame() override {
+            if (!frames.empty()) return;
+            frames.push_back(world().time().frame_count());
+            start_routine(one_frame());
+        }
+    };
+    auto& s = world.create_object("starter").add_component<Starter>();
+    for (int i = 0; i < 3; ++i) world.step(frame);
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(s.frames[1], s.frames[0] + 1);
+}
+
 // Durations from float fields (0.1f is 0.10000000149) end in the frame the 60 Hz clock reaches
 // them, one after another from a running clock; routines due in that frame keep start order.
 TEST_F(Routines, FloatWaitsEndInTheirFrameAt60Hz) {
