@@ -87,13 +87,13 @@ std::vector<const detail::AdState*> AdService::shown_banners() const {
 void AdService::post(AdEvent event) { queue_.push_back(std::move(event)); }
 
 void AdService::deliver(const AdEvent& e) {
-    auto it = ads_.find(e.ad);
-    if (it == ads_.end()) return;
-    std::shared_ptr<detail::AdState> ad = it->second.lock();
-    if (!ad) return; // its holder is gone: nobody to tell
-    AdEventArgs args{e.show, e.reward, e.message};
+    std::shared_ptr<detail::AdState> ad;
+    if (auto it = ads_.find(e.ad); it != ads_.end()) ad = it->second.lock();
     engine::log::debug("Advert event: " + std::string(event_name(e.kind)) + " for advert " + std::to_string(e.ad) +
-                       (e.message.empty() ? "" : " (" + e.message + ")"));
+                       (e.message.empty() ? "" : " (" + e.message + ")") +
+                       (ad ? "" : ", whose holder is gone: nobody to tell"));
+    if (!ad) return;
+    AdEventArgs args{e.show, e.reward, e.message};
     switch (e.kind) {
     case AdEventKind::loaded:
         ad->loading = false;

@@ -1,8 +1,13 @@
 #include "game/scene_contracts.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "engine/content/field_types.hpp"
 #include "engine/content/scene_contracts.hpp"
+#include "engine/content/type_registry.hpp"
+#include "engine/ui/sprite.hpp"
 
 namespace game {
 
@@ -94,6 +99,46 @@ void death_variants(ContractContext& c) {
     });
 }
 
+// The frames a sprite animation's data gives, an empty entry where an item names no picture.
+std::vector<std::shared_ptr<const engine::Sprite>> frames_of(const ContractContext& c, const engine::FieldAssignment& f) {
+    using Frames = std::vector<std::shared_ptr<const engine::Sprite>>;
+    Frames out;
+    if (!f.value || !f.field || f.field->type != &engine::value_type_of<Frames>()) return out;
+    struct NoObjects final : engine::RefResolver {
+        engine::GameObject* find(const void*, std::string_view) const override { return nullptr; }
+    } none;
+    f.value->apply(&out, engine::ApplyContext{none, nullptr, c.registry()});
+    return out;
+}
+
+// A sprite animation swaps the pictures of the Image on its own object; an empty frame would
+// blank it.
+void sprite_animations(ContractContext& c) {
+    c.for_each_component("SpriteAnimation", [&](const ObjectSpec& o, const ComponentSpec& animation) {
+        if (!engine::spec_component(o, "Image"))
+            c.fail(o, "SpriteAnimation", "a sprite animation needs an Image on its own object");
+        const engine::FieldAssignment* f = engine::spec_field(animation, "sprites");
+        if (!f) return;
+        const auto frames = frames_of(c, *f);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (!frames[i])
+                c.fail(o, "SpriteAnimation.sprites[" + std::to_string(i) + "]", "a frame names no picture");
+    });
+}
+
+// The typewriters write into a label: AutoType into its Typer, the others into the Text on
+// their own object.
+void typing_labels(ContractContext& c) {
+    c.for_each_component("AutoType", [&](const ObjectSpec& o, const ComponentSpec& typer) {
+        const engine::FieldAssignment* f = engine::spec_field(typer, "Typer");
+        if (!f || engine::spec_references(*f).empty()) c.fail(o, "AutoType.Typer", "an AutoType needs the Text it types into");
+    });
+    for (const char* type : {"TextWritingScript", "writeTextOnLevelCOmplete", "WtireTextScript"})
+        c.for_each_component(type, [&](const ObjectSpec& o, const ComponentSpec&) {
+            if (!has_text(o)) c.fail(o, type, std::string("a ") + type + " needs a Text on its own object");
+        });
+}
+
 } // namespace
 
 void register_scene_contracts(engine::SceneContracts& contracts) {
@@ -103,6 +148,8 @@ void register_scene_contracts(engine::SceneContracts& contracts) {
     contracts.add("loading scene", loading_scene);
     contracts.add("enemy target", enemy_target);
     contracts.add("death variants", death_variants);
+    contracts.add("sprite animations", sprite_animations);
+    contracts.add("typing labels", typing_labels);
 }
 
 } // namespace game

@@ -70,9 +70,16 @@ glm::vec2 TouchPad::drag_vector(bool smoothing) {
 void TouchPad::draw() {
     engine::World& w = world();
     const glm::vec2 screen = w.system<engine::UiSystem>().screen_size();
+    // Only the pad's own fingers hold it pressed: a finger on a button elsewhere does not.
     bool finger_down = false;
-    for (const engine::Touch& t : w.system<engine::Input>().touches())
-        if (t.phase != engine::TouchPhase::ended && t.phase != engine::TouchPhase::cancelled) finger_down = true;
+    for (const engine::Touch& t : w.system<engine::Input>().touches()) {
+        Finger* f = finger(t.id, false);
+        if (!f) continue;
+        if (t.phase == engine::TouchPhase::ended || t.phase == engine::TouchPhase::cancelled)
+            f->id = -1;
+        else
+            finger_down = true;
+    }
     if (!finger_down) pressed = false;
     area_px_ = screen_area(screen);
     const glm::vec2 centre{area_px_.x + area_px_.width * 0.5f, area_px_.y + area_px_.height * 0.5f};

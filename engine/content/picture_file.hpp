@@ -3,6 +3,8 @@
 // a tEXt chunk with the keyword "border" and the text "left,bottom,right,top" in pixels; without
 // one the border is empty.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,9 +14,14 @@
 
 namespace engine {
 
-// Throws std::runtime_error naming the file and what is wrong with it, a border that is not
-// four whole numbers or does not fit the picture included. Without pixels only the header is
-// decoded, for the size.
+// What one picture may be: 4096 x 4096 pixels, in a file of at most 64 MiB.
+inline constexpr std::uint64_t max_picture_pixels = 4096ull * 4096ull;
+inline constexpr std::size_t max_picture_file_bytes = std::size_t(64) << 20;
+
+// Throws std::runtime_error naming the file and what is wrong with it: a broken or truncated
+// file, an empty IDAT chunk, too many pixels, a border that is not four whole numbers or does
+// not fit the picture. Every picture is decoded in full; without keep_pixels only its size is
+// kept.
 std::shared_ptr<Sprite> load_picture_file(const std::filesystem::path& file, const std::string& name, bool keep_pixels);
 // The text of the first tEXt chunk with this keyword, or false when there is none.
 bool find_png_text(const unsigned char* data, std::size_t size, std::string_view keyword, std::string& text);

@@ -246,7 +246,10 @@ void RoutineScheduler::wait_until_time(std::uint32_t slot, double seconds, bool 
     Slot& s = slots_[slot];
     s.wait = real ? Wait::real : Wait::scaled;
     const double now = real ? time_.real_time() : time_.time();
-    s.deadline = now + seconds;
+    // Durations often come from floats (0.1f is 0.10000000149) and the clock is a sum of frame
+    // lengths: a wait that ends within a few parts in a million of a frame's time ends in that
+    // frame, not one frame late.
+    s.deadline = now + seconds - (seconds * 1e-6 + 1e-6);
     // Clocks never run backwards: a wait that is already over only needs the next frame.
     if (s.deadline <= now)
         next_frame_.push_back(entry_for(slot));
@@ -280,8 +283,7 @@ void RoutineScheduler::compact(std::vector<Timed>& heap) {
 }
 
 void RoutineScheduler::take_due(std::vector<Timed>& heap, double now) {
-    constexpr double tolerance = 1e-9; // sums of frame lengths are not exact
-    while (!heap.empty() && heap.front().deadline <= now + tolerance) {
+    while (!heap.empty() && heap.front().deadline <= now) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         const Entry e = heap.back().entry;
         heap.pop_back();

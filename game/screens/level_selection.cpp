@@ -29,7 +29,7 @@ void scale_to(const engine::Ref<engine::GameObject>& button, float s) {
 } // namespace
 
 std::string star_bar_picture(int level, int stars) {
-    const int frame = stars - 1 < 1 ? 1 : stars - 1;
+    const int frame = stars < 2 ? 1 : stars - 1; // stars - 1 would overflow for the lowest int
     return std::string(level == 1 ? "lvl_1_progress bar_anim" : "lvl_2_progress bar_anim") + std::to_string(frame);
 }
 

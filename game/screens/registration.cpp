@@ -114,6 +114,8 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("musicImage", &SettingsMenu::musicImage)
         .field("modeNumber", &SettingsMenu::modeNumber)
         .field("controllerNumber", &SettingsMenu::controllerNumber)
+        .field("soundToggle", &SettingsMenu::soundToggle)
+        .field("musicToggle", &SettingsMenu::musicToggle)
         .handler("OnSoundIndicatorButton", &SettingsMenu::OnSoundIndicatorButton)
         .handler("OnMusicIndicatorButton", &SettingsMenu::OnMusicIndicatorButton)
         .handler("OnControlsIndicatorButton", &SettingsMenu::OnControlsIndicatorButton)

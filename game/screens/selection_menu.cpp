@@ -52,6 +52,10 @@ void SelectionMenu::post_message(const std::string& message, bool offer_video) {
 void SelectionMenu::on_enabled() {
     UIScreen::on_enabled();
     GameManager::isVideoShown = false;
+    // The labels of a menu loaded afresh say what its data says, not which gun is equipped.
+    const int equipped = GameManager::Instance().selectedGun;
+    for (int gun = 1; gun <= int(guns.size()); ++gun)
+        if (guns[std::size_t(gun - 1)]) set_equip_label(panel(gun), gun == equipped ? "EQUIPPED" : "EQUIP");
 }
 
 void SelectionMenu::step_to(int next_index) {

@@ -35,15 +35,29 @@ const char* controls_label(int controls) {
     return "";
 }
 
-void SettingsMenu::on_first_run() {
-    // Fixed starting values: the panel does not read the game state to set them.
-    set_label(controllerText, "ARCADE");
-    set_label(modeText, "EASY");
-    show_picture(musicImage, onSprite);
-    show_picture(soundImage, onSprite);
+void SettingsMenu::on_enabled() { show_state(); }
+void SettingsMenu::on_first_run() { show_state(); }
+
+void SettingsMenu::show_state() {
+    GameManager& gm = GameManager::Instance();
+    const bool music = !engine::audio().paused();
+    show_picture(soundImage, gm.isSound ? onSprite : offSprite);
+    show_picture(musicImage, music ? onSprite : offSprite);
+    if (gm.mode >= 1 && gm.mode <= 3) modeNumber = gm.mode;
+    set_label(modeText, mode_label(modeNumber));
+    set_label(controllerText, controls_label(controllerNumber));
+    // Through their events, so that whatever else follows a switch (its light) follows too.
+    struct Showing {
+        bool& on;
+        explicit Showing(bool& flag) : on(flag) { on = true; }
+        ~Showing() { on = false; }
+    } showing(showing_state_);
+    if (engine::Toggle* t = soundToggle.get()) t->set_is_on(gm.isSound);
+    if (engine::Toggle* t = musicToggle.get()) t->set_is_on(music);
 }
 
 void SettingsMenu::OnSoundIndicatorButton() {
+    if (showing_state_) return;
     play_button_sound();
     GameManager& gm = GameManager::Instance();
     if (gm.isSound) {
@@ -58,6 +72,7 @@ void SettingsMenu::OnSoundIndicatorButton() {
 }
 
 void SettingsMenu::OnMusicIndicatorButton() {
+    if (showing_state_) return;
     play_button_sound();
     engine::AudioSystem& audio = engine::audio();
     if (audio.paused()) {

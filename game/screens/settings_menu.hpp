@@ -10,6 +10,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
 #include "game/widgets/actor.hpp"
 
 namespace game {
@@ -28,7 +29,13 @@ public:
     engine::Ref<engine::Image> musicImage;
     std::int32_t modeNumber = 1;
     std::int32_t controllerNumber = 1;
+    // The switches that carry the sound and music handlers; set to the real state on show.
+    engine::Ref<engine::Toggle> soundToggle;
+    engine::Ref<engine::Toggle> musicToggle;
 
+    // Both show the game's real settings: the panel may come up in a menu loaded afresh after
+    // a level, or after the settings changed elsewhere.
+    void on_enabled() override;
     void on_first_run() override;
 
     void OnSoundIndicatorButton();
@@ -37,6 +44,10 @@ public:
     void OnModeIndicatorButton();
     void OnMenuButton();
     void OnBackButton();
+
+private:
+    void show_state();
+    bool showing_state_ = false; // the switches' own handlers stay out while they are set
 };
 
 class SettingButton : public engine::Component {

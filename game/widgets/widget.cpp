@@ -33,7 +33,10 @@ engine::CanvasGroup* Widget::CanvasGroup() {
 void Widget::Show(bool IsPlayTween) {
     OnShow.invoke();
     game_object().set_active(true);
-    if (Tweens* t = GetTweens(); IsPlayTween && t) t->PerformOnShowTweens(game_object());
+    Tweens* t = GetTweens();
+    // A hide still under way would switch the widget off again when it ends.
+    if (t) t->StopHideTweens();
+    if (IsPlayTween && t) t->PerformOnShowTweens(game_object());
     m_isActive = true;
     if (engine::CanvasGroup* g = CanvasGroup()) g->set_interactable(true);
 }

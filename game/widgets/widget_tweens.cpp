@@ -62,9 +62,21 @@ void Tweens::PerformOnShowTweens(engine::GameObject& obj) {
 }
 
 void Tweens::PerformOnHideTweens(engine::GameObject& obj, const tween::Action& callBack) {
+    StopHideTweens();
+    // Each enabled End… tween leaves its handle in m_handler.
     EndDoPositionTween(obj, callBack);
+    if (IsPosition) m_hiding[0] = m_handler;
     EndDoScaleTween(obj, callBack);
+    if (IsScale) m_hiding[1] = m_handler;
     EndDoRotationTween(obj, callBack);
+    if (IsRotation) m_hiding[2] = m_handler;
+}
+
+void Tweens::StopHideTweens() {
+    for (tween::TweenHandle& h : m_hiding) {
+        h.stop();
+        h = {};
+    }
 }
 
 } // namespace game

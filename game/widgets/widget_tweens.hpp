@@ -33,6 +33,8 @@ struct Tweens {
     TweenEase TweenType = TweenEase::easeOutBounce;
     // The hide tween started last for this record; not saved.
     tween::TweenHandle m_handler;
+    // Every hide tween of the last PerformOnHideTweens, so a new showing can stop them; not saved.
+    tween::TweenHandle m_hiding[3];
 
     // Show: jump to From, tween to To. Hide: from where the object is to the e… target.
     // OnTweenEnd, when given, is the tween's completion action; OnTweenStart is not used.
@@ -50,6 +52,8 @@ struct Tweens {
     void PerformOnShowTweens(engine::GameObject& obj);
     // callBack runs once per enabled hide tween, as each ends.
     void PerformOnHideTweens(engine::GameObject& obj, const tween::Action& callBack);
+    // Ends the hide tweens still running, without their completion actions.
+    void StopHideTweens();
 };
 
 class WidgetTween : public engine::Component {

@@ -10,6 +10,7 @@
 #include "ads/ad_service.hpp"
 #include "ads/ads.hpp"
 #include "ads/scripted_backend.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
 using ads::AdFormat;
@@ -136,6 +137,28 @@ TEST_F(Service, AnAdvertWhoseHolderIsGoneHearsNothingAndSwitchingBackendsDropsOl
     service.set_backend(std::make_shared<ads::ScriptedAdBackend>());
     frames();
     EXPECT_FALSE(second.is_loaded());
+}
+
+// The game may drop an interstitial while it is on the screen (its scene is left): what the
+// screen then says of it still shows in the debug log.
+TEST_F(Service, EventsOfAnAdvertWhoseHolderWentWhileShownAreLogged) {
+    engine::MemoryLogSink log;
+    auto ad = std::make_unique<ads::InterstitialAd>("unit-i");
+    const std::string id = std::to_string(ad->id());
+    ad->load({});
+    backend->fill(AdFormat::interstitial);
+    frames();
+    ASSERT_NE(ad->show(), 0u);
+    ad.reset();
+    frames();
+    backend->close();
+    frames();
+    std::vector<std::string> debug;
+    for (const auto& line : log.lines())
+        if (line.level == engine::LogLevel::debug && line.text.find("holder is gone") != std::string::npos)
+            debug.push_back(line.text);
+    EXPECT_EQ(debug, (std::vector<std::string>{"Advert event: opened for advert " + id + ", whose holder is gone: nobody to tell",
+                                               "Advert event: closed for advert " + id + ", whose holder is gone: nobody to tell"}));
 }
 
 TEST_F(Service, InitialiseHandsTheApplicationIdToTheBackend) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -88,14 +90,15 @@ TEST_F(Menu, FirstRunShowsOnlyLevelOneUnlockedAndTheFirstStarFrames) {
 
 TEST_F(Menu, StarBarsFollowTheStoredStars) {
     struct Row {
-        int level, stars; // stars < 0: no key
+        int level;
+        std::optional<int> stars; // none: no key
         const char* picture;
     };
     const Row rows[] = {{1, 8, "lvl_1_progress bar_anim7"}, {2, 3, "lvl_2_progress bar_anim2"},
-                        {3, 2, "lvl_2_progress bar_anim1"}, {4, -1, "lvl_2_progress bar_anim1"},
-                        {5, 5, "lvl_2_progress bar_anim4"}};
+                        {3, 2, "lvl_2_progress bar_anim1"}, {4, std::nullopt, "lvl_2_progress bar_anim1"},
+                        {5, 5, "lvl_2_progress bar_anim4"}, {6, INT_MIN, "lvl_2_progress bar_anim1"}};
     for (const Row& r : rows)
-        if (r.stars >= 0) store->set_int("LEVEL_STARS" + std::to_string(r.level), r.stars);
+        if (r.stars) store->set_int("LEVEL_STARS" + std::to_string(r.level), *r.stars);
     store->set_int("LEVEL", 4);
     press(main_menu + "/Play");
     for (const Row& r : rows) {
@@ -376,6 +379,63 @@ TEST_F(Menu, SettingsCycleAndSwitches) {
     press(main_menu + "/SettingsButton");
     press(settings + "/Menu");
     EXPECT_FALSE(shown(settings));
+}
+
+// The menu scene is loaded afresh after a level: its settings panel and shop show what the
+// game holds, and the next presses step from there.
+TEST_F(Menu, AfterALevelTheSettingsAndTheShopShowTheRealState) {
+    press(main_menu + "/SettingsButton");
+    tap(settings + "/Sound");
+    tap(settings + "/Music");
+    press(settings + "/Mode");
+    press(settings + "/Controls");
+    press(main_menu + "/SettingsButton");
+    store->set_int("TOTAL_STARS", 4000);
+    to_shop();
+    press(shop + "/Next");
+    press(gun(2) + "/Buy");
+    press(shop + "/Dialogue/Close");
+    press(gun(2) + "/Equip");
+    press(shop + "/StartMission");
+    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+    frames(2);
+    kill_all();
+    ASSERT_TRUE(run_until([&] { return gm().gameStatus == GAME_STATUS::SUCCESS; }, 5));
+    run(1);
+    press("Canvas/LevelComplete/Continue");
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 1));
+    frames(1);
+    press(levels + "/Back");
+    ASSERT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
+
+    press(main_menu + "/SettingsButton");
+    auto toggle = [&](const char* name) { return object(settings + "/" + name).get_component<engine::Toggle>()->is_on(); };
+    EXPECT_FALSE(gm().isSound);
+    EXPECT_TRUE(world().system<engine::AudioSystem>().paused());
+    for (const char* name : {"Sound", "Music"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sprite_of(settings + "/" + std::string(name) + "/State"), "ui/off");
+        EXPECT_FALSE(toggle(name));
+    }
+    EXPECT_EQ(text_of(settings + "/Mode/Value"), "NORMAL");
+    EXPECT_EQ(text_of(settings + "/Controls/Value"), "ARCADE") << "the controls choice lives in the panel alone";
+    tap(settings + "/Sound");
+    EXPECT_TRUE(gm().isSound);
+    EXPECT_TRUE(toggle("Sound"));
+    EXPECT_EQ(sprite_of(settings + "/Sound/State"), "ui/on");
+    press(settings + "/Mode");
+    EXPECT_EQ(gm().mode, 3);
+    EXPECT_EQ(text_of(settings + "/Mode/Value"), "HARD");
+    press(main_menu + "/SettingsButton");
+
+    press(main_menu + "/Play");
+    press(levels + "/Levels/2");
+    press(levels + "/Play");
+    press(levels + "/Description/Play");
+    ASSERT_EQ(current_screen(), SCREEN_NAME::SELECTION_MENU);
+    EXPECT_EQ(gm().selectedGun, 2);
+    EXPECT_EQ(text_of(gun(1) + "/Equip/Label"), "EQUIP");
+    EXPECT_EQ(text_of(gun(2) + "/Equip/Label"), "EQUIPPED");
 }
 
 TEST_F(Menu, UnderAnInactiveParentEverySettingsPressActivatesThePanel) {

@@ -96,6 +96,27 @@ TEST_F(WidgetStack, SettingsAudioCloseCloseAndTheMiniGamesLuckyNumber) {
     EXPECT_EQ(world().find_object("Canvas/MiniGameWidget"), nullptr);
 }
 
+// Presses quicker than the hide tweens: what ends up on top still shows.
+TEST_F(WidgetStack, QuickPressesLeaveTheTopShown) {
+    open_widgets_scene();
+    press("Canvas/MainMenuWidget/MiniGame");
+    run(0.25); // the mini game has come up; the main menu's 0.35 s hide is still under way
+    press("Canvas/MiniGameWidget/Close");
+    run(1);
+    EXPECT_EQ(stack(), std::vector<WidgetName>{WidgetName::MainMenu});
+    EXPECT_TRUE(shown("Canvas/MainMenuWidget"));
+
+    tap("Canvas/MainMenuWidget/Settings");
+    press("Canvas/SettingWidget/Close");
+    run(0.2); // the kept settings widget, still leaving, has cleared the button
+    press("Canvas/MainMenuWidget/Settings");
+    run(1);
+    EXPECT_EQ(stack(), (std::vector<WidgetName>{WidgetName::Setting, WidgetName::MainMenu}));
+    EXPECT_TRUE(shown("Canvas/SettingWidget"));
+    tap("Canvas/SettingWidget/Close");
+    EXPECT_EQ(stack(), std::vector<WidgetName>{WidgetName::MainMenu});
+}
+
 TEST_F(WidgetStack, BackToTheMenuAndInAgainFindsTheNewCanvas) {
     open_widgets_scene();
     press("Canvas/Back");

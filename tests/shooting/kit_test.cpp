@@ -145,6 +145,31 @@ TEST_F(KitWorld, TouchPadTheLastFingerInsideSteersAndAStillFingerHalves) {
     EXPECT_EQ(pad.drag_vector(true), glm::vec2(-3.75f, -2.5f));
 }
 
+// The aiming finger lifts while another holds the fire button: the pad is no longer pressed.
+TEST_F(KitWorld, TouchPadReleasesWhenItsOwnFingerLiftsWhateverElseIsDown) {
+    auto& pad = world.create_object("Pad").add_component<shooting::TouchPad>();
+    pad.area = {0, 0, 640, 720};
+    script.touch_down(1, {100, 300});
+    script.touch_down(2, {1000, 300}); // outside
+    frames(1);
+    pad.drag_vector(true);
+    pad.draw();
+    ASSERT_TRUE(pad.pressed);
+    script.touch_up(1, {100, 300});
+    frames(1);
+    pad.drag_vector(true);
+    pad.draw();
+    EXPECT_FALSE(pad.pressed);
+    frames(1);
+    pad.draw(); // the fire finger alone, still down
+    EXPECT_FALSE(pad.pressed);
+    script.touch_down(3, {200, 300});
+    frames(1);
+    pad.drag_vector(true);
+    pad.draw();
+    EXPECT_TRUE(pad.pressed) << "a new finger inside presses it again";
+}
+
 struct Range : KitWorld {
     engine::GameObject* rig = nullptr;
     engine::Camera* camera = nullptr;

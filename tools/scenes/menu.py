@@ -114,6 +114,8 @@ def settings_panel():
         "onSprite": "ui/on", "offSprite": "ui/off",
         "soundImage": SETTINGS + "/Sound/State#Image",
         "musicImage": SETTINGS + "/Music/State#Image",
+        "soundToggle": SETTINGS + "/Sound#Toggle",
+        "musicToggle": SETTINGS + "/Music#Toggle",
     }}])
 
 

@@ -88,6 +88,8 @@ TEST(PictureBorder, ReadFromTheFileWithAndWithoutPixels) {
         {"empty", {{"border", ""}}, std::nullopt, "\"\""},
         {"wider than the picture", {{"border", "5,0,4,0"}}, std::nullopt, "\"5,0,4,0\" does not fit the picture (8 x 6 pixels)"},
         {"taller than the picture", {{"border", "0,4,0,3"}}, std::nullopt, "\"0,4,0,3\" does not fit the picture (8 x 6 pixels)"},
+        {"past the largest number", {{"border", "2147483647,0,2147483647,0"}}, std::nullopt,
+         "\"2147483647,0,2147483647,0\" does not fit the picture (8 x 6 pixels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +116,52 @@ TEST(PictureBorder, ReadFromTheFileWithAndWithoutPixels) {
             std::string want = file.string() + ": picture 'ui/panel': border " + c.problem;
             if (std::string(c.problem).find("does not fit") == std::string::npos) want += shape;
             EXPECT_EQ(problem, want);
+        }
+    }
+}
+
+// Every picture is decoded, also when its pixels are not kept (headless runs, the content
+// check), and what would have the decoder reserve gigabytes or read from nothing is refused
+// before it starts, naming the file.
+TEST(PictureFile, BrokenAndOversizedFilesAreRefusedWithAndWithoutPixels) {
+    const std::string good = png(8, 6, {}); // IHDR at byte 8, its 209-byte IDAT at 33, IEND at 254
+    auto with = [&](std::size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+    auto be32 = [](std::uint32_t v) {
+        std::string out;
+        put32(out, v);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"cut inside its pixels", good.substr(0, 150), "chunk 'IDAT' at byte 33 claims 209 bytes, but only 105 follow (truncated?)"},
+        {"cut before IEND", good.substr(0, 254), "the file ends before its IEND chunk (truncated?)"},
+        {"an IDAT claiming 1.6 GB", with(33, be32(1600000000)),
+         "chunk 'IDAT' at byte 33 claims 1600000000 bytes, but only 221 follow (truncated?)"},
+        {"an empty IDAT", std::string(good).insert(33, chunk("IDAT", "")), "chunk 'IDAT' at byte 33 is empty"},
+        {"no IDAT", good.substr(0, 33) + chunk("IEND", ""), "it has no IDAT chunk (no pixels)"},
+        {"100000 x 100000 pixels", with(16, be32(100000) + be32(100000)),
+         "100000 x 100000 pixels is more than a picture may have (16777216)"},
+        {"pixels that do not inflate", with(46, "\x12"), "not a PNG stb_image can read (zlib corrupt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir dir;
+        const auto file = dir.write("resources/ui/panel.png", c.file);
+        for (bool pixels : {false, true}) {
+            SCOPED_TRACE(pixels ? "with pixels" : "size only");
+            Resources res(dir.path() / "resources");
+            res.set_keep_pixels(pixels);
+            std::string problem = "loaded";
+            try {
+                res.require<Sprite>("ui/panel");
+            } catch (const ContentError& e) {
+                problem = e.problem().text();
+            }
+            EXPECT_EQ(problem, file.string() + ": picture 'ui/panel': " + c.problem);
         }
     }
 }

@@ -40,6 +40,20 @@ TEST_F(LifeCycle, ObjectCreatedInactiveIsCreatedAtFirstActivation) {
     EXPECT_EQ(journal.events, (Events{"a:created", "a:enabled", "a:first_run", "a:frame"}));
 }
 
+TEST_F(LifeCycle, AComponentThatDisablesItselfInItsFirstRunGetsNoFrame) {
+    struct SwitchesOff : Recorder {
+        using Recorder::Recorder;
+        void on_first_run() override {
+            Recorder::on_first_run();
+            set_enabled(false);
+        }
+    };
+    world.create_object("a").add_component<SwitchesOff>(journal, "a");
+    world.step(frame);
+    world.step(frame);
+    EXPECT_EQ(journal.events, (Events{"a:created", "a:enabled", "a:first_run", "a:disabled"}));
+}
+
 TEST_F(LifeCycle, DisableAndEnableTable) {
     struct Case {
         const char* name;

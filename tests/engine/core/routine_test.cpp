@@ -206,6 +206,53 @@ TEST_F(Routines, SameFrameWakeUpsResumeInStartOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"long", "flag", "short", "next"}));
 }
 
+// The routine phase comes after on_frame in the same frame; a routine started there waits
+// for the next one.
+TEST_F(Routines, ARoutineStartedInOnFrameResumesInTheNextFrame) {
+    struct Starter : Component {
+        std::vector<std::uint64_t> frames; // started, resumed
+        Routine one_frame() {
+            co_await next_frame();
+            frames.push_back(world().time().frame_count());
+        }
+        void on_frame() override {
+            if (!frames.empty()) return;
+            frames.push_back(world().time().frame_count());
+            start_routine(one_frame());
+        }
+    };
+    auto& s = world.create_object("starter").add_component<Starter>();
+    for (int i = 0; i < 3; ++i) world.step(frame);
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(s.frames[1], s.frames[0] + 1);
+}
+
+// Durations from float fields (0.1f is 0.10000000149) end in the frame the 60 Hz clock reaches
+// them, one after another from a running clock; routines due in that frame keep start order.
+TEST_F(Routines, FloatWaitsEndInTheirFrameAt60Hz) {
+    struct Timed : Component {
+        std::vector<std::pair<std::string, std::uint64_t>> woke; // name, frame
+        Routine waits(std::string name, std::vector<float> seconds) {
+            for (float s : seconds) {
+                co_await wait_seconds(s);
+                woke.emplace_back(name, world().time().frame_count());
+            }
+        }
+    };
+    auto& t = world.create_object("timed").add_component<Timed>();
+    const double hz60 = 1.0 / 60.0;
+    world.step(hz60); // the waits start from a clock that has run
+    const std::uint64_t start = world.time().frame_count();
+    t.start_routine(t.waits("chain", {0.1f, 0.2f, 0.25f, 0.5f}));
+    t.start_routine(t.waits("first", {0.2f}));
+    t.start_routine(t.waits("second", {0.1f, 0.1f}));
+    for (int i = 0; i < 70; ++i) world.step(hz60);
+    std::vector<std::pair<std::string, std::uint64_t>> expected = {
+        {"chain", start + 6}, {"second", start + 6}, {"first", start + 12}, {"second", start + 12},
+        {"chain", start + 18}, {"chain", start + 33}, {"chain", start + 63}};
+    EXPECT_EQ(t.woke, expected);
+}
+
 // A routine stopped while it waits leaves nothing behind that could wake a later routine in
 // its slot.
 TEST_F(Routines, AStoppedWaitDoesNotWakeTheSlotsNextRoutine) {

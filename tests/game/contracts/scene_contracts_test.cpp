@@ -154,6 +154,39 @@ TEST_F(Contracts, ASliderBoundToSetZoomNeedsItsLabelChain) {
     EXPECT_EQ(check(R"({"name": "Volume", "rect": {}, "components": [{"type": "Slider"}]})"), Lines{});
 }
 
+// What the sprite animation and the typewriters find when they run: the Image to animate,
+// a picture in every frame, the label to type into.
+TEST_F(Contracts, UiEffectsNeedTheirImageFramesAndLabels) {
+    auto object = [](const std::string& components) {
+        return R"({"name": "Effect", "rect": {}, "components": [)" + components + "]}";
+    };
+    const std::string text = R"({"type": "Text"})", image = R"({"type": "Image"})";
+    struct Case {
+        std::string components;
+        Lines problems;
+    };
+    std::vector<Case> cases = {
+        {image + R"(, {"type": "SpriteAnimation"})", {}},
+        {R"({"type": "SpriteAnimation"})", {"SpriteAnimation: a sprite animation needs an Image on its own object"}},
+        {image + R"(, {"type": "SpriteAnimation", "fields": {"sprites": [null]}})",
+         {"SpriteAnimation.sprites[0]: a frame names no picture"}},
+        {text + R"(, {"type": "AutoType", "fields": {"Typer": "Effect"}})", {}},
+        {R"({"type": "AutoType"})", {"AutoType.Typer: an AutoType needs the Text it types into"}},
+        {text + R"(, {"type": "AutoType", "fields": {"Typer": null}})",
+         {"AutoType.Typer: an AutoType needs the Text it types into"}},
+    };
+    for (const std::string type : {"TextWritingScript", "writeTextOnLevelCOmplete", "WtireTextScript"}) {
+        cases.push_back({text + R"(, {"type": ")" + type + R"("})", {}});
+        cases.push_back({R"({"type": ")" + type + R"("})", {type + ": a " + type + " needs a Text on its own object"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        Lines expected;
+        for (const auto& p : c.problems) expected.push_back(scene() + ": Effect: " + p);
+        EXPECT_EQ(check(object(c.components)), expected);
+    }
+}
+
 TEST_F(Contracts, TheLoadingScreenLoadsASceneOfTheBuildList) {
     auto loading = [](const std::string& fields) {
         return R"({"name": "Canvas", "rect": {}, "children": [{"name": "Loading", "rect": {},

@@ -225,7 +225,7 @@ TEST_F(Targets, DamageManager1DiesWhenItsSliderReachesExactlyZero) {
         float min;
         int damage;
         bool dies;
-    } cases[] = {{0, 100, true}, {0, 250, true}, {10, 250, false}};
+    } cases[] = {{0, 100, true}, {0, 250, true}, {10, 250, false}, {-50, 120, false}, {-50, 100, true}};
     for (const Case& c : cases) {
         engine::GameObject& bar_object = world.create_object("Bar", nullptr, true);
         auto& bar = bar_object.add_component<engine::Slider>();

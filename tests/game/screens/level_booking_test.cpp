@@ -34,6 +34,18 @@ TEST_F(Booking, TheScoreSumsStarsTimesSecondsUpToTheUnlockedLevel) {
     EXPECT_EQ(store->get_int(AppConstants::TOTAL_STARS), 3000);
 }
 
+// Stars and time left are each kept at their best, whichever run brought it.
+TEST_F(Booking, AWorseRunKeepsTheBestStarsAndTheBestTime) {
+    store->set_int(stars(1), 6);
+    store->set_int(seconds(1), 40);
+    book_level_complete({1, 3, 50, 2, 10}, 0); // fewer stars, more time left
+    EXPECT_EQ(store->get_int(stars(1)), 6);
+    EXPECT_EQ(store->get_int(seconds(1)), 50);
+    book_level_complete({1, 7, 20, 2, 10}, 0); // more stars, less time left
+    EXPECT_EQ(store->get_int(stars(1)), 7);
+    EXPECT_EQ(store->get_int(seconds(1)), 50);
+}
+
 // Values no game run writes, planted by hand: the booking ends and stays in range.
 TEST_F(Booking, PlantedValuesNeitherHangNorOverflow) {
     store->set_int(AppConstants::LEVEL, INT32_MAX);

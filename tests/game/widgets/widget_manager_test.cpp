@@ -216,6 +216,36 @@ TEST_F(Widgets, APoppedWidgetGoesWhenItsLastStartedHideTweenEnds) {
     EXPECT_TRUE(manager->m_pooledWidgets.empty());
 }
 
+// Shown again within its hide tweens (0.2 s scaling, 0.6 s movement): no hide tween that
+// ends later switches it off or carries it on.
+TEST_F(Widgets, AWidgetShownAgainWhileItHidesStaysShown) {
+    for (bool pushed_again : {true, false}) { // pooled and pushed again, or uncovered without show tweens
+        SCOPED_TRACE(pushed_again ? "pushed again" : "uncovered");
+        manager->Push(WidgetName::AudioSetting, false, true, true, false);
+        run(0.7);
+        Widget& w = top();
+        glm::vec3 stays_at = w.transform().position();
+        if (pushed_again) {
+            manager->Pop(false);
+            run(0.1);
+            manager->Push(WidgetName::AudioSetting, false, true, true, false);
+        } else {
+            manager->Push(WidgetName::SaveSetting, true, false, false, false);
+            run(0.1);
+            manager->Pop(false);
+            stays_at = w.transform().position();
+        }
+        ASSERT_EQ(&top(), &w);
+        run(1.0);
+        EXPECT_TRUE(w.game_object().active_self());
+        EXPECT_TRUE(w.IsActive());
+        EXPECT_GT(w.transform().local_scale().x, 0.5f);
+        EXPECT_LT(glm::distance(w.transform().position(), stays_at), 1e-3f);
+        manager->UnWindStack();
+        world.step(frame);
+    }
+}
+
 TEST_F(Widgets, HideScalingEasesInWithABackSwingWhateverTheTweenTypeSays) {
     manager->Push(WidgetName::AudioSetting, false, true, true, false);
     Widget& w = top();
