@@ -1,6 +1,8 @@
 #include "app/run.hpp"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "engine/app/application.hpp"
 #include "engine/content/check_content.hpp"
@@ -15,6 +17,7 @@
 #include "engine/input/input.hpp"
 #include "app/session.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/log.hpp"
 #include "game/screens/content_rules.hpp"
 #ifdef BRANNOCH_HAVE_WINDOW
 #include "app/window.hpp"
@@ -26,6 +29,17 @@ namespace {
 
 std::filesystem::path data_dir(const Options& o) { return o.data_dir ? *o.data_dir : engine::default_data_dir(); }
 std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : engine::default_content_dir(); }
+
+// A bot, a replay or a script never plays in the player's own save: their progress and their
+// answer to the consent prompt would become the player's. --data-dir names a store to keep.
+std::unique_ptr<engine::SettingsStore> open_store(const Options& o) {
+    if (!o.data_dir && (o.autoplay || o.replay || o.input)) {
+        const char* who = o.autoplay ? "Autoplay" : o.replay ? "The replay" : "The input script";
+        engine::log::info(std::string(who) + " plays on a store of its own; --data-dir to keep it");
+        return engine::SettingsStore::open_in_memory();
+    }
+    return engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+}
 
 // One line per problem; exit 1 when there is any.
 int check_content(const Options& o) {
@@ -53,7 +67,7 @@ int print_store(const Options& o) {
 int run_headless(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+    auto store = open_store(o);
     try {
         InputRecording recording;
         if (o.replay) recording = InputRecording::load(*o.replay);
@@ -99,7 +113,7 @@ int run_headless(const Options& o) {
 int run_in_window(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+    auto store = open_store(o);
     try {
         const int code = run_window(o, content_dir(o), *store);
         engine::log::remove_sink(&out);
