@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/app/application.hpp"
@@ -13,6 +15,7 @@
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
+#include "app/level_count.hpp"
 #include "app/recording.hpp"
 #include "engine/input/input.hpp"
 #include "app/session.hpp"
@@ -126,6 +129,14 @@ int run_in_window(const Options& o) {
 #endif
 
 } // namespace
+
+void check_against_content(const Options& o) {
+    if (o.level <= 0) return;
+    const std::optional<int> levels = level_count(content_dir(o), GameSession::gameplay_scene_index);
+    if (levels && o.level > *levels)
+        throw std::invalid_argument("--level " + std::to_string(o.level) + ": the game has levels 1 to " +
+                                    std::to_string(*levels));
+}
 
 int run(const Options& o) {
     register_all_types();
