@@ -8,13 +8,13 @@
 
 #include "engine/app/application.hpp"
 #include "engine/content/check_content.hpp"
-#include "engine/content/content_dir.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/engine.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
+#include "app/content_location.hpp"
 #include "app/level_count.hpp"
 #include "app/recording.hpp"
 #include "engine/input/input.hpp"
@@ -31,7 +31,7 @@ namespace app {
 namespace {
 
 std::filesystem::path data_dir(const Options& o) { return o.data_dir ? *o.data_dir : engine::default_data_dir(); }
-std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : engine::default_content_dir(); }
+std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : default_content_location(); }
 
 // A bot, a replay or a script never plays in the player's own save: their progress and their
 // answer to the consent prompt would become the player's. --data-dir names a store to keep.
