@@ -13,12 +13,17 @@ int main(int argc, char** argv) {
     app::Options options;
     try {
         options = app::parse_options(args);
+        if (!options.help && !options.version) app::check_against_content(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brannoch: %s\n%s", e.what(), app::usage().c_str());
         return 2;
     }
     if (options.help) {
         std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(app::version_text().c_str(), stdout);
         return 0;
     }
     try {

@@ -1,23 +1,70 @@
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 
+#include "game/core/screen_name.hpp"
+
 namespace app {
 
+namespace {
+
+struct OptionHelp {
+    const char* name;
+    const char* what;
+};
+
+// The one list of options: --help prints it, and the man page is made from that output.
+constexpr OptionHelp option_help[] = {
+    {"--headless", "run without a window, on the fixed 60 Hz clock"},
+    {"--autoplay", "a bot plays the menus and the hunt (on a store of its own unless --data-dir)"},
+    {"--seconds S", "stop after S seconds: 60*S frames headless (default 60), real time in the window"},
+    {"--level N", "start level N at once, past the menus"},
+    {"--data-dir DIR", "keep the settings store in DIR"},
+    {"--content DIR", "read the scenes, pictures and sounds from DIR"},
+    {"--screenshot FILE.png", "window, with --seconds: save the last frame as a PNG"},
+    {"--fps", "window: print \"fps N\" once a second"},
+    {"--max-fps N", "window: cap the frame rate (default 60, 0 = as fast as it can)"},
+    {"--zoom V", "window, with --level: set the zoom slider to V"},
+    {"--fire-after S", "window, with --level: fire at the nearest deer after S seconds"},
+    {"--show SCREEN", "window: open a menu page, e.g. LEVEL_SELECTION"},
+    {"--ads delay=S,fill=F", "simulated adverts: seconds a load takes, share of loads that bring one"},
+    {"--seed N", "seed the game's random generator (headless runs default to a fixed one)"},
+    {"--log-level LEVEL", "debug, info (the default), warning or error"},
+    {"--record FILE", "headless: write the run's input to FILE"},
+    {"--replay FILE", "headless: play a recorded run again (on a store of its own unless --data-dir)"},
+    {"--input FILE", "play a hand-written script of moves (on a store of its own unless --data-dir)"},
+    {"--check-content", "check every scene and template, a line a problem"},
+    {"--print-store", "print the stored progress, KEY=VALUE a line"},
+    {"--has-window", "exit 0 when a window can open here, 1 otherwise"},
+    {"--version", "print the version"},
+    {"-h, --help", "print this help"},
+};
+
+} // namespace
+
+std::string version_text() { return std::string("brannoch ") + BRANNOCH_VERSION + "\n"; }
+
 std::string usage() {
-    return "usage: brannoch [--headless] [--autoplay] [--seconds S] [--level N] [--data-dir DIR] [--content DIR]\n"
-           "                [--screenshot FILE.png]   (window, with --seconds)\n"
-           "                [--fps] [--max-fps N]     (window: print the frame rate; cap it, 0 = none)\n"
-           "                [--zoom V] [--fire-after S]   (window, with --level: zoom, fire at a deer)\n"
-           "                [--show SCREEN]           (window: open a menu page, e.g. LEVEL_SELECTION)\n"
-           "                [--ads delay=S,fill=F]    (simulated adverts: load time, share that load)\n"
-           "                [--seed N] [--log-level debug|info|warning|error]\n"
-           "                [--record FILE | --replay FILE]   (headless: write a run's input; play it again)\n"
-           "                [--input FILE]            (headless: play a hand-written script of moves)\n"
-           "       brannoch --check-content [--content DIR]\n"
-           "       brannoch --print-store [--data-dir DIR]\n";
+    std::string text = "usage: brannoch [OPTION]...\n"
+                       "A first-person hunting game: the window, or --headless on the fixed clock.\n\n"
+                       "Options:\n";
+    for (const OptionHelp& o : option_help) {
+        std::string line = std::string("  ") + o.name;
+        line.resize(std::max<std::size_t>(line.size() + 2, 26), ' ');
+        text += line + o.what + "\n";
+    }
+    text += "\nEnvironment:\n"
+            "  BRANNOCH_DATA_DIR       the settings store's folder, before $XDG_DATA_HOME/brannoch\n"
+            "  XDG_DATA_HOME           else ~/.local/share: the store is in its brannoch folder\n"
+            "  BRANNOCH_CONTENT_DIR    the content folder, when --content does not name one\n"
+            "\nExit status:\n"
+            "  0                       done\n"
+            "  1                       the work found a problem (content, store, no window)\n"
+            "  2                       a bad command line\n";
+    return text;
 }
 
 namespace {
@@ -41,6 +88,33 @@ std::optional<long long> whole_number(const std::string& v) {
     }
     if (v.empty() || used != v.size()) return std::nullopt;
     return n;
+}
+
+// A menu page by its SCREEN_NAME; a name of none would quietly open nothing.
+std::string screen(const std::string& v) {
+    std::string names;
+    for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n) {
+        const char* name = game::screen_name_text(game::SCREEN_NAME(n));
+        if (v == name) return v;
+        names += (n > 0 ? ", " : "") + std::string(name);
+    }
+    throw std::invalid_argument("--show opens one of " + names + ", not '" + v + "'");
+}
+
+// Each part once, and at least one: a second "fill=" would silently win over the first.
+ads::SimulatedAdSettings ad_settings(const std::string& v, const ads::SimulatedAdSettings& base) {
+    if (v.empty()) throw std::invalid_argument("--ads wants delay=S, fill=F or both, not an empty text");
+    std::vector<std::string> keys;
+    for (std::size_t start = 0; start <= v.size();) {
+        const std::size_t comma = std::min(v.find(',', start), v.size());
+        const std::string part = v.substr(start, comma - start);
+        const std::string key = part.substr(0, part.find('='));
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            throw std::invalid_argument("--ads names '" + key + "' twice in '" + v + "'");
+        keys.push_back(key);
+        start = comma + 1;
+    }
+    return ads::parse_ad_settings(v, base);
 }
 
 std::optional<double> real_number(const std::string& v) {
@@ -70,6 +144,7 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--print-store") o.print_store = true;
         else if (a == "--has-window") o.has_window = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--data-dir") o.data_dir = folder_or_file(a, value());
         else if (a == "--content") o.content_dir = folder_or_file(a, value());
         else if (a == "--screenshot") o.screenshot = folder_or_file(a, value());
@@ -77,8 +152,8 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--record") o.record = folder_or_file(a, value());
         else if (a == "--replay") o.replay = folder_or_file(a, value());
         else if (a == "--input") o.input = folder_or_file(a, value());
-        else if (a == "--show") o.show = value();
-        else if (a == "--ads") o.ads = ads::parse_ad_settings(value(), o.ads);
+        else if (a == "--show") o.show = screen(value());
+        else if (a == "--ads") o.ads = ad_settings(value(), o.ads);
         else if (a == "--max-fps") {
             const std::string& v = value();
             const auto n = whole_number(v);
@@ -131,8 +206,8 @@ Options parse_options(const std::vector<std::string>& args) {
     if ((o.record || o.replay) && (modes > 0 || !o.headless))
         throw std::invalid_argument("--record and --replay go with a --headless run of the game");
     if (o.record && o.replay) throw std::invalid_argument("--record and --replay each run on their own");
-    if (o.input && (modes > 0 || !o.headless || o.replay))
-        throw std::invalid_argument("--input goes with a --headless run of the game, not with --replay");
+    if (o.input && (modes > 0 || o.replay))
+        throw std::invalid_argument("--input goes with a run of the game, not with --replay");
     if (o.replay && (o.autoplay || o.level > 0 || o.seed))
         throw std::invalid_argument("--replay plays what was recorded: leave out --autoplay, --level and --seed");
     if (modes > 0 && (o.headless || o.autoplay || o.seconds > 0))

@@ -19,6 +19,7 @@ struct Options {
     bool print_store = false;
     bool has_window = false;     // only report whether a window can open
     bool help = false;
+    bool version = false;
     double seconds = 0;          // 0: until quit (window) / 60 (headless)
     int level = 0;               // > 0: straight into that level, past the menus
     std::optional<std::filesystem::path> data_dir;
@@ -26,7 +27,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot; // window: a PNG of the last frame of --seconds
     std::optional<std::filesystem::path> record;     // headless: write the run's input there
     std::optional<std::filesystem::path> replay;     // headless: play a recorded run again
-    std::optional<std::filesystem::path> input;      // headless: a hand-written script of moves
+    std::optional<std::filesystem::path> input;      // a hand-written script of moves, headless or in the window
     bool fps = false;            // window: print "fps N" once a second
     int max_fps = 60;            // window: frame cap, 0 = as fast as it can
     // Window staging, for screenshots and frame-rate runs (with --level): move the zoom slider
@@ -41,6 +42,9 @@ struct Options {
 
 // Throws std::invalid_argument with a message naming the bad option.
 Options parse_options(const std::vector<std::string>& args);
+// The options, a line each (what --help prints).
 std::string usage();
+// "brannoch <version>" and a newline (what --version prints).
+std::string version_text();
 
 } // namespace app

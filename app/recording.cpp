@@ -45,6 +45,28 @@ bool type_of(const std::string& name, Type& out) {
     return false;
 }
 
+// Input files are short texts; anything bigger is a mistake (a device, a wrong file), refused
+// before it fills the memory.
+constexpr std::size_t largest_input_file = std::size_t(64) << 20;
+
+std::string read_input_file(const std::filesystem::path& file, const char* what) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw std::runtime_error(file.string() + ": a folder, not " + what);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot read " + what);
+    std::string text;
+    char chunk[65536];
+    // Read to the end rather than trust the size: a pipe or a device has none.
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > largest_input_file)
+            throw std::runtime_error(file.string() + ": larger than 64 MiB, too big for " + what);
+    }
+    if (in.bad()) throw std::runtime_error(file.string() + ": cannot read " + what);
+    return text;
+}
+
 void record(void* context, std::uint64_t frame, const engine::InputEvent& e) {
     static_cast<InputRecording*>(context)->entries.push_back({frame, e});
 }
@@ -72,8 +94,7 @@ void InputRecording::save(const std::filesystem::path& file) const {
 }
 
 InputRecording InputRecording::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read the recording");
+    std::istringstream in(read_input_file(file, "the recording"));
     InputRecording r;
     std::string line;
     int number = 0;
@@ -96,7 +117,10 @@ InputRecording InputRecording::load(const std::filesystem::path& file) {
             continue;
         }
         if (first == "seed") {
-            if (!(words >> r.seed)) fail("the seed is not a number");
+            // Unsigned reading would take "-1" as 4294967295.
+            std::string seed;
+            if (!(words >> seed) || seed[0] == '-' || !(std::istringstream(seed) >> r.seed))
+                fail("the seed is not a number from 0 to 4294967295");
             continue;
         }
         if (first == "level") {
@@ -104,6 +128,8 @@ InputRecording InputRecording::load(const std::filesystem::path& file) {
             continue;
         }
         Entry e;
+        // Unsigned reading would take "-5" as a frame near the end of time.
+        if (first[0] == '-') fail("frame numbers count from 0, not '" + first + "'");
         std::size_t used = 0;
         try {
             e.frame = std::stoull(first, &used);
@@ -138,8 +164,7 @@ void ReplaySource::poll(std::vector<engine::InputEvent>& out) {
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read the input script");
+    std::istringstream in(read_input_file(file, "the input script"));
     InputScript script;
     std::string line;
     int number = 0;

@@ -1,20 +1,26 @@
 #include "app/run.hpp"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/app/application.hpp"
 #include "engine/content/check_content.hpp"
-#include "engine/content/content_dir.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/engine.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
 #include "app/autoplay.hpp"
+#include "app/content_location.hpp"
+#include "app/level_count.hpp"
 #include "app/recording.hpp"
 #include "engine/input/input.hpp"
 #include "app/session.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/log.hpp"
 #include "game/screens/content_rules.hpp"
 #ifdef BRANNOCH_HAVE_WINDOW
 #include "app/window.hpp"
@@ -25,7 +31,18 @@ namespace app {
 namespace {
 
 std::filesystem::path data_dir(const Options& o) { return o.data_dir ? *o.data_dir : engine::default_data_dir(); }
-std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : engine::default_content_dir(); }
+std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : default_content_location(); }
+
+// A bot, a replay or a script never plays in the player's own save: their progress and their
+// answer to the consent prompt would become the player's. --data-dir names a store to keep.
+std::unique_ptr<engine::SettingsStore> open_store(const Options& o) {
+    if (!o.data_dir && (o.autoplay || o.replay || o.input)) {
+        const char* who = o.autoplay ? "Autoplay" : o.replay ? "The replay" : "The input script";
+        engine::log::info(std::string(who) + " plays on a store of its own; --data-dir to keep it");
+        return engine::SettingsStore::open_in_memory();
+    }
+    return engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+}
 
 // One line per problem; exit 1 when there is any.
 int check_content(const Options& o) {
@@ -53,7 +70,7 @@ int print_store(const Options& o) {
 int run_headless(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+    auto store = open_store(o);
     try {
         InputRecording recording;
         if (o.replay) recording = InputRecording::load(*o.replay);
@@ -99,7 +116,7 @@ int run_headless(const Options& o) {
 int run_in_window(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
-    auto store = engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+    auto store = open_store(o);
     try {
         const int code = run_window(o, content_dir(o), *store);
         engine::log::remove_sink(&out);
@@ -112,6 +129,14 @@ int run_in_window(const Options& o) {
 #endif
 
 } // namespace
+
+void check_against_content(const Options& o) {
+    if (o.level <= 0) return;
+    const std::optional<int> levels = level_count(content_dir(o), GameSession::gameplay_scene_index);
+    if (levels && o.level > *levels)
+        throw std::invalid_argument("--level " + std::to_string(o.level) + ": the game has levels 1 to " +
+                                    std::to_string(*levels));
+}
 
 int run(const Options& o) {
     register_all_types();

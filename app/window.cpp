@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/autoplay.hpp"
+#include "app/recording.hpp"
 #include "app/session.hpp"
 #include "engine/app/application.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -115,6 +116,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     const auto started = steady::now();
     auto seconds_since_start = [&] { return std::chrono::duration<double>(steady::now() - started).count(); };
 
+    InputScript script;
+    if (o.input) script = InputScript::load(*o.input);
     frontend::Window window("Brannoch", 1280, 720);
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
@@ -169,6 +172,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             if (ear) audio->set_listener(ear->transform().position(), ear->transform().right());
         }
         if (o.autoplay) bot.after_frame(world);
+        if (o.input) script.after_frame(world);
         stage.after_frame(world);
         renderer.draw(world, window.width(), window.height());
         if (first_frame) {

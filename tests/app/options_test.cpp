@@ -31,6 +31,14 @@ TEST(Options, BadOrClashingCommandLinesAreRefusedNamingTheOption) {
         {{"--seed", "4294967296"}, "--seed wants a whole number"},
         {{"--seed", ""}, "--seed wants a whole number"},
         {{"--log-level", "loud"}, "--log-level is debug, info, warning or error"},
+        {{"--ads", ""}, "--ads wants delay=S, fill=F or both"},
+        {{"--ads", "fill=0.5,fill=0.6"}, "--ads names 'fill' twice"},
+        {{"--ads", "delay=1,fill=0.5,delay=2"}, "--ads names 'delay' twice"},
+        {{"--show", "NOPE"}, "--show opens one of MAIN_MENU,"},
+        {{"--headless", "--show", "NOPE"}, "not 'NOPE'"},
+        {{"--show", ""}, "--show opens one of"},
+        {{"--input", "moves", "--replay", "run.rec", "--headless"}, "not with --replay"},
+        {{"--input", "moves", "--check-content"}, "goes with a run of the game"},
     };
     for (const auto& c : cases) {
         try {
@@ -54,6 +62,35 @@ TEST(Options, GoodCommandLinesParse) {
     EXPECT_EQ(seeded.log_level, engine::LogLevel::debug);
     EXPECT_EQ(app::parse_options({}).log_level, engine::LogLevel::info);
     EXPECT_TRUE(app::parse_options({"--check-content", "--content", "c"}).check_content);
+    EXPECT_EQ(app::parse_options({"--show", "LEVEL_SELECTION"}).show, "LEVEL_SELECTION");
+    EXPECT_EQ(app::parse_options({"--ads", "delay=2,fill=0.5"}).ads.fill_rate, 0.5);
+    // A script of moves drives the window as well as a headless run.
+    EXPECT_EQ(app::parse_options({"--input", "tour.input", "--seconds", "5"}).input, std::filesystem::path("tour.input"));
+    EXPECT_TRUE(app::parse_options({"--version"}).version);
+}
+
+// --help is the list of options (and the man page is made from it): each option it names is
+// one the parser knows, and each has its line.
+TEST(Options, HelpListsEveryOptionOnALineTheParserKnows) {
+    const std::string help = app::usage();
+    const char* known[] = {"--headless", "--autoplay", "--seconds", "--level", "--data-dir", "--content",
+                           "--screenshot", "--fps", "--max-fps", "--zoom", "--fire-after", "--show", "--ads",
+                           "--seed", "--log-level", "--record", "--replay", "--input", "--check-content",
+                           "--print-store", "--has-window", "--version", "--help"};
+    for (const char* name : known)
+        EXPECT_NE(help.find(std::string(name) + " "), std::string::npos) << name << " has no line in --help";
+    std::size_t options = 0;
+    for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
+        ++options;
+        const std::size_t start = help.find('-', at);
+        const std::string name = help.substr(start, help.find_first_of(" ,", start) - start);
+        try {
+            app::parse_options({name, "1"}); // a value for those that take one
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).find("unknown option '" + name + "'"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(options, std::size(known));
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+# An autoplay run without --data-dir leaves the player's own save alone: the default data
+# folder (here a temporary XDG_DATA_HOME) stays untouched, and the next ordinary start is a
+# first start still: consent not given, only level 1 open, nothing earned.
+#   cmake -DBRANNOCH=... -DWORK=... -P own_store.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/xdg)
+set(ENV{XDG_DATA_HOME} ${WORK}/xdg)
+unset(ENV{BRANNOCH_DATA_DIR}) # it would take precedence over XDG_DATA_HOME
+
+execute_process(COMMAND ${BRANNOCH} --headless --autoplay --seconds 60 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the autoplay run failed (${code}): ${err}")
+endif()
+if(NOT out MATCHES "Autoplay plays on a store of its own; --data-dir to keep it")
+  message(FATAL_ERROR "the autoplay run did not say where it plays:\n${out}")
+endif()
+if(NOT out MATCHES "Autoplay: press Canvas/GDPR/Dialog/Accept")
+  message(FATAL_ERROR "the bot never reached the consent prompt, so this proves little:\n${out}")
+endif()
+file(GLOB_RECURSE left RELATIVE ${WORK}/xdg ${WORK}/xdg/*)
+if(left)
+  message(FATAL_ERROR "the autoplay run wrote into the default data folder: ${left}")
+endif()
+
+# The player's own first start, then what it stored.
+execute_process(COMMAND ${BRANNOCH} --headless --seconds 8 RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the ordinary start failed (${code}): ${err}")
+endif()
+if(NOT EXISTS ${WORK}/xdg/brannoch/settings.sqlite3)
+  message(FATAL_ERROR "the ordinary start kept no store in the default data folder")
+endif()
+execute_process(COMMAND ${BRANNOCH} --print-store RESULT_VARIABLE code OUTPUT_VARIABLE store ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "--print-store failed (${code}): ${err}")
+endif()
+foreach(wanted "\nLEVEL=1\n" "\nTOTAL_STARS=0\n" "\nSCORES=0\n")
+  string(FIND "\n${store}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the player's first start does not show ${wanted}:\n${store}")
+  endif()
+endforeach()
+if(store MATCHES "GDPR=1")
+  message(FATAL_ERROR "consent was given before the player was asked:\n${store}")
+endif()

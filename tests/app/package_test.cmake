@@ -1,0 +1,68 @@
+# Builds the .deb and looks inside: the files a desktop needs, the dependencies on the Debian
+# packages the game links, and a desktop entry and metainfo that their validators accept.
+#   cmake -DBUILD=... -DWORK=... -DVERSION=... -P package_test.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${code}): ${out}${err}")
+endif()
+file(GLOB deb ${WORK}/brannoch_${VERSION}_*.deb)
+list(LENGTH deb debs)
+if(NOT debs EQUAL 1)
+  message(FATAL_ERROR "expected one brannoch_${VERSION}_*.deb in ${WORK}, found: ${deb}")
+endif()
+
+function(run out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed (${code}): ${text}${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+run(listing dpkg-deb --contents ${deb})
+set(app org.brannoch.Brannoch)
+foreach(file ./usr/bin/brannoch ./usr/share/brannoch/build.json ./usr/share/brannoch/scenes/gameplay.json
+        ./usr/share/brannoch/resources/WidgetDatabase.json ./usr/share/applications/${app}.desktop
+        ./usr/share/metainfo/${app}.metainfo.xml ./usr/share/man/man6/brannoch.6
+        ./usr/share/icons/hicolor/16x16/apps/${app}.png ./usr/share/icons/hicolor/48x48/apps/${app}.png
+        ./usr/share/icons/hicolor/256x256/apps/${app}.png)
+  string(FIND "${listing}" " ${file}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package lacks ${file}:\n${listing}")
+  endif()
+endforeach()
+
+run(depends dpkg-deb --field ${deb} Depends)
+foreach(library libsdl2 libsqlite3 libbullet libepoxy libc6 libstdc\\+\\+ fonts-dejavu-core)
+  if(NOT depends MATCHES "(^|, )${library}")
+    message(FATAL_ERROR "the package does not depend on ${library}: ${depends}")
+  endif()
+endforeach()
+
+run(unpacked dpkg-deb --extract ${deb} ${WORK}/root)
+run(desktop desktop-file-validate ${WORK}/root/usr/share/applications/${app}.desktop)
+if(NOT desktop STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate: ${desktop}")
+endif()
+run(metainfo appstreamcli validate --no-net ${WORK}/root/usr/share/metainfo/${app}.metainfo.xml)
+
+# The unpacked game finds the content it came with.
+run(checked ${WORK}/root/usr/bin/brannoch --check-content)
+if(NOT checked MATCHES "content in ${WORK}/root/usr/share/brannoch: no problems")
+  message(FATAL_ERROR "the packaged game's --check-content: ${checked}")
+endif()
+
+# The man page names every option --help lists.
+run(help ${WORK}/root/usr/bin/brannoch --help)
+file(READ ${WORK}/root/usr/share/man/man6/brannoch.6 page)
+string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
+foreach(option IN LISTS options)
+  string(STRIP "${option}" option)
+  string(REPLACE "-" "\\\\-" escaped "${option}")
+  if(NOT page MATCHES "\\\\fB${escaped}")
+    message(FATAL_ERROR "the man page lacks ${option}")
+  endif()
+endforeach()
