@@ -33,11 +33,13 @@ namespace {
 std::filesystem::path data_dir(const Options& o) { return o.data_dir ? *o.data_dir : engine::default_data_dir(); }
 std::filesystem::path content_dir(const Options& o) { return o.content_dir ? *o.content_dir : default_content_location(); }
 
-// A bot, a replay or a script never plays in the player's own save: their progress and their
-// answer to the consent prompt would become the player's. --data-dir names a store to keep.
+// A bot, a replay, a script or the window's staged moves (--show agrees to the consent prompt,
+// --fire-after shoots) never play in the player's own save: their progress and their answer to
+// the consent prompt would become the player's. --data-dir names a store to keep.
 std::unique_ptr<engine::SettingsStore> open_store(const Options& o) {
-    if (!o.data_dir && (o.autoplay || o.replay || o.input)) {
-        const char* who = o.autoplay ? "Autoplay" : o.replay ? "The replay" : "The input script";
+    const bool staged = !o.show.empty() || o.fire_after >= 0;
+    if (!o.data_dir && (o.autoplay || o.replay || o.input || staged)) {
+        const char* who = o.autoplay ? "Autoplay" : o.replay ? "The replay" : o.input ? "The input script" : "A staged run";
         engine::log::info(std::string(who) + " plays on a store of its own; --data-dir to keep it");
         return engine::SettingsStore::open_in_memory();
     }
