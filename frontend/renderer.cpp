@@ -139,13 +139,7 @@ Renderer::Renderer(const std::string& font_file) {
     shape_cpu_[1][int(Shape::plane)] = make_plane();
     for (int k = 0; k < shape_count; ++k) shape_gpu_[k] = upload(shape_cpu_[0][k]);
     meshes_batch_ = upload(Mesh{});
-    for (int coarse = 0; coarse < 2; ++coarse) {
-        scenery_cpu_[coarse][0] = make_pine(coarse);
-        scenery_cpu_[coarse][1] = make_broadleaf(coarse);
-        scenery_cpu_[coarse][2] = make_rock(coarse);
-        scenery_cpu_[coarse][3] = make_bush(coarse);
-        scenery_cpu_[coarse][4] = make_grass(coarse);
-    }
+    build_scenery_meshes();
     merged_ = upload(Mesh{});
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &trace_vao_);
@@ -284,8 +278,23 @@ engine::GameObject* Renderer::shown_scope(engine::World& world) {
     return sign.active_in_hierarchy() ? &sign : nullptr;
 }
 
+void Renderer::build_scenery_meshes() {
+    for (int coarse = 0; coarse < 2; ++coarse) {
+        scenery_cpu_[coarse][0] = make_pine(coarse, palette_);
+        scenery_cpu_[coarse][1] = make_broadleaf(coarse, palette_);
+        scenery_cpu_[coarse][2] = make_rock(coarse);
+        scenery_cpu_[coarse][3] = make_bush(coarse, palette_);
+        scenery_cpu_[coarse][4] = make_grass(coarse, palette_);
+    }
+}
+
 void Renderer::draw(engine::World& world, int width, int height) {
     report_ = FrameReport{};
+    if (look_.apply(world, atmosphere, palette_)) {
+        // New colours: the plants and the ground are built again in them.
+        build_scenery_meshes();
+        terrain_source_ = nullptr;
+    }
     scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -622,7 +631,7 @@ void Renderer::draw_terrain(engine::World& world) {
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
         terrain_chunks_.clear();
-        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_, palette_));
         chunk_counts_.reserve(terrain_chunks_.size());
         chunk_offsets_.reserve(terrain_chunks_.size());
         chunk_order_.reserve(terrain_chunks_.size());

@@ -16,6 +16,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment_look.hpp"
 #include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
@@ -626,6 +627,34 @@ TEST_F(Render, AnAnimalAtFortyMetresThroughTheScopeShowsItsBodyLegsAndHead) {
         world.destroy(animal);
         session.step();
     }
+}
+
+// A ground's look paints the sky, the fog and the ground in its colours; once it is gone the
+// renderer's own air comes back.
+TEST_F(Render, TheScenesLookGivesTheSkyFogAndGroundTheirColours) {
+    World world;
+    hunting_ground(world, -8.f); // looking a little up: sky above, ground below
+    const Picture before = draw(world);
+    const Rgb sky_before = before.at(W / 2, 20), ground_before = before.at(W / 2, H - 20);
+    ASSERT_TRUE(sky_like(sky_before));
+    ASSERT_TRUE(ground_like(ground_before));
+
+    GameObject& ground = world.create_object("Snowy Hills");
+    auto& look = ground.add_component<EnvironmentLook>();
+    look.zenith = look.horizon = {0.9f, 0.5f, 0.3f};   // a red dawn
+    look.ground_low = look.ground_high = {0.95f, 0.95f, 0.97f}; // snow
+    look.sun_direction = {0.f, 2.f, 0.f};           // any length: it points up
+    const Picture dawn = draw(world);
+    const Rgb sky = dawn.at(W / 2, 20), snow = dawn.at(W / 2, H - 20);
+    EXPECT_GT(sky.r, sky.b + 60) << sky.r << " " << sky.g << " " << sky.b;
+    EXPECT_GT(snow.brightness(), ground_before.brightness() + 150) << snow.r << " " << snow.g << " " << snow.b;
+    EXPECT_LT(std::abs(snow.r - snow.b), 40) << "white, not green";
+
+    ground.set_active(false);
+    const Picture after = draw(world);
+    const Rgb sky_after = after.at(W / 2, 20), ground_after = after.at(W / 2, H - 20);
+    EXPECT_LT(std::abs(sky_after.brightness() - sky_before.brightness()), 6);
+    EXPECT_LT(std::abs(ground_after.g - ground_before.g), 6);
 }
 
 } // namespace
