@@ -21,6 +21,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -549,7 +550,7 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
     }
 }
 
-// Each kind alone at 40 m through an 8× scope, flank on: the pixels its parts should cover
+// Each kind alone at 40 m through the scope, flank on: the pixels its parts should cover
 // show it, and those a box would fill and a body does not (the air under the belly between
 // the legs, the corners beyond a rounded rump and chest) show the sky.
 TEST_F(Render, AnAnimalAtFortyMetresThroughTheScopeShowsItsBodyLegsAndHead) {
@@ -569,10 +570,15 @@ TEST_F(Render, AnAnimalAtFortyMetresThroughTheScopeShowsItsBodyLegsAndHead) {
     for (auto* e : world.find_all<game::Enemy>()) e->game_object().set_active(false);
     for (auto* m : world.find_all<MeshRenderer>())
         if (m->mesh && m->mesh->name == "meshes/rifle") m->game_object().set_active(false);
-    if (GameObject* canvas = world.find_object("Canvas")) canvas->set_active(false);
+    // The first gun's 4× (where a finger on the zoom slider puts it); then the canvas (the
+    // scope's vignette with it) off, so only the animal is in the picture.
+    world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>()->set_value(2.5f);
+    session.run_for(1.0); // the view eases in
     Camera& view = *Camera::main();
-    view.field_of_view = 60.f / 8.f;
+    ASSERT_LT(view.field_of_view, 20.f);
+    if (GameObject* canvas = world.find_object("Canvas")) canvas->set_active(false);
     session.step();
+    ASSERT_LT(view.field_of_view, 20.f) << "still through the scope";
     const glm::vec3 eye = view.transform().position();
     glm::vec3 ahead = view.transform().forward();
     ahead.y = 0;
