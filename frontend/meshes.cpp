@@ -123,9 +123,9 @@ Mesh make_plane() {
     return m;
 }
 
-Mesh make_pine(bool coarse) {
+Mesh make_pine(bool coarse, const Palette& palette) {
     Mesh m;
-    const glm::vec3 bark{0.36f, 0.25f, 0.16f}, needles{0.16f, 0.34f, 0.17f};
+    const glm::vec3 bark{0.36f, 0.25f, 0.16f}, needles = palette.needles;
     m.add(make_cylinder(coarse ? 3 : 5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.5f, 0}), {0.35f, 3.f, 0.35f}), bark);
     const Mesh cone = make_cone(coarse ? 5 : 7);
     for (int i = 0; i < 3; ++i) {
@@ -136,9 +136,9 @@ Mesh make_pine(bool coarse) {
     return m;
 }
 
-Mesh make_broadleaf(bool coarse) {
+Mesh make_broadleaf(bool coarse, const Palette& palette) {
     Mesh m;
-    const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves{0.27f, 0.45f, 0.18f};
+    const glm::vec3 bark{0.38f, 0.28f, 0.18f}, leaves = palette.leaves;
     m.add(make_cylinder(coarse ? 3 : 5), glm::scale(glm::translate(glm::mat4(1.f), {0, 1.6f, 0}), {0.45f, 3.2f, 0.45f}), bark);
     const Mesh ball = coarse ? make_sphere(3, 5) : make_sphere(4, 7);
     const glm::vec4 lumps[] = {{0, 4.6f, 0, 3.8f}, {1.1f, 4.0f, 0.4f, 2.6f}, {-0.6f, 5.2f, -0.5f, 2.9f}};
@@ -174,17 +174,17 @@ Mesh make_rock(bool coarse) {
     return flat;
 }
 
-Mesh make_bush(bool coarse) {
+Mesh make_bush(bool coarse, const Palette& palette) {
     Mesh m;
     const Mesh ball = coarse ? make_sphere(3, 4) : make_sphere(4, 6);
     const glm::vec4 lumps[] = {{0, 0.5f, 0, 1.3f}, {0.55f, 0.4f, 0.2f, 0.9f}, {-0.5f, 0.45f, -0.2f, 1.0f}};
     for (const glm::vec4& l : lumps)
         m.add(ball, glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(l)), {l.w, l.w * 0.8f, l.w}),
-              glm::vec3(0.24f, 0.38f, 0.15f));
+              palette.bushes);
     return m;
 }
 
-Mesh make_grass(bool coarse) {
+Mesh make_grass(bool coarse, const Palette& palette) {
     // A tuft of thin tapering blades leaning out from the middle; drawn without culling, so
     // both faces show.
     Mesh m;
@@ -198,24 +198,24 @@ Mesh make_grass(bool coarse) {
         const glm::vec3 tip = root + out * (0.18f + 0.1f * hash01(float(i), 4.f)) + glm::vec3(0, height, 0);
         const auto base = std::uint32_t(m.vertices.size());
         const glm::vec3 up{0, 1, 0}; // lit like the ground it grows on
-        m.vertices.push_back({root - across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
-        m.vertices.push_back({root + across * 0.045f, up, glm::vec3(0.32f, 0.47f, 0.19f)});
-        m.vertices.push_back({tip, up, glm::vec3(0.52f, 0.64f, 0.28f)});
+        m.vertices.push_back({root - across * 0.045f, up, palette.grass_root});
+        m.vertices.push_back({root + across * 0.045f, up, palette.grass_root});
+        m.vertices.push_back({tip, up, palette.grass_tip});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     return m;
 }
 
-glm::vec3 ground_color(float height01, float slope, float noise) {
-    const glm::vec3 meadow{0.36f, 0.52f, 0.22f}, dry{0.55f, 0.55f, 0.3f}, earth{0.45f, 0.37f, 0.26f},
-        rock{0.5f, 0.48f, 0.45f};
+glm::vec3 ground_color(float height01, float slope, float noise, const Palette& palette) {
+    const glm::vec3 meadow = palette.ground_low, dry = palette.ground_high, earth = palette.ground_steep,
+                    rock = palette.ground_rock;
     glm::vec3 c = glm::mix(meadow, dry, glm::clamp(height01 * 1.4f - 0.3f + (noise - 0.5f) * 0.4f, 0.f, 1.f));
     c = glm::mix(c, earth, glm::clamp((slope - 0.25f) * 4.f, 0.f, 1.f));
     c = glm::mix(c, rock, glm::clamp((slope - 0.55f) * 4.f, 0.f, 1.f));
     return c * (0.9f + 0.2f * noise);
 }
 
-Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<TerrainChunk>* chunks) {
+Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<TerrainChunk>* chunks, const Palette& palette) {
     Mesh m;
     if (!t.valid()) return m;
     step = std::max(step, 1);
@@ -238,7 +238,7 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
         const float noise = hash01(float(c) * 0.37f, float(r) * 0.41f) * 0.5f +
                             hash01(std::floor(float(c) / 6.f), std::floor(float(r) / 6.f)) * 0.5f;
         return MeshVertex{{float(c) * t.cell_size, y, float(r) * t.cell_size}, n,
-                          ground_color((y - lo) / range, 1.f - n.y, noise)};
+                          ground_color((y - lo) / range, 1.f - n.y, noise, palette)};
     };
     // The grid lines of [a, b] every `s` samples, the last one always included.
     auto lines = [](int a, int b, int s, std::vector<int>& out) {

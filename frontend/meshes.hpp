@@ -38,15 +38,24 @@ Mesh make_cylinder(int segments = 10);
 Mesh make_cone(int segments = 12); // base at y = 0, apex at y = 1, diameter 1
 Mesh make_plane();
 
+// The colours of a hunting ground's ground and plants (the defaults: a green meadow).
+struct Palette {
+    glm::vec3 ground_low{0.36f, 0.52f, 0.22f}, ground_high{0.55f, 0.55f, 0.3f}, ground_steep{0.45f, 0.37f, 0.26f},
+        ground_rock{0.5f, 0.48f, 0.45f};
+    glm::vec3 needles{0.16f, 0.34f, 0.17f}, leaves{0.27f, 0.45f, 0.18f}, bushes{0.24f, 0.38f, 0.15f},
+        grass_root{0.32f, 0.47f, 0.19f}, grass_tip{0.52f, 0.64f, 0.28f};
+    bool operator==(const Palette&) const = default;
+};
+
 // Scenery, base at the origin, about 1 unit = 1 metre at scale 1; `coarse` for far away.
-Mesh make_pine(bool coarse = false);
-Mesh make_broadleaf(bool coarse = false);
+Mesh make_pine(bool coarse = false, const Palette& palette = {});
+Mesh make_broadleaf(bool coarse = false, const Palette& palette = {});
 Mesh make_rock(bool coarse = false);
-Mesh make_bush(bool coarse = false);
-Mesh make_grass(bool coarse = false);
+Mesh make_bush(bool coarse = false, const Palette& palette = {});
+Mesh make_grass(bool coarse = false, const Palette& palette = {});
 
 // Terrain colours by height and slope.
-glm::vec3 ground_color(float height01, float slope, float noise);
+glm::vec3 ground_color(float height01, float slope, float noise, const Palette& palette = {});
 
 // A square patch of the terrain, at three levels of detail: level l takes every 2^l-th
 // sample, and its triangles are indices [first[l], first[l] + count[l]), skirts included
@@ -65,6 +74,7 @@ inline constexpr int terrain_chunk_cells = 16;
 // Each chunk and level has its own vertices, so a draw of a few chunks reads only theirs.
 // `step` skips samples for a coarser mesh (1 = every sample). Without `chunks`, the mesh
 // holds the finest level only, without skirts.
-Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1, std::vector<TerrainChunk>* chunks = nullptr);
+Mesh make_terrain(const engine::TerrainCollider& terrain, int step = 1, std::vector<TerrainChunk>* chunks = nullptr,
+                  const Palette& palette = {});
 
 } // namespace frontend

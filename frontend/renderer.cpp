@@ -51,13 +51,7 @@ Renderer::Renderer(const std::string& font_file) {
     shape_cpu_[1][int(Shape::plane)] = make_plane();
     for (int k = 0; k < shape_count; ++k) shape_gpu_[k] = upload(shape_cpu_[0][k]);
     meshes_batch_ = upload(Mesh{});
-    for (int coarse = 0; coarse < 2; ++coarse) {
-        scenery_cpu_[coarse][0] = make_pine(coarse);
-        scenery_cpu_[coarse][1] = make_broadleaf(coarse);
-        scenery_cpu_[coarse][2] = make_rock(coarse);
-        scenery_cpu_[coarse][3] = make_bush(coarse);
-        scenery_cpu_[coarse][4] = make_grass(coarse);
-    }
+    build_scenery_meshes();
     merged_ = upload(Mesh{});
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &trace_vao_);
@@ -193,8 +187,23 @@ engine::GameObject* Renderer::shown_scope(engine::World& world) {
     return sign ? &sign->game_object() : nullptr;
 }
 
+void Renderer::build_scenery_meshes() {
+    for (int coarse = 0; coarse < 2; ++coarse) {
+        scenery_cpu_[coarse][0] = make_pine(coarse, palette_);
+        scenery_cpu_[coarse][1] = make_broadleaf(coarse, palette_);
+        scenery_cpu_[coarse][2] = make_rock(coarse);
+        scenery_cpu_[coarse][3] = make_bush(coarse, palette_);
+        scenery_cpu_[coarse][4] = make_grass(coarse, palette_);
+    }
+}
+
 void Renderer::draw(engine::World& world, int width, int height) {
     report_ = FrameReport{};
+    if (look_.apply(world, atmosphere, palette_)) {
+        // New colours: the plants and the ground are built again in them.
+        build_scenery_meshes();
+        terrain_source_ = nullptr;
+    }
     scope_sign_ = shown_scope(world);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/environment.hpp"
 #include "frontend/meshes.hpp"
 
 namespace engine {
@@ -32,18 +33,6 @@ struct Sprite;
 namespace frontend {
 
 class TextAtlas;
-
-// Light and air of the hunting ground.
-struct Atmosphere {
-    glm::vec3 sun_direction = glm::normalize(glm::vec3(0.45f, 0.6f, 0.35f)); // towards the sun
-    glm::vec3 sun_color{1.0f, 0.93f, 0.8f};
-    glm::vec3 sky_ambient{0.42f, 0.48f, 0.58f};
-    glm::vec3 ground_ambient{0.25f, 0.24f, 0.18f};
-    glm::vec3 horizon{0.78f, 0.85f, 0.9f};
-    glm::vec3 zenith{0.33f, 0.53f, 0.84f};
-    glm::vec3 fog{0.74f, 0.8f, 0.84f};
-    float fog_density = 0.0035f; // per metre
-};
 
 // What the last frame showed, for tests and the frame counter.
 struct FrameReport {
@@ -137,6 +126,9 @@ private:
     std::size_t batch_vertex_capacity_ = 0, batch_index_capacity_ = 0;
     int view_height_ = 720;
     Mesh scenery_cpu_[2][5];            // one of each kind, near and far, placed per instance
+    SceneLook look_;                    // the scene's light, sky and colours
+    Palette palette_;                   // the colours terrain and scenery were built in
+    void build_scenery_meshes();
     GpuMesh merged_;                    // the instances in view this frame
     std::vector<MeshVertex> merged_vertices_;
     std::vector<std::uint32_t> merged_indices_;

@@ -46,7 +46,7 @@ void Renderer::draw_terrain(engine::World& world) {
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
         terrain_chunks_.clear();
-        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_));
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_, palette_));
         chunk_counts_.reserve(terrain_chunks_.size());
         chunk_offsets_.reserve(terrain_chunks_.size());
         chunk_order_.reserve(terrain_chunks_.size());

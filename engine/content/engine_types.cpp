@@ -3,6 +3,7 @@
 #include "engine/animation/animation_types.hpp"
 #include "engine/audio/audio_types.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/companion.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/render/render_types.hpp"
@@ -32,6 +33,7 @@ void register_engine_types(TypeRegistry& reg) {
         .field("anchor_max", &RectTransform::anchor_max)
         .field("pivot", &RectTransform::pivot);
 
+    reg.add<Companion>("Companion").field("object", &Companion::object);
     reg.add<Canvas>("Canvas");
     reg.add<ScopeSignMarker>("ScopeSignMarker");
     reg.add<FireButtonMarker>("FireButtonMarker");

@@ -2,6 +2,7 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/lie_on_terrain.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/terrain_collider.hpp"
 
@@ -35,6 +36,7 @@ void register_physics_types(TypeRegistry& reg) {
         .field("step_offset", &CharacterController::step_offset)
         .field("slope_limit", &CharacterController::slope_limit)
         .field("skin_width", &CharacterController::skin_width);
+    reg.add<LieOnTerrain>("LieOnTerrain");
     reg.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)

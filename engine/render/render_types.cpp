@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment_look.hpp"
 #include "engine/render/follow_camera.hpp"
 #include "engine/render/markers.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -36,6 +37,24 @@ void register_render_types(TypeRegistry& reg) {
         .field("bushes", &Scenery::bushes)
         .field("grass", &Scenery::grass)
         .field("draw_distance", &Scenery::draw_distance);
+    reg.add<EnvironmentLook>("EnvironmentLook")
+        .field("sun_direction", &EnvironmentLook::sun_direction)
+        .field("sun_color", &EnvironmentLook::sun_color)
+        .field("sky_ambient", &EnvironmentLook::sky_ambient)
+        .field("ground_ambient", &EnvironmentLook::ground_ambient)
+        .field("horizon", &EnvironmentLook::horizon)
+        .field("zenith", &EnvironmentLook::zenith)
+        .field("fog_color", &EnvironmentLook::fog_color)
+        .field("fog_density", &EnvironmentLook::fog_density)
+        .field("ground_low", &EnvironmentLook::ground_low)
+        .field("ground_high", &EnvironmentLook::ground_high)
+        .field("ground_steep", &EnvironmentLook::ground_steep)
+        .field("ground_rock", &EnvironmentLook::ground_rock)
+        .field("needles", &EnvironmentLook::needles)
+        .field("leaves", &EnvironmentLook::leaves)
+        .field("bushes", &EnvironmentLook::bushes)
+        .field("grass_root", &EnvironmentLook::grass_root)
+        .field("grass_tip", &EnvironmentLook::grass_tip);
     reg.add<FollowCamera>("FollowCamera")
         .field("target", &FollowCamera::target)
         .field("distance", &FollowCamera::distance)

@@ -12,14 +12,17 @@
 
 #include "app/session.hpp"
 #include "engine/content/content_dir.hpp"
+#include "engine/content/resources.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment_look.hpp"
 #include "engine/render/markers.hpp"
 #include "engine/render/mesh_asset.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/scenery.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/markers.hpp"
@@ -28,6 +31,7 @@
 #include "frontend/screenshot.hpp"
 #include "frontend/window.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/gameplay/enemy.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
 
@@ -550,6 +554,119 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
         renderer->draw(world, W, H);
         EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
     }
+}
+
+// Each kind alone at 40 m through the scope, flank on: the pixels its parts should cover
+// show it, and those a box would fill and a body does not (the air under the belly between
+// the legs, the corners beyond a rounded rump and chest) show the sky.
+TEST_F(Render, AnAnimalAtFortyMetresThroughTheScopeShowsItsBodyLegsAndHead) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.run_for(4.0);
+    game::GameManager::Instance().currentLevel = 1;
+    game::GameManager::UI->Show(game::SCREEN_NAME::LOADING);
+    for (int i = 0; i < 600 && world.scenes().current_index() != 2; ++i) session.step();
+    session.run_for(1.0);
+    ASSERT_EQ(world.scenes().current_index(), 2);
+    // Nothing else in the view: no ground, no herd, no rifle, no canvas.
+    for (auto* t : world.find_all<TerrainCollider>()) t->game_object().set_active(false);
+    for (auto* s : world.find_all<Scenery>()) s->game_object().set_active(false);
+    for (auto* e : world.find_all<game::Enemy>()) e->game_object().set_active(false);
+    for (auto* m : world.find_all<MeshRenderer>())
+        if (m->mesh && m->mesh->name == "meshes/rifle") m->game_object().set_active(false);
+    // The first gun's 4× (where a finger on the zoom slider puts it); then the canvas (the
+    // scope's vignette with it) off, so only the animal is in the picture.
+    world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>()->set_value(2.5f);
+    session.run_for(1.0); // the view eases in
+    Camera& view = *Camera::main();
+    ASSERT_LT(view.field_of_view, 20.f);
+    if (GameObject* canvas = world.find_object("Canvas")) canvas->set_active(false);
+    session.step();
+    ASSERT_LT(view.field_of_view, 20.f) << "still through the scope";
+    const glm::vec3 eye = view.transform().position();
+    glm::vec3 ahead = view.transform().forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead);
+
+    for (const char* kind : {"deer", "boar", "wolf"}) {
+        SCOPED_TRACE(kind);
+        auto made = Resources::get().load_template(std::string("animals/") + kind);
+        ASSERT_TRUE(made);
+        GameObject& animal = engine::instantiate(*made);
+        animal.get_component<game::Enemy>()->set_enabled(false);
+        Transform& model = *animal.transform().find("Model");
+        const glm::vec3 body_at = model.find("Body")->local_position();
+        // 40 m ahead, its body's middle at eye height, flank on.
+        animal.transform().set_position(eye + ahead * 40.f - glm::vec3(0, body_at.y, 0));
+        animal.transform().look_at(animal.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
+        const Picture p = draw(world);
+        const BoxCollider& body = *model.find("Body")->game_object().get_component<BoxCollider>();
+        const glm::vec3 half = body.size * 0.5f;
+        auto pixel = [&](glm::vec3 local) {
+            const glm::vec3 s = view.world_to_screen_point(model.transform_point(local), {W, H});
+            return glm::ivec2(int(s.x), H - 1 - int(s.y));
+        };
+        // The sky of the same row far to the side, where nothing stands.
+        auto shows_animal = [&](glm::vec3 local) {
+            const glm::ivec2 at = pixel(local);
+            const Rgb c = p.at(at.x, at.y), sky = p.at(20, at.y);
+            return std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40;
+        };
+        EXPECT_TRUE(shows_animal(body_at)) << "the body";
+        EXPECT_TRUE(shows_animal(model.find("Head")->local_position())) << "the head";
+        // Down each leg, the middle of its mesh at that depth (legs bend at the knee and hock).
+        for (const char* leg : {"Leg FL", "Leg BL"}) {
+            const Transform& hip = *model.find(leg);
+            const MeshAsset& mesh = *hip.game_object().get_component<MeshRenderer>()->mesh;
+            const float length = hip.local_position().y;
+            for (float down : {0.4f, 0.8f}) {
+                glm::vec3 sum{0.f};
+                int n = 0;
+                for (const glm::vec3& v : mesh.positions)
+                    if (std::abs(v.y + down * length) < 0.12f * length) sum += v, ++n;
+                ASSERT_GT(n, 0) << leg;
+                const glm::vec3 at = model.inverse_transform_point(hip.transform_point(sum / float(n)));
+                EXPECT_TRUE(shows_animal(at)) << leg << " " << down;
+            }
+        }
+        const float legs_z = model.find("Leg FL")->local_position().z;
+        EXPECT_FALSE(shows_animal({0, 0.3f * (body_at.y - half.y), 0})) << "under the belly";
+        EXPECT_FALSE(shows_animal({0, 0.3f * (body_at.y - half.y), legs_z * 0.5f})) << "between the legs";
+        EXPECT_FALSE(shows_animal(body_at + glm::vec3(0, half.y, -half.z) * 0.94f)) << "the rump's top corner";
+        EXPECT_FALSE(shows_animal(body_at + glm::vec3(0, -half.y, half.z) * 0.94f)) << "the chest's lower corner";
+        world.destroy(animal);
+        session.step();
+    }
+}
+
+// A ground's look paints the sky, the fog and the ground in its colours; once it is gone the
+// renderer's own air comes back.
+TEST_F(Render, TheScenesLookGivesTheSkyFogAndGroundTheirColours) {
+    World world;
+    hunting_ground(world, -8.f); // looking a little up: sky above, ground below
+    const Picture before = draw(world);
+    const Rgb sky_before = before.at(W / 2, 20), ground_before = before.at(W / 2, H - 20);
+    ASSERT_TRUE(sky_like(sky_before));
+    ASSERT_TRUE(ground_like(ground_before));
+
+    GameObject& ground = world.create_object("Snowy Hills");
+    auto& look = ground.add_component<EnvironmentLook>();
+    look.zenith = look.horizon = {0.9f, 0.5f, 0.3f};   // a red dawn
+    look.ground_low = look.ground_high = {0.95f, 0.95f, 0.97f}; // snow
+    look.sun_direction = {0.f, 2.f, 0.f};           // any length: it points up
+    const Picture dawn = draw(world);
+    const Rgb sky = dawn.at(W / 2, 20), snow = dawn.at(W / 2, H - 20);
+    EXPECT_GT(sky.r, sky.b + 60) << sky.r << " " << sky.g << " " << sky.b;
+    EXPECT_GT(snow.brightness(), ground_before.brightness() + 150) << snow.r << " " << snow.g << " " << snow.b;
+    EXPECT_LT(std::abs(snow.r - snow.b), 40) << "white, not green";
+
+    ground.set_active(false);
+    const Picture after = draw(world);
+    const Rgb sky_after = after.at(W / 2, 20), ground_after = after.at(W / 2, H - 20);
+    EXPECT_LT(std::abs(sky_after.brightness() - sky_before.brightness()), 6);
+    EXPECT_LT(std::abs(ground_after.g - ground_before.g), 6);
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include <cmath>
+#include <fstream>
 #include <set>
 
 #include "engine/animation/animation.hpp"
+#include "engine/content/resources.hpp"
 #include "engine/physics/physics.hpp"
+#include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "tests/scenarios/game_fixture.hpp"
+
+#include <nlohmann/json.hpp>
 
 using namespace scenario;
 
@@ -24,8 +30,9 @@ std::vector<Animal> animals_of(game::Level& level) {
     return out;
 }
 
+// The ground of the level being played: the one terrain switched on.
 float ground_at(engine::World& world, const glm::vec3& p) {
-    return world.find_object("Terrain")->get_component<engine::TerrainCollider>()->height_at(p.x, p.z);
+    return world.find_first<engine::TerrainCollider>()->height_at(p.x, p.z);
 }
 
 // Every level: animals of the level stand on the terrain from 40 units out, the runners run
@@ -73,6 +80,96 @@ TEST_F(Game, AnimalsOfEveryLevelStandOnTheTerrainAndRunOrGraze) {
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"Boar", "Deer", "Wolf"}));
     EXPECT_GT(farthest_overall, 1000.f); // the long shot
+}
+
+// The gaits keep pace with the ground: while a foot is down (moving back under the body) it
+// slides, over the ground the animal covers at the speed the gait is for, less than a tenth
+// of a stride. The run is for the animal's own `Speed`; the walk says its pace. Legs turn at
+// the hip; the foot is where the leg meets the ground standing.
+TEST_F(Game, RunAndWalkCyclesMoveTheFeetWithTheGround) {
+    auto& resources = engine::Resources::get();
+    for (const char* kind : {"deer", "boar", "wolf"}) {
+        SCOPED_TRACE(kind);
+        engine::GameObject& animal = engine::instantiate(*resources.require<engine::ObjectTemplate>(std::string("animals/") + kind));
+        const float run_speed = animal.get_component<game::Enemy>()->Speed;
+        engine::Transform& model = *animal.transform().find("Model");
+        struct Gait {
+            const char* clip;
+            float speed;
+        } gaits[] = {{"run", run_speed}, {"walk", 0.f}};
+        for (Gait& g : gaits) {
+            SCOPED_TRACE(g.clip);
+            const std::string name = std::string("animals/clips/") + kind + "_" + g.clip;
+            auto clip = resources.require<engine::AnimationClip>(name);
+            if (g.speed == 0.f) {
+                std::ifstream in(engine::default_content_dir() / "resources" / (name + ".anim"));
+                g.speed = nlohmann::json::parse(in).at("ground_speed").get<float>();
+            }
+            ASSERT_GT(g.speed, 0.f);
+            const float stride = g.speed * clip->length;
+            int legs = 0;
+            for (const engine::AnimationTrack& track : clip->tracks) {
+                if (track.path.rfind("Leg ", 0) != 0) continue;
+                ++legs;
+                SCOPED_TRACE(track.path);
+                const glm::vec3 hip = model.find(track.path)->local_position();
+                const int steps = 400;
+                auto foot_z = [&](int i) {
+                    const float t = clip->length * float(i) / float(steps);
+                    return hip.z + (track.sample_rotation(t) * glm::vec3(0, -hip.y, 0)).z;
+                };
+                // Along one cycle: the worst slide over a stretch with the foot moving back.
+                float worst = 0.f, low = 0.f, high = 0.f, reach = 0.f;
+                bool down = false;
+                for (int i = 0; i < steps; ++i) {
+                    const float t = clip->length * float(i) / float(steps);
+                    const float ground = foot_z(i) + g.speed * t; // where the foot is on the ground
+                    const bool back = foot_z(i + 1) < foot_z(i);
+                    if (back && !down) low = high = ground;
+                    if (back) low = std::min(low, ground), high = std::max(high, ground);
+                    down = back;
+                    worst = std::max(worst, high - low);
+                    reach = std::max(reach, std::abs(foot_z(i) - hip.z));
+                }
+                EXPECT_LE(worst, 0.1f * stride) << "stride " << stride;
+                EXPECT_GT(reach, 0.15f * stride) << "the leg swings";
+            }
+            EXPECT_EQ(legs, 4);
+        }
+        world().destroy(animal);
+    }
+}
+
+// A killed animal falls onto its flank and lies on the ground where it fell, whatever the
+// ground's tilt there, in each ground of the levels.
+TEST_F(Game, AKilledAnimalEndsLyingOnTheGround) {
+    for (int n : {1, 6, 11}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        if (n > 1) start();
+        play_level(n);
+        run(1);
+        auto all = world().find_all<game::DamageManager>();
+        ASSERT_FALSE(all.empty());
+        for (game::DamageManager* dm : all) {
+            engine::GameObject& body = *dm->deadbodyreplace;
+            dm->ApplyDamage(1000, glm::vec3(0.f), 50.f, 0);
+            ASSERT_TRUE(body.active_self());
+        }
+        run(2);
+        for (engine::Transform* dead : level().transform().find("DeadBodies")->children()) {
+            SCOPED_TRACE(dead->game_object().name());
+            engine::Transform& part = *dead->find("Model/Body");
+            const auto& mesh = *part.game_object().get_component<engine::MeshRenderer>()->mesh;
+            const glm::vec3 size = mesh.hi - mesh.lo;
+            const glm::vec3 at = part.position();
+            // On its side: the body's up runs along the ground.
+            auto h = [&](float dx, float dz) { return ground_at(world(), at + glm::vec3(dx, 0, dz)); };
+            const glm::vec3 normal = glm::normalize(glm::vec3(h(-0.75f, 0) - h(0.75f, 0), 1.5f, h(0, -0.75f) - h(0, 0.75f)));
+            EXPECT_LT(std::abs(glm::dot(part.up(), normal)), 0.2f);
+            // Resting on the ground: its middle half its width above it, give or take the slope.
+            EXPECT_NEAR(at.y - ground_at(world(), at), size.x / 2, 0.25f);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/hunter.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/character_controller.hpp"
+#include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -61,7 +62,7 @@ struct Hunt : Game {
     // One animal alone in front of the player, `distance` from the eye with its body at eye
     // height, standing still; the hills and the rest of the herd out of the way.
     game::DamageManager& alone_at(float distance) {
-        object("Terrain").set_active(false);
+        world().find_first<engine::TerrainCollider>()->game_object().set_active(false);
         auto all = animals();
         game::DamageManager& one = *all.front();
         for (auto* dm : all)

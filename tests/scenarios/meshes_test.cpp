@@ -66,6 +66,7 @@ TEST(ShippedMeshes, LoadWithinTheirBudgetAndAreWoundOutwards) {
         const char* name;
         std::size_t most_triangles;
         glm::vec3 lo, hi; // where it reaches at least, in metres
+        std::size_t fewest_triangles = 100, fewest_parts = 2;
     } meshes[] = {
         // The bore along +z, the muzzle 0.8 m ahead, the butt 0.44 m behind, the bolt handle on
         // the right, the scope on top.
@@ -74,12 +75,27 @@ TEST(ShippedMeshes, LoadWithinTheirBudgetAndAreWoundOutwards) {
         {"meshes/deer_head", 600, {-0.25f, -0.12f, -0.16f}, {0.25f, 0.55f, 0.25f}},
         {"meshes/boar_head", 600, {-0.18f, -0.16f, -0.21f}, {0.18f, 0.28f, 0.39f}},
         {"meshes/wolf_head", 600, {-0.14f, -0.1f, -0.16f}, {0.14f, 0.26f, 0.27f}},
+        // Bodies round their colliders' middles, rump to chest along z; legs from the hip
+        // down to the ground, with a hoof or paw; tails from the rump back.
+        {"meshes/deer_body", 300, {-0.17f, -0.2f, -0.63f}, {0.17f, 0.23f, 0.63f}, 100, 1},
+        {"meshes/deer_neck", 120, {-0.09f, -0.33f, -0.3f}, {0.09f, 0.28f, 0.17f}, 30, 1},
+        {"meshes/deer_front_leg", 120, {-0.05f, -0.71f, -0.06f}, {0.05f, 0.05f, 0.06f}, 30},
+        {"meshes/deer_hind_leg", 120, {-0.07f, -0.71f, -0.09f}, {0.07f, 0.07f, 0.12f}, 30},
+        {"meshes/deer_tail", 60, {-0.035f, -0.09f, -0.06f}, {0.035f, 0.07f, 0.07f}, 20, 1},
+        {"meshes/boar_body", 300, {-0.28f, -0.27f, -0.65f}, {0.28f, 0.38f, 0.67f}, 100, 1},
+        {"meshes/boar_front_leg", 120, {-0.08f, -0.39f, -0.09f}, {0.08f, 0.05f, 0.09f}, 30},
+        {"meshes/boar_hind_leg", 120, {-0.09f, -0.39f, -0.1f}, {0.09f, 0.08f, 0.1f}, 30},
+        {"meshes/boar_tail", 60, {-0.017f, -0.19f, -0.05f}, {0.017f, 0.015f, 0.08f}, 20, 1},
+        {"meshes/wolf_body", 300, {-0.14f, -0.23f, -0.59f}, {0.14f, 0.3f, 0.7f}, 100},
+        {"meshes/wolf_front_leg", 120, {-0.05f, -0.54f, -0.06f}, {0.05f, 0.05f, 0.06f}, 30},
+        {"meshes/wolf_hind_leg", 120, {-0.07f, -0.54f, -0.07f}, {0.07f, 0.07f, 0.11f}, 30},
+        {"meshes/wolf_tail", 80, {-0.05f, -0.13f, -0.3f}, {0.05f, 0.1f, 0.3f}, 20, 1},
     };
     for (const auto& want : meshes) {
         SCOPED_TRACE(want.name);
         std::shared_ptr<const MeshAsset> m;
         ASSERT_NO_THROW(m = resources.require<MeshAsset>(want.name));
-        EXPECT_GT(m->triangle_count(), 100u);
+        EXPECT_GE(m->triangle_count(), want.fewest_triangles);
         EXPECT_LE(m->triangle_count(), want.most_triangles);
         EXPECT_TRUE(glm::all(glm::lessThanEqual(m->lo, want.lo))) << m->lo.x << " " << m->lo.y << " " << m->lo.z;
         EXPECT_TRUE(glm::all(glm::greaterThanEqual(m->hi, want.hi))) << m->hi.x << " " << m->hi.y << " " << m->hi.z;
@@ -98,7 +114,7 @@ TEST(ShippedMeshes, LoadWithinTheirBudgetAndAreWoundOutwards) {
 
         const Pieces p = pieces_of(*m);
         EXPECT_TRUE(p.closed) << "an edge not run once each way: a hole or a face wound against its neighbours";
-        EXPECT_GT(p.volumes.size(), 1u);
+        EXPECT_GE(p.volumes.size(), want.fewest_parts);
         for (double v : p.volumes) EXPECT_GT(v, 0.0) << "a part wound inwards";
     }
 }

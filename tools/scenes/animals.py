@@ -3,7 +3,7 @@
 levels place.
 
 An animal is a root with a character controller and `Enemy`, a model child whose parts are
-primitives (the "Model" plays "Run", "Idle" and "death"), collider parts for the bullets to
+low-poly meshes of ours (the "Model" plays "Run", "Walk", "Idle" and "death"), collider parts for the bullets to
 strike, and a target point child that marks the far end of its path. The root sits on layer 2,
 which ray casts skip, so a bullet strikes the parts rather than the controller's capsule round
 them. The dead body is a separate object (the live animal is switched off when it dies), kept
@@ -11,6 +11,7 @@ hidden under the level's "DeadBodies" until a kill puts it in the animal's place
 """
 
 import json
+import math
 import pathlib
 
 from . import terrain
@@ -44,51 +45,100 @@ def root_components(kind, dead_body_path):
 
 
 # Part: (name, role, primitive, size, position, colour, collider). Sizes and positions are in
-# the model's units; a role of None is a visual part without a collider. The controller's
-# middle must sit inside the body's box: its ground ray starts there and must not strike the
-# animal's own parts.
+# the model's units (metres, the model's origin on the ground between its feet); a role of None
+# is a visual part without a collider. The primitive and colour stand for the collider's shape
+# and are drawn only where a part has no mesh of its own (MESH_OF). The controller's middle
+# must sit inside the body's box: its ground ray starts there and must not strike the animal's
+# own parts.
 BROWN, DARK, TAN, GREY, HORN = [0.55, 0.36, 0.2, 1], [0.2, 0.14, 0.1, 1], [0.75, 0.6, 0.42, 1], \
     [0.45, 0.45, 0.47, 1], [0.85, 0.8, 0.7, 1]
 
 KINDS = {
+    # A roe-sized deer: about a metre at the shoulder, 1.25 m nose to rump.
     "deer": {
-        "controller": {"radius": 0.45, "height": 1.9, "center": [0, 1.15, 0]},
+        "controller": {"radius": 0.4, "height": 1.2, "center": [0, 0.82, 0]},
         "speed": 4.0, "stride": 1.6,
         "parts": [
-            ("Body", "body", "box", [0.6, 0.65, 1.5], [0, 1.15, 0], BROWN, "box"),
-            ("Neck", "body", "capsule", [0.26, 0.7, 0.26], [0, 1.6, 0.68], BROWN, "capsule"),
-            ("Head", "head", "sphere", [0.34, 0.34, 0.5], [0, 1.95, 0.86], TAN, "sphere"),
-            ("Antlers", "extra", "box", [0.7, 0.45, 0.08], [0, 2.3, 0.8], HORN, "box"),
-            ("Tail", None, "box", [0.1, 0.18, 0.1], [0, 1.35, -0.78], TAN, None),
+            ("Body", "body", "box", [0.4, 0.44, 1.24], [0, 0.82, 0], BROWN, "box"),
+            ("Neck", "body", "capsule", [0.24, 0.6, 0.24], [0, 1.18, 0.66], BROWN, "capsule"),
+            ("Head", "head", "sphere", [0.3, 0.3, 0.44], [0, 1.44, 0.86], TAN, "sphere"),
+            ("Antlers", "extra", "box", [0.6, 0.42, 0.1], [0, 1.8, 0.8], HORN, "box"),
+            ("Tail", None, "box", [0.1, 0.16, 0.1], [0, 0.98, -0.63], TAN, None),
         ],
-        "legs": {"size": [0.13, 0.85, 0.13], "x": 0.2, "z": 0.6, "y": 0.85, "colour": DARK},
+        "legs": {"x": 0.11, "z": 0.44, "y": 0.72},
     },
     "boar": {
         "controller": {"radius": 0.4, "height": 1.1, "center": [0, 0.62, 0]},
         "speed": 3.0, "stride": 1.0,
         "parts": [
-            ("Body", "body", "box", [0.7, 0.7, 1.3], [0, 0.62, 0], DARK, "box"),
+            ("Body", "body", "box", [0.62, 0.66, 1.3], [0, 0.62, 0], DARK, "box"),
             ("Head", "head", "sphere", [0.45, 0.45, 0.55], [0, 0.7, 0.85], DARK, "sphere"),
             ("Tusks", "extra", "box", [0.4, 0.08, 0.12], [0, 0.58, 1.1], HORN, "box"),
             ("Snout", None, "cylinder", [0.2, 0.18, 0.2], [0, 0.62, 1.15], TAN, None),
-            ("Tail", None, "box", [0.06, 0.06, 0.25], [0, 0.8, -0.7], DARK, None),
+            ("Tail", None, "box", [0.06, 0.06, 0.25], [0, 0.8, -0.66], DARK, None),
         ],
-        "legs": {"size": [0.14, 0.4, 0.14], "x": 0.22, "z": 0.45, "y": 0.4, "colour": DARK},
+        "legs": {"x": 0.17, "z": 0.42, "y": 0.4},
     },
     "wolf": {
         "controller": {"radius": 0.35, "height": 1.2, "center": [0, 0.78, 0]},
         "speed": 5.0, "stride": 1.4,
         "parts": [
-            ("Body", "body", "box", [0.45, 0.5, 1.2], [0, 0.78, 0], GREY, "box"),
+            ("Body", "body", "box", [0.34, 0.48, 1.2], [0, 0.78, 0], GREY, "box"),
             ("Head", "head", "sphere", [0.36, 0.36, 0.5], [0, 1.05, 0.75], GREY, "sphere"),
-            ("Tail", "extra", "box", [0.12, 0.12, 0.6], [0, 0.9, -0.8], GREY, "box"),
+            ("Tail", "extra", "box", [0.12, 0.14, 0.6], [0, 0.86, -0.86], GREY, "box"),
             ("Ears", None, "box", [0.3, 0.15, 0.06], [0, 1.28, 0.7], DARK, None),
         ],
-        "legs": {"size": [0.11, 0.55, 0.11], "x": 0.15, "z": 0.45, "y": 0.55, "colour": DARK},
+        "legs": {"x": 0.1, "z": 0.42, "y": 0.55},
     },
 }
 
 LEGS = ["Leg FL", "Leg FR", "Leg BL", "Leg BR"]
+
+# The drawn shapes (tools/scenes/meshes.py builds them), each in its part's frame. Sections
+# run rump to chest as (z, centre y, half width, half height); leg paths are (y, z) in leg
+# lengths from the hip, radii too; a foot is its hoof's or paw's half sizes.
+SHAPES = {
+    "deer": {
+        "coat": (0.55, 0.36, 0.2), "belly": (0.86, 0.78, 0.66), "belly_from": -0.1, "shin": (0.36, 0.24, 0.14),
+        "hoof": (0.08, 0.06, 0.05), "tail_tip": (0.95, 0.93, 0.9), "leg_length": 0.72,
+        "sections": [(-0.64, 0.05, 0.05, 0.06), (-0.6, 0.04, 0.13, 0.16), (-0.48, 0.03, 0.18, 0.2),
+                     (-0.28, 0.0, 0.17, 0.2), (0.0, -0.02, 0.18, 0.22), (0.26, -0.02, 0.2, 0.24),
+                     (0.46, 0.02, 0.18, 0.23), (0.58, 0.06, 0.13, 0.17), (0.64, 0.08, 0.06, 0.08)],
+        # From the withers up to the back of the head, in the neck object's frame.
+        "neck_part": ([(0, -0.28, -0.2), (0, -0.08, -0.06), (0, 0.1, 0.04), (0, 0.26, 0.12)],
+                      [0.13, 0.095, 0.08, 0.07]),
+        "front_leg": ([(0.08, 0), (-0.3, -0.02), (-0.52, 0.0), (-0.86, 0.0), (-0.95, 0.02)],
+                      [0.1, 0.075, 0.045, 0.034, 0.036]),
+        "hind_leg": ([(0.08, 0), (-0.26, 0.1), (-0.52, -0.09), (-0.88, -0.03), (-0.95, 0.0)],
+                     [0.13, 0.085, 0.048, 0.034, 0.036]),
+        "foot": (0.03, 0.035, 0.045),
+        "tail": ([(0, 0.04, 0.05), (0, -0.02, -0.03), (0, -0.09, -0.05)], [0.05, 0.045, 0.02]),
+    },
+    "boar": {
+        "coat": (0.24, 0.18, 0.14), "belly": (0.33, 0.27, 0.22), "belly_from": -0.12, "shin": (0.1, 0.08, 0.07),
+        "hoof": (0.05, 0.04, 0.04), "tail_tip": (0.1, 0.08, 0.07), "leg_length": 0.4,
+        "sections": [(-0.66, 0.0, 0.07, 0.09), (-0.6, 0.02, 0.2, 0.23), (-0.42, 0.03, 0.27, 0.29),
+                     (-0.1, 0.03, 0.29, 0.31), (0.2, 0.06, 0.3, 0.33), (0.44, 0.07, 0.27, 0.32),
+                     (0.6, 0.03, 0.21, 0.26), (0.68, 0.0, 0.14, 0.19)],
+        "front_leg": ([(0.15, 0), (-0.45, 0.0), (-0.88, 0.03), (-0.95, 0.05)], [0.25, 0.15, 0.09, 0.085]),
+        "hind_leg": ([(0.15, 0), (-0.3, 0.12), (-0.62, -0.08), (-0.95, 0.0)], [0.28, 0.16, 0.09, 0.085]),
+        "foot": (0.035, 0.03, 0.045),
+        "tail": ([(0, 0.0, 0.08), (0, -0.08, -0.03), (0, -0.2, -0.05)], [0.025, 0.018, 0.012]),
+    },
+    "wolf": {
+        "coat": (0.46, 0.45, 0.45), "belly": (0.78, 0.76, 0.72), "belly_from": -0.12, "shin": (0.62, 0.6, 0.57),
+        "hoof": (0.3, 0.29, 0.29), "tail_tip": (0.16, 0.15, 0.16), "leg_length": 0.55,
+        "sections": [(-0.6, 0.05, 0.06, 0.07), (-0.55, 0.05, 0.12, 0.14), (-0.4, 0.05, 0.14, 0.16),
+                     (-0.15, 0.05, 0.13, 0.15), (0.1, 0.02, 0.15, 0.2), (0.34, 0.0, 0.16, 0.24),
+                     (0.52, 0.05, 0.13, 0.2), (0.6, 0.08, 0.08, 0.12)],
+        # The wolf's neck is part of its body: up and forward into the back of the head.
+        "neck": ([(0, 0.06, 0.42), (0, 0.16, 0.56), (0, 0.25, 0.64)], [0.13, 0.11, 0.09]),
+        "front_leg": ([(0.1, 0), (-0.35, -0.02), (-0.72, 0.0), (-0.95, 0.03)], [0.13, 0.085, 0.055, 0.05]),
+        "hind_leg": ([(0.1, 0), (-0.3, 0.13), (-0.6, -0.1), (-0.95, 0.0)], [0.16, 0.09, 0.055, 0.05]),
+        "foot": (0.04, 0.03, 0.055),
+        "tail": ([(0, 0.07, 0.3), (0, 0.02, 0.12), (0, -0.05, -0.1), (0, -0.12, -0.3)], [0.04, 0.075, 0.07, 0.02]),
+    },
+}
 
 # Each head is a mesh (tools/scenes/meshes.py) in the head object's frame, with its colours;
 # the head's collider keeps the part's size. The mesh carries the antlers, tusks, snout and
@@ -97,9 +147,19 @@ HEAD_MESHES = {"deer": "meshes/deer_head", "boar": "meshes/boar_head", "wolf": "
 DRAWN_BY_HEAD = {"Antlers", "Tusks", "Snout", "Ears"}
 
 
-def _mesh(primitive, size, colour, offset=(0, 0, 0)):
-    return {"type": "MeshRenderer", "fields": {"primitive": {"box": 0, "sphere": 1, "capsule": 2, "cylinder": 3}[primitive],
-                                               "size": size, "offset": list(offset), "material": {"_Color": colour}}}
+def _mesh_of(kind, name):
+    """The mesh resource drawn on part `name`, or None when it draws nothing of its own."""
+    if name == "Head":
+        return HEAD_MESHES[kind]
+    if name in DRAWN_BY_HEAD:
+        return None
+    if name == "Neck":
+        return f"meshes/{kind}_neck" if "neck_part" in SHAPES[kind] else None
+    return {"Body": f"meshes/{kind}_body", "Tail": f"meshes/{kind}_tail"}[name]
+
+
+def _mesh_asset(mesh):
+    return {"type": "MeshRenderer", "fields": {"primitive": 5, "mesh": mesh, "material": {"_Color": [1, 1, 1, 1]}}}
 
 
 def _collider(kind, size):
@@ -115,13 +175,8 @@ def _parts(kind, colliders):
     k = KINDS[kind]
     out = []
     for name, role, primitive, size, pos, colour, collider in k["parts"]:
-        if name == "Head":
-            comps = [{"type": "MeshRenderer", "fields": {"primitive": 5, "mesh": HEAD_MESHES[kind],
-                                                         "material": {"_Color": [1, 1, 1, 1]}}}]
-        elif name in DRAWN_BY_HEAD:
-            comps = []
-        else:
-            comps = [_mesh(primitive, size, colour)]
+        mesh = _mesh_of(kind, name)
+        comps = [_mesh_asset(mesh)] if mesh else []
         if colliders and collider:
             comps.append(_collider(collider, size))
             comps += RECEIVERS[role]
@@ -129,11 +184,80 @@ def _parts(kind, colliders):
     legs = k["legs"]
     for name in LEGS:
         x = legs["x"] if name[-1] == "R" else -legs["x"]
-        z = legs["z"] if name[-2] == "F" else -legs["z"]
+        front = name[-2] == "F"
+        z = legs["z"] if front else -legs["z"]
         # The leg's pivot is the hip: it swings from there.
         out.append({"name": name, "transform": {"position": [x, legs["y"], z]},
-                    "components": [_mesh("box", legs["size"], legs["colour"], (0, -legs["size"][1] / 2, 0))]})
+                    "components": [_mesh_asset(f"meshes/{kind}_{'front' if front else 'hind'}_leg")]})
     return out
+
+
+# --- clips ---------------------------------------------------------------------------------------
+# A gait is a cycle length and, per leg, when its foot comes down (a fraction of the cycle) and
+# for how much of the cycle it stays down. While down, a foot moves back under the hip exactly
+# as fast as the animal moves forward, so it stays where it landed; then it swings forward
+# again, eased, while the other feet carry the animal. Rigid legs that turn at the hip: the
+# foot's place along the body is length × sin(angle).
+GAITS = {
+    # Diagonal pairs together: a trot for the run, each foot down 40 % of the cycle.
+    "Run": {"duty": 0.4, "phases": {"Leg FL": 0.0, "Leg BR": 0.0, "Leg FR": 0.5, "Leg BL": 0.5}},
+    # One foot after another, hind then fore on each side: three feet down most of the time.
+    "Walk": {"duty": 0.65, "phases": {"Leg BL": 0.0, "Leg FL": 0.25, "Leg BR": 0.5, "Leg FR": 0.75}},
+}
+# How far a foot travels back under the body in one step (as a fraction of the leg), and the
+# walking pace as a fraction of the running speed.
+STEP_REACH = {"Run": 0.9, "Walk": 0.5}
+WALK_PACE = 0.3
+KEYS_PER_CYCLE = 24
+
+
+def foot_offset(gait, phase):
+    """Where the foot is along the body, -0.5 (behind the hip) to 0.5 (ahead), at a phase of
+    its own step (0 = it comes down)."""
+    duty = GAITS[gait]["duty"]
+    if phase < duty:
+        return 0.5 - phase / duty
+    u = (phase - duty) / (1 - duty)
+    return -0.5 + (1 - math.cos(math.pi * u)) / 2
+
+
+def gait_clip(kind, gait):
+    """The cycle of `gait` for `kind` at its ground speed: its length is the stride over the
+    speed, the stride being how far the body moves while a foot is down, over the duty."""
+    length = SHAPES[kind]["leg_length"]
+    speed = KINDS[kind]["speed"] * (1 if gait == "Run" else WALK_PACE)
+    reach = STEP_REACH[gait] * length
+    duty = GAITS[gait]["duty"]
+    cycle = round(reach / duty / speed, 4)
+    # The reach the rounded cycle carries at this speed, so the feet keep pace exactly.
+    reach = speed * duty * cycle
+    tracks = []
+    for leg, start in GAITS[gait]["phases"].items():
+        keys = []
+        for i in range(KEYS_PER_CYCLE + 1):
+            t = cycle * i / KEYS_PER_CYCLE
+            along = foot_offset(gait, (i / KEYS_PER_CYCLE - start) % 1.0) * reach
+            # A turn about x by a positive angle takes the foot back (-z).
+            angle = -math.degrees(math.asin(max(-1.0, min(1.0, along / length))))
+            keys.append({"time": round(t, 4), "value": [round(angle, 3), 0, 0]})
+        tracks.append({"path": leg, "property": "rotation", "keys": keys})
+    nod = 5 if gait == "Run" else 3
+    tracks.append({"path": "Head", "property": "rotation", "keys": [
+        {"time": round(cycle * f, 4), "value": [v, 0, 0]} for f, v in ((0, nod), (0.25, -nod), (0.5, nod),
+                                                                       (0.75, -nod), (1, nod))]})
+    return {"name": gait, "length": cycle, "wrap_mode": "loop", "ground_speed": speed, "tracks": tracks}
+
+
+def idle_clip():
+    """Standing: the head looks round and dips, the tail flicks, a hind foot shifts."""
+    return {"name": "Idle", "length": 4.0, "wrap_mode": "loop", "tracks": [
+        {"path": "Head", "property": "rotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [35, 0, 0]}, {"time": 2.0, "value": [35, 0, 0]},
+            {"time": 2.6, "value": [5, 25, 0]}, {"time": 3.3, "value": [0, -15, 0]}, {"time": 4.0, "value": [0, 0, 0]}]},
+        _swing("Tail", 12, 1.0, axis=1),
+        {"path": "Leg BR", "property": "rotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 2.8, "value": [0, 0, 0]}, {"time": 3.1, "value": [-6, 0, 0]},
+            {"time": 3.5, "value": [0, 0, 0]}, {"time": 4.0, "value": [0, 0, 0]}]}]}
 
 
 def _swing(path, degrees, length, axis=0):
@@ -146,28 +270,26 @@ def _swing(path, degrees, length, axis=0):
                      {"time": length, "value": v(degrees)}]}
 
 
-def clips():
-    """The clips every kind shares: they turn parts, so they fit any proportions."""
-    run = {"name": "Run", "length": 0.6, "wrap_mode": "loop", "tracks": [
-        _swing("Leg FL", 35, 0.6), _swing("Leg BR", 35, 0.6), _swing("Leg FR", -35, 0.6), _swing("Leg BL", -35, 0.6),
-        _swing("Head", 6, 0.6)]}
-    idle = {"name": "Idle", "length": 4.0, "wrap_mode": "loop", "tracks": [
-        {"path": "Head", "property": "rotation", "keys": [
-            {"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [40, 0, 0]}, {"time": 2.6, "value": [40, 10, 0]},
-            {"time": 4.0, "value": [0, 0, 0]}]},
-        _swing("Tail", 8, 1.0, axis=1)]}
+def death_clip(kind, prefix):
+    """The fall onto the left flank: the model rolls about the line of its feet, lifted by its
+    half width as it goes so the flank ends on the ground, the head drops and the legs fold."""
+    p = prefix + "/" if prefix else ""
+    half_width = next(size[0] for name, _, _, size, *_ in KINDS[kind]["parts"] if name == "Body") / 2
+    roll = [(0, 0, 0), (0.2, 12, 0.1), (0.45, 60, 0.6), (0.6, 92, 1.0), (0.75, 86, 1.0), (1.0, 90, 1.0)]
+    return {"name": "death", "length": 1.0, "wrap_mode": "clamp_forever", "tracks": [
+        {"path": prefix, "property": "rotation", "keys": [{"time": t, "value": [0, 0, a]} for t, a, _ in roll]},
+        {"path": prefix, "property": "position",
+         "keys": [{"time": t, "value": [0, round(half_width * f, 3), 0]} for t, _, f in roll]},
+        {"path": p + "Head", "property": "rotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 0.7, "value": [25, 0, 0]}, {"time": 1.0, "value": [35, 0, 0]}]},
+    ] + [{"path": p + leg, "property": "rotation", "keys": [
+        {"time": 0, "value": [0, 0, 0]}, {"time": 0.8, "value": [-25 if "F" in leg else 20, 0, 0]}]} for leg in LEGS]}
 
-    def death(prefix):
-        p = prefix + "/" if prefix else ""
-        return {"name": "death", "length": 1.0, "wrap_mode": "clamp_forever", "tracks": [
-            {"path": prefix, "property": "rotation", "keys": [
-                {"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 0, 84]}, {"time": 1.0, "value": [0, 0, 80]}]},
-            {"path": p + "Head", "property": "rotation", "keys": [
-                {"time": 0, "value": [0, 0, 0]}, {"time": 1.0, "value": [30, 0, 0]}]},
-        ] + [{"path": p + leg, "property": "rotation", "keys": [
-            {"time": 0, "value": [0, 0, 0]}, {"time": 0.8, "value": [25 if "F" in leg else -25, 0, 0]}]} for leg in LEGS]}
 
-    return {"run": run, "idle": idle, "death": death(""), "dead_death": death("Model")}
+def clips(kind):
+    """The clips of one kind, by file name: they fit its legs and its speeds."""
+    return {f"{kind}_run": gait_clip(kind, "Run"), f"{kind}_walk": gait_clip(kind, "Walk"), f"{kind}_idle": idle_clip(),
+            f"{kind}_death": death_clip(kind, ""), f"{kind}_dead_death": death_clip(kind, "Model")}
 
 
 def animal_template(kind):
@@ -181,7 +303,8 @@ def animal_template(kind):
         ],
         "children": [
             {"name": "Model", "components": [{"type": "Animation", "fields": {
-                "clips": ["animals/clips/run", "animals/clips/idle", "animals/clips/death"],
+                "clips": [f"animals/clips/{kind}_run", f"animals/clips/{kind}_walk", f"animals/clips/{kind}_idle",
+                          f"animals/clips/{kind}_death"],
                 "play_automatically": False}}],
              "children": _parts(kind, True)},
             {"name": "TargetPoint", "transform": {"position": [0, 0, 20]}},
@@ -201,7 +324,8 @@ def feet(stride):
 def dead_template(kind):
     return {"template": {
         "name": kind.capitalize() + " Dead", "active": False,
-        "components": [{"type": "Animation", "fields": {"clips": ["animals/clips/dead_death"],
+        # Put down where the animal fell, it takes the slope there before it falls on it.
+        "components": [{"type": "LieOnTerrain"}, {"type": "Animation", "fields": {"clips": [f"animals/clips/{kind}_dead_death"],
                                                        "play_automatically": False}}],
         "children": [{"name": "Model", "children": _parts(kind, False)}]}}
 
@@ -209,9 +333,11 @@ def dead_template(kind):
 def write_resources():
     folder = RESOURCES / "animals"
     (folder / "clips").mkdir(parents=True, exist_ok=True)
-    for name, clip in clips().items():
-        (folder / "clips" / f"{name}.anim").write_text(json.dumps(clip, indent=1) + "\n")
+    for old in (folder / "clips").glob("*.anim"):
+        old.unlink()
     for kind in KINDS:
+        for name, clip in clips(kind).items():
+            (folder / "clips" / f"{name}.anim").write_text(json.dumps(clip, indent=1) + "\n")
         (folder / f"{kind}.json").write_text(json.dumps(animal_template(kind), indent=1) + "\n")
         (folder / f"{kind}_dead.json").write_text(json.dumps(dead_template(kind), indent=1) + "\n")
 

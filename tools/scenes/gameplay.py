@@ -11,13 +11,27 @@ from .hunt import action_camera, environment, hunt_controls, pinned, player_rig,
 LEVELS = [(60 + round((n - 1) * 120 / 14 / 5) * 5, 2 + (n - 1) // 2) for n in range(1, 16)]
 
 
+GROUND_TITLES = {"meadow": "Meadow", "forest": "Autumn Forest", "snow": "Snowy Hills"}
+
+
+def ground(name):
+    """A hunting ground: its terrain, plants and look, switched on by the levels played on it."""
+    with terrain.use(name):
+        return {"name": GROUND_TITLES[name], "active": False, "components": [scenery.look_component(name)],
+                "children": [terrain.terrain_object(name), scenery.scenery_object(name)]}
+
+
 def level(n, seconds, animals):
     angle = n * 24
     spawn = [round(30 * ((n % 5) - 2), 1), 0, round(25 * ((n // 5) - 1), 1)]
-    spawn[1] = round(terrain.height_at(spawn[0], spawn[2]), 2)
-    enemies, dead_bodies, _ = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
+    where = terrain.GROUND_OF_LEVEL[n]
+    with terrain.use(where):
+        spawn[1] = round(terrain.height_at(spawn[0], spawn[2]), 2)
+        enemies, dead_bodies, _ = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
     return {"name": f"Level {n}", "active": False,
-            "components": [{"type": "Level", "fields": {"LevelTime": seconds}}],
+            # Its ground first: the animals below are made standing on it.
+            "components": [{"type": "Companion", "fields": {"object": f"Grounds/{GROUND_TITLES[where]}"}},
+                           {"type": "Level", "fields": {"LevelTime": seconds}}],
             "children": [
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, angle, 0]}},
                 {"name": "Enemies", "children": enemies},
@@ -94,9 +108,8 @@ def gameplay_scene():
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [
-        terrain.terrain_object(),
+        {"name": "Grounds", "children": [ground(name) for name in GROUND_TITLES]},
         looping_sound("Ambience", "sounds/ambience", 0.35),
-        scenery.scenery_object(seed=7),
         # The camera rides on the player, so it looks out from each level's starting point.
         player_rig(),
         action_camera(),

@@ -1,6 +1,6 @@
 """Our low-poly meshes with vertex colours, written as the OBJ subset the engine reads
 (content/README.md, "Mesh files"): the hunting rifle in the player's view and the animals'
-heads.
+heads, bodies, legs and tails.
 
 Everything is built from closed parts: lofts through cross-sections (stock, scope, heads),
 tubes along a path (antlers, tusks, the bolt handle), spheres (eyes, the bolt knob) and
@@ -411,12 +411,73 @@ def wolf_head():
     return parts
 
 
+# --- bodies, legs and tails --------------------------------------------------------------------
+# Each in the frame of the object that carries it: a body round its collider's middle, a leg
+# from its hip (the pivot the clips turn) down to the ground at y = -length, a tail from where
+# it joins the rump. The shapes come from tools/scenes/animals.py, which places the parts.
+
+
+def body(shape):
+    """The trunk through its sections, coloured from back to belly, with the neck when the
+    kind carries it on the body (the deer's has an object of its own)."""
+    top, belly = shape["coat"], shape["belly"]
+
+    def coat(p):
+        return lerp(top, belly, max(0.0, min(1.0, (shape["belly_from"] - p[1]) / 0.12)))
+
+    parts = [loft("Trunk", [ellipse((0, cy, z), hw, hh, 10, squareness=2.3) for z, cy, hw, hh in shape["sections"]],
+                  coat)]
+    if "neck" in shape:
+        path, radii = shape["neck"]
+        parts.append(tube("Neck", path, radii, 8, coat))
+    return parts
+
+
+def neck(shape):
+    path, radii = shape["neck_part"]
+    return [tube("Neck", path, radii, 8, shape["coat"], flat=0.8)]
+
+
+def leg(shape, front):
+    """A leg from the hip down: its bends (elbow and knee in front, stifle and hock behind) as
+    a tube, and the hoof or paw."""
+    path, radii = shape["front_leg" if front else "hind_leg"]
+    length = shape["leg_length"]
+    points = [(0, y * length, z * length) for y, z in path]
+    colour = graded(shape["coat"], shape["shin"], points[0], points[-1])
+    parts = [tube("Leg", points, [r * length for r in radii], 6, colour, up=(0, 0, 1))]
+    foot = shape["foot"]
+    tip = points[-1]
+    parts.append(sphere("Foot", (tip[0], -length + foot[1], tip[2] + foot[2] * 0.3), foot, shape["hoof"], rings=3,
+                        segments=6))
+    return parts
+
+
+def tail(shape):
+    path, radii = shape["tail"]
+    return [tube("Tail", path, radii, 6, graded(shape["coat"], shape["tail_tip"], path[0], path[-1]))]
+
+
 MESHES = {
     "meshes/rifle": ("hunting rifle", rifle),
     "meshes/deer_head": ("deer head", deer_head),
     "meshes/boar_head": ("boar head", boar_head),
     "meshes/wolf_head": ("wolf head", wolf_head),
 }
+
+
+def _animal_meshes():
+    from .animals import SHAPES
+    for kind, shape in SHAPES.items():
+        MESHES[f"meshes/{kind}_body"] = (f"{kind} body", lambda s=shape: body(s))
+        MESHES[f"meshes/{kind}_front_leg"] = (f"{kind} front leg", lambda s=shape: leg(s, True))
+        MESHES[f"meshes/{kind}_hind_leg"] = (f"{kind} hind leg", lambda s=shape: leg(s, False))
+        MESHES[f"meshes/{kind}_tail"] = (f"{kind} tail", lambda s=shape: tail(s))
+        if "neck_part" in shape:
+            MESHES[f"meshes/{kind}_neck"] = (f"{kind} neck", lambda s=shape: neck(s))
+
+
+_animal_meshes()
 
 
 def meshes():
