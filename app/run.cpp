@@ -10,6 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/store_readout.hpp"
 #include "app/autoplay.hpp"
 #include "app/recording.hpp"
 #include "engine/input/input.hpp"

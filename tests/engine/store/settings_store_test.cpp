@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/player_prefs.hpp"
+#include "engine/store/store_readout.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
