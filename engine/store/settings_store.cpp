@@ -4,7 +4,9 @@
 #include "engine/store/pending_writes.hpp"
 #include "engine/store/sqlite_connection.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -212,6 +214,10 @@ struct SettingsStore::Impl {
     }
 };
 
+std::int32_t saturated_int32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SettingsStore::~SettingsStore() = default;
 
@@ -253,6 +259,12 @@ std::int32_t SettingsStore::get_int(std::string_view key, std::int32_t fallback)
 void SettingsStore::set_int(std::string_view key, std::int32_t value) {
     impl_->pending.set(key, value);
     impl_->changed();
+}
+
+std::int32_t SettingsStore::add_int(std::string_view key, std::int64_t change) {
+    impl_->pending.add(key, change);
+    impl_->changed();
+    return get_int(key);
 }
 
 bool SettingsStore::get_bool(std::string_view key, bool fallback) const {

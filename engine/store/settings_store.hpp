@@ -20,6 +20,10 @@
 
 namespace engine {
 
+// The 32-bit value nearest to `value`: how the store's additions stop at the limits, and the
+// rule for any other sum that must fit a stored value.
+std::int32_t saturated_int32(std::int64_t value);
+
 class SettingsStore {
 public:
     // Creates the parent folder if needed. Never returns null.
@@ -33,6 +37,11 @@ public:
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     void set_int(std::string_view key, std::int32_t value);
+    // The one way to change a counter or a balance: adds `change` to the value (absent counts as
+    // 0), stopping at the 32-bit limits instead of wrapping. It reaches the file as one
+    // statement (value = value + change), so what another program committed in between is
+    // kept, and a write kept back by a locked store stays a change. Returns what a read now gives.
+    std::int32_t add_int(std::string_view key, std::int64_t change);
 
     // Only a stored 1 reads true, so a stray value never switches something on.
     bool get_bool(std::string_view key, bool fallback = false) const;

@@ -11,6 +11,11 @@ const char* const create_table_sql =
 const char* const find_sql = "SELECT value FROM prefs WHERE key = ?1";
 const char* const upsert_sql =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// The stored value counts only when it reads as a 32-bit integer, as for every read.
+const char* const add_sql =
+    "INSERT INTO prefs (key, value) VALUES (?1, max(-2147483648, min(2147483647, ?2))) "
+    "ON CONFLICT (key) DO UPDATE SET value = max(-2147483648, min(2147483647, ?2 + "
+    "CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 THEN value ELSE 0 END))";
 const char* const remove_sql = "DELETE FROM prefs WHERE key = ?1";
 const char* const remove_all_sql = "DELETE FROM prefs";
 const char* const durable_sql = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144";
@@ -70,7 +75,7 @@ std::string one_line(const std::string& text) {
 }
 
 Connection::~Connection() {
-    for (sqlite3_stmt* statement : {find_, upsert_, remove_, remove_all_, list_, begin_, commit_, rollback_})
+    for (sqlite3_stmt* statement : {find_, upsert_, add_, remove_, remove_all_, list_, begin_, commit_, rollback_})
         sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
@@ -96,6 +101,13 @@ int Connection::upsert(std::string_view key, std::int32_t value) {
     if (int rc = bind_key(upsert_, key); rc != SQLITE_OK) return rc;
     if (int rc = sqlite3_bind_int(upsert_, 2, value); rc != SQLITE_OK) return fail(rc);
     return finish(upsert_);
+}
+
+int Connection::add(std::string_view key, std::int64_t change) {
+    StatementUse use(add_);
+    if (int rc = bind_key(add_, key); rc != SQLITE_OK) return rc;
+    if (int rc = sqlite3_bind_int64(add_, 2, change); rc != SQLITE_OK) return fail(rc);
+    return finish(add_);
 }
 
 int Connection::remove(std::string_view key) {
@@ -203,7 +215,8 @@ Problem Connection::check_and_prepare() {
     if (rc != SQLITE_OK) return problem_for(fail(rc));
 
     for (auto [sql, statement] : {std::pair{find_sql, &find_}, std::pair{upsert_sql, &upsert_},
-                                  std::pair{remove_sql, &remove_}, std::pair{remove_all_sql, &remove_all_},
+                                  std::pair{add_sql, &add_}, std::pair{remove_sql, &remove_},
+                                  std::pair{remove_all_sql, &remove_all_},
                                   std::pair{list_sql, &list_}, std::pair{begin_sql, &begin_},
                                   std::pair{commit_sql, &commit_}, std::pair{rollback_sql, &rollback_}}) {
         rc = prepare(sql, statement);

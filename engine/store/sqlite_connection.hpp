@@ -59,6 +59,9 @@ public:
     // Each returns SQLITE_OK or the SQLite error, with last_error() saying why.
     int find(std::string_view key, std::optional<std::int32_t>& value);
     int upsert(std::string_view key, std::int32_t value);
+    // value = value + change in one statement, stopping at the 32-bit limits; an absent key (or
+    // a value that reads as absent) counts as 0.
+    int add(std::string_view key, std::int64_t change);
     int remove(std::string_view key);
     int remove_all();
     int list(Entries& out);
@@ -83,6 +86,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* find_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* add_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* remove_all_ = nullptr;
     sqlite3_stmt* list_ = nullptr;

@@ -120,6 +120,11 @@ std::string run_sql(const fs::path& file, const std::string& sql) {
     return first_value;
 }
 
+// Every entry of the file as "key=value,..." in key order, read behind the store's back.
+std::string file_entries(const fs::path& file) {
+    return run_sql(file, "SELECT group_concat(e, ',') FROM (SELECT key || '=' || value AS e FROM prefs ORDER BY key)");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Behaviour shared by memory and file stores.
 
@@ -470,11 +475,6 @@ TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
 // ---------------------------------------------------------------------------------------------
 // Write groups, locked stores and reading without touching.
 
-// Every entry of the file as "key=value,..." in key order, read behind the store's back.
-std::string file_entries(const fs::path& file) {
-    return run_sql(file, "SELECT group_concat(e, ',') FROM (SELECT key || '=' || value AS e FROM prefs ORDER BY key)");
-}
-
 TEST_F(SettingsFile, AGroupReachesTheFileWholeAndReadsInsideSeeIt) {
     auto store = SettingsStore::open_file(file);
     store->set_int("LEVEL", 1);
@@ -528,6 +528,12 @@ public:
         EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~WriteLock() { release(); }
+    // A change of the other program's own, committed when it lets go.
+    void write(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    void commit_and_release() {
+        EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        release();
+    }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
     void release() {
@@ -601,9 +607,103 @@ TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
 }
 
 TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
-    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MAX - 100, 4000), INT32_MAX);
-    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MIN + 5, -4000), INT32_MIN);
-    EXPECT_EQ(PlayerPrefs::saturated_add(1500, 4000), 5500);
+    auto store = SettingsStore::open_in_memory();
+    PlayerPrefs::attach(store.get());
+    store->set_int("a", INT32_MAX - 100);
+    store->set_int("b", INT32_MIN + 5);
+    store->set_int("c", 1500);
+    EXPECT_EQ(PlayerPrefs::add_int("a", 4000), INT32_MAX);
+    EXPECT_EQ(PlayerPrefs::add_int("b", -4000), INT32_MIN);
+    EXPECT_EQ(PlayerPrefs::add_int("c", 4000), 5500);
+    EXPECT_EQ(store->all(), (Entries{{"a", INT32_MAX}, {"b", INT32_MIN}, {"c", 5500}}));
+    PlayerPrefs::attach(nullptr);
+}
+
+// Additions as the file applies them and as the pending writes of a group see them: each step
+// stops at the limits on its own, and what a read gives is what the file ends up holding.
+TEST_P(StoreBehaviour, AdditionsStopAtTheLimitsAndReadAsTheFileHoldsThem) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> start; // nullopt: absent
+        std::vector<std::int64_t> changes;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"absent_counts_as_zero", std::nullopt, {10}, 10},
+        {"plain", 1500, {4000, -240}, 5260},
+        {"top", INT32_MAX - 100, {4000}, INT32_MAX},
+        {"bottom", INT32_MIN + 5, {-4000}, INT32_MIN},
+        {"each_step_stops_on_its_own", INT32_MAX - 5, {10, -10}, INT32_MAX - 10},
+        {"same_way_steps", INT32_MAX - 5, {3, 3, 3, -1}, INT32_MAX - 1},
+        {"huge_changes", 7, {INT64_MAX, INT64_MIN, INT64_MIN}, INT32_MIN},
+        {"nothing_added_still_stores", std::nullopt, {0}, 0},
+    };
+    for (const bool grouped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (grouped ? " in a group" : " one by one"));
+            auto store = open();
+            store->delete_all();
+            if (c.start) store->set_int("coins", *c.start);
+            std::int32_t last = 0;
+            {
+                std::optional<SettingsStore::WriteGroup> group;
+                if (grouped) group.emplace(*store);
+                for (const std::int64_t change : c.changes) last = store->add_int("coins", change);
+                EXPECT_EQ(store->all(), (Entries{{"coins", c.expected}}));
+            }
+            EXPECT_EQ(last, c.expected);
+            EXPECT_EQ(store->get_int("coins"), c.expected);
+            EXPECT_EQ(store->unsaved_count(), 0u);
+            if (GetParam() == Kind::file) {
+                store.reset();
+                EXPECT_EQ(file_entries(dir.path() / settings_file_name), "coins=" + std::to_string(c.expected));
+            }
+        }
+    }
+}
+
+TEST_P(StoreBehaviour, AnAdditionAfterARemovalStartsFromNothing) {
+    auto store = open();
+    store->set_int("coins", 100);
+    store->set_int("Earning", 30);
+    {
+        SettingsStore::WriteGroup group(*store);
+        store->delete_key("coins");
+        EXPECT_EQ(store->add_int("coins", 5), 5);
+        store->delete_all();
+        EXPECT_EQ(store->add_int("Earning", 10), 10);
+    }
+    EXPECT_EQ(store->all(), (Entries{{"Earning", 10}}));
+}
+
+TEST_F(SettingsFile, AnAdditionKeepsWhatAnotherProgramCommitted) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("TOTAL_STARS", 1500);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 1500);
+    run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+    EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2777);
+    // A value no game writes reads as absent, and so counts as 0 for an addition too.
+    run_sql(file, "INSERT INTO prefs VALUES ('coins', 'lots'), ('Earning', 1099511627776)");
+    EXPECT_EQ(store->add_int("coins", 240), 240);
+    EXPECT_EQ(store->add_int("Earning", 10), 10);
+    EXPECT_EQ(file_entries(file), "Earning=10,TOTAL_STARS=2777,coins=240");
+}
+
+// The other program adds to the balance while the store must keep its own addition back: the
+// one kept back lands on top of it, not as the total it read before.
+TEST_F(SettingsFile, AnAdditionKeptBackByALockStaysAChange) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("TOTAL_STARS", 1500);
+    MemoryLogSink sink;
+    WriteLock lock(file);
+    lock.write("UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+    EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2000);
+    EXPECT_EQ(store->unsaved_count(), 1u);
+    lock.commit_and_release();
+    store->set_int("LEVEL", 2); // the next write saves what waits
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 2777);
+    EXPECT_EQ(file_entries(file), "LEVEL=2,TOTAL_STARS=2777");
 }
 
 TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
