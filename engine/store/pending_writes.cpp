@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace engine::store_sql {
+namespace engine::store_detail {
 
 namespace {
 // Any change this large takes every 32-bit value to a limit, so larger ones are the same and
@@ -102,4 +102,4 @@ void PendingWrites::cancel_group() {
     group_starts_.pop_back();
 }
 
-} // namespace engine::store_sql
+} // namespace engine::store_detail

@@ -15,7 +15,7 @@
 #include "engine/store/settings_store.hpp"
 #include "engine/store/sqlite_connection.hpp"
 
-namespace engine::store_sql {
+namespace engine::store_detail {
 
 class PendingWrites {
 public:
@@ -72,4 +72,4 @@ private:
     std::vector<Batch> group_starts_; // what was pending when each open group began
 };
 
-} // namespace engine::store_sql
+} // namespace engine::store_detail

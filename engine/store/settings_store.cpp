@@ -1,6 +1,7 @@
 #include "engine/store/settings_store.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/store/folder_lock.hpp"
 #include "engine/store/pending_writes.hpp"
 #include "engine/store/sqlite_connection.hpp"
 
@@ -19,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using store_sql::Connection;
-using store_sql::Entries;
-using store_sql::Problem;
-using store_sql::is_busy;
-using store_sql::is_damage;
+using store_detail::Connection;
+using store_detail::Entries;
+using store_detail::Problem;
+using store_detail::is_busy;
+using store_detail::is_damage;
 
 // How often writes kept back by a locked store are tried again.
 constexpr double retry_interval_seconds = 0.5;
@@ -64,6 +65,7 @@ fs::path free_damaged_name(const fs::path& file) {
 
 struct SettingsStore::Impl {
     fs::path file; // empty while only in memory
+    store_detail::FolderLock owner; // let go only after the connection has closed
     std::unique_ptr<Connection> connection;
 
     std::string name() const { return file.empty() ? "Memory settings store" : "Settings store " + file.string(); }
@@ -141,7 +143,7 @@ struct SettingsStore::Impl {
     // A batch reaches the file in one transaction: when the outermost group closes, or at once
     // outside a group. A store locked by another program keeps the batch pending (reads still
     // see it) and it is tried again later.
-    store_sql::PendingWrites pending;
+    store_detail::PendingWrites pending;
     bool warned_unwritten = false;
     std::chrono::steady_clock::time_point next_retry{};
 
@@ -208,7 +210,7 @@ struct SettingsStore::Impl {
         if (!connection) return;
         pending.end_all_groups(); // a group still open at close is saved rather than lost
         if (!pending.empty()) {
-            connection->set_busy_timeout(store_sql::open_busy_timeout_ms);
+            connection->set_busy_timeout(store_detail::open_busy_timeout_ms);
             flush(true);
         }
     }
@@ -235,6 +237,12 @@ std::unique_ptr<SettingsStore> SettingsStore::open_file(const fs::path& file) {
         impl->give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
     } else if (fs::is_directory(status)) {
         impl->give_up_on_file("it is a folder, not a file");
+    } else if (impl->owner.take(with_suffix(impl->file, ".lock")) == store_detail::FolderLock::Result::taken) {
+        // Two games on one store would overwrite each other's progress. The second one keeps
+        // off the first one's files entirely, not even reading them.
+        log::warning(impl->name() + " is in use by another copy of the game; this one plays on a memory-only store, "
+                     "progress will not be kept");
+        impl->use_memory();
     } else {
         // SQLite takes an empty file for a new store; the game never leaves one, so progress
         // that should be there is gone (a disk that lost it, say). Said once, then play goes on.

@@ -5,8 +5,10 @@
 // commit is durable on power loss. A store locked by another program holds up a write only for
 // a short wait: what could not be written is kept (reads see it), tried again by
 // retry_unsaved() and at close, with one warning. A damaged file is moved aside and a fresh
-// store starts; a file that can't be used at all gives a memory-only store. Either way the game
-// keeps running and nothing here throws for a bad file.
+// store starts; a file that can't be used at all gives a memory-only store. One store at a time
+// owns a file (a lock beside it, FILE.lock): a second one, in this program or another, says so
+// and is memory-only, touching nothing of the first. Either way the game keeps running and
+// nothing here throws for a bad file.
 //
 // Use a store from one thread at a time: it keeps its prepared statements between calls.
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace engine::store_sql {
+namespace engine::store_detail {
 
 namespace {
 
@@ -250,4 +250,4 @@ Connection::Opened Connection::open(const std::string& name) {
     return out;
 }
 
-} // namespace engine::store_sql
+} // namespace engine::store_detail

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::store_sql {
+namespace engine::store_detail {
 
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 
@@ -96,4 +96,4 @@ private:
     std::string last_error_;
 };
 
-} // namespace engine::store_sql
+} // namespace engine::store_detail

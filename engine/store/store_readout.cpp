@@ -9,11 +9,11 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using store_sql::column_int32;
-using store_sql::is_damage;
-using store_sql::list_sql;
-using store_sql::one_line;
-using store_sql::open_busy_timeout_ms;
+using store_detail::column_int32;
+using store_detail::is_damage;
+using store_detail::list_sql;
+using store_detail::one_line;
+using store_detail::open_busy_timeout_ms;
 
 namespace {
 

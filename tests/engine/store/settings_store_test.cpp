@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +97,14 @@ std::vector<LogLine> serious_lines(const MemoryLogSink& sink) {
     std::vector<LogLine> out;
     for (const LogLine& line : sink.lines())
         if (line.level >= LogLevel::warning) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> folder_listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        out.push_back(entry.path().string() + (entry.is_regular_file() ? ":" + read_bytes(entry.path()) : ""));
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -718,12 +728,56 @@ TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
     EXPECT_TRUE(store->is_persistent());
 }
 
-std::vector<std::string> folder_listing(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        out.push_back(entry.path().string() + (entry.is_regular_file() ? ":" + read_bytes(entry.path()) : ""));
-    std::sort(out.begin(), out.end());
-    return out;
+
+// ---------------------------------------------------------------------------------------------
+// Two games on one data folder.
+
+TEST_F(SettingsFile, ASecondStoreOnTheFileIsMemoryOnlyAndTouchesNothing) {
+    auto first = SettingsStore::open_file(file);
+    first->set_int("TOTAL_STARS", 1500);
+    const std::vector<std::string> before = folder_listing(dir.path());
+    sink.clear();
+    {
+        auto second = SettingsStore::open_file(dir.path() / "." / settings_file_name); // the same file, spelt otherwise
+        EXPECT_FALSE(second->is_persistent());
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::warning);
+        EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("will not be kept"), std::string::npos) << lines[0].text;
+        EXPECT_TRUE(second->all().empty());
+        second->add_int("TOTAL_STARS", 500);
+        second->set_int("LEVEL", 9);
+        EXPECT_EQ(second->get_int("TOTAL_STARS"), 500);
+    }
+    EXPECT_EQ(folder_listing(dir.path()), before);
+    EXPECT_EQ(first->add_int("TOTAL_STARS", 10), 1510);
+    first.reset();
+
+    // Once the first has closed, the folder is free again.
+    sink.clear();
+    auto next = SettingsStore::open_file(file);
+    EXPECT_TRUE(next->is_persistent());
+    EXPECT_EQ(next->all(), (Entries{{"TOTAL_STARS", 1510}}));
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// The first of two games starting together has made the file but not written it yet: the
+// second sees 0 bytes, which is no sign of lost progress.
+TEST_F(SettingsFile, TheSecondOfTwoStartingGamesGivesNoEmptyFileWarning) {
+    write_bytes(file, "");
+    const int other_game = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other_game, 0);
+    ASSERT_EQ(::flock(other_game, LOCK_EX | LOCK_NB), 0);
+    auto store = SettingsStore::open_file(file);
+    ::close(other_game);
+
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_FALSE(fs::exists(with_suffix(file, "-wal")));
 }
 
 TEST(StoreReadout, ReadsWithoutChangingAnythingOnDisk) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -29,8 +30,9 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
 // Starts the child, waits for its signs of life (1: its store is open, 2: its first level
-// completion is stored), lets it run for `run_for`, then kills it.
-void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for) {
+// completion is stored), runs `meanwhile`, lets it run for `run_for`, then kills it.
+void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for,
+                  const std::function<void()>& meanwhile = {}) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -46,6 +48,7 @@ void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run
     ::close(out[1]);
     int got = 0;
     for (char sign = 0; got < signs && ::read(out[0], &sign, 1) == 1;) ++got;
+    if (meanwhile && got == signs) meanwhile();
     std::this_thread::sleep_for(run_for);
     ::kill(child, SIGKILL);
     int status = 0;
@@ -170,6 +173,23 @@ TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
     // Each run stores at least one completion before its kill, so the kills land while progress
     // is being made (a run may by chance end on the state it began with: a cycle is 11 groups).
     EXPECT_GT(changes, 50);
+}
+
+// A second game started while the first one plays keeps off its store: the first one's
+// progress goes on whole, and the second one's play is not kept.
+TEST_F(StoreKill, ASecondGameOnTheFolderPlaysWithoutTouchingIt) {
+    bool second_was_persistent = true;
+    run_and_kill(file(), 2, std::chrono::milliseconds(20), [&] {
+        auto second = engine::SettingsStore::open_file(file());
+        second_was_persistent = second->is_persistent();
+        engine::PlayerPrefs::attach(second.get());
+        for (int i = 0; i < 50; ++i) engine::PlayerPrefs::add_int("TOTAL_STARS", 500);
+        engine::PlayerPrefs::set_int("LEVEL", 99);
+        engine::PlayerPrefs::attach(nullptr);
+    });
+    EXPECT_FALSE(second_was_persistent);
+    ASSERT_EQ(integrity(file()), "ok");
+    EXPECT_TRUE(consistent(values_at_start(file())));
 }
 
 } // namespace
