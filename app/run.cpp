@@ -47,6 +47,7 @@ int print_store(const Options& o) {
         return 1;
     }
     if (readout.empty_file) std::fprintf(stderr, "brannoch: %s is an empty file (0 bytes): no progress stored\n", file.string().c_str());
+    for (const std::string& note : readout.notes) std::fprintf(stderr, "brannoch: %s\n", note.c_str());
     for (const auto& [key, value] : readout.entries) std::printf("%s=%d\n", key.c_str(), value);
     return 0;
 }

@@ -833,6 +833,44 @@ TEST_F(SettingsFile, AReadoutSeesWhatARunningGameWrote) {
     EXPECT_EQ(read_settings_file(file).entries, (Entries{{"LEVEL", 4}}));
 }
 
+// A game stopped during a write in rollback-journal mode (the very first writes of a new store
+// are made so) leaves the journal of that write beside a file that holds part of it.
+TEST(StoreReadout, AWriteCutShortIsShownUndoneAsTheGameWillFindIt) {
+    TempDir dir;
+    const fs::path source = dir.path() / "source.sqlite3";
+    run_sql(source, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID; "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO prefs SELECT 'LEVEL_STARS' || i, i % 9 FROM n");
+    const fs::path file = dir.path() / "saves" / settings_file_name;
+    fs::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    // A small cache makes SQLite write part of the open transaction over the file's own pages.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE prefs SET value = -value - 1", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    fs::copy_file(source, file);
+    fs::copy_file(with_suffix(source, "-journal"), with_suffix(file, "-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const Entries expected = read_settings_file(source).entries;
+    ASSERT_EQ(expected.size(), 2000u);
+    ASSERT_NE(read_bytes(file), read_bytes(source)) << "the file should hold part of the unfinished write";
+    const std::vector<std::string> before = folder_listing(dir.path());
+
+    const StoreReadout readout = read_settings_file(file);
+    EXPECT_EQ(readout.problem, "");
+    EXPECT_TRUE(readout.entries == expected) << readout.entries.size() << " entries";
+    ASSERT_EQ(readout.notes.size(), 1u);
+    EXPECT_NE(readout.notes[0].find(file.string() + " "), std::string::npos) << readout.notes[0];
+    EXPECT_NE(readout.notes[0].find("cut short"), std::string::npos) << readout.notes[0];
+    EXPECT_EQ(folder_listing(dir.path()), before);
+
+    MemoryLogSink sink;
+    EXPECT_TRUE(SettingsStore::open_file(file)->all() == expected);
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Where the data lives.
 

@@ -20,6 +20,7 @@
 #include "engine/store/data_dir.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/store_readout.hpp"
 #include "game/core/init_preferences.hpp"
 
 extern char** environ;
@@ -136,9 +137,13 @@ TEST_F(StoreKill, AFirstRunIsWholeOrNotThere) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         run_and_kill(file(), 1, std::chrono::microseconds(micros(random)));
+        // Before anything opens it: the readout shows what the game will find, whatever the kill cut short.
+        const engine::StoreReadout shown = engine::read_settings_file(file());
         ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
         const Values found = values_at_start(file());
         ASSERT_TRUE(consistent(found)) << "kill " << kill;
+        ASSERT_EQ(shown.problem, "") << "kill " << kill;
+        ASSERT_EQ(Values(shown.entries.begin(), shown.entries.end()), found) << "kill " << kill;
         (found.empty() ? empty : whole)++;
 
         // The next start finishes the job: level 1 is open whatever moment the kill hit.
