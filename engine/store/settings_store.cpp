@@ -4,6 +4,7 @@
 #include "engine/store/folder_lock.hpp"
 #include "engine/store/pending_writes.hpp"
 #include "engine/store/sqlite_connection.hpp"
+#include "engine/store/wal_check.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -90,8 +91,11 @@ struct SettingsStore::Impl {
         connection = std::move(opened.connection);
     }
 
+    int replaced = 0; // times a damaged file was set aside
+
     // Takes the reason by value: it usually comes from the connection being closed here.
     void replace_damaged(std::string why) {
+        ++replaced;
         if (connection) {
             connection->leave_files_as_they_are();
             connection.reset();
@@ -247,9 +251,13 @@ std::unique_ptr<SettingsStore> SettingsStore::open_file(const fs::path& file) {
         // SQLite takes an empty file for a new store; the game never leaves one, so progress
         // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
         const bool was_empty = fs::is_regular_file(status) && fs::file_size(impl->file, ec) == 0 && !ec;
+        // Looked at before SQLite replays the log; said only of a store that is then used as it is.
+        const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(impl->file, "-wal"));
         impl->connect();
         if (was_empty && impl->is_persistent_file())
             log::warning(impl->name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
+        if (wal.damaged && impl->is_persistent_file() && impl->replaced == 0)
+            log::warning(impl->name() + ": " + store_detail::wal_damage_text(wal));
     }
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/store/sqlite_connection.hpp"
+#include "engine/store/wal_check.hpp"
 
 namespace engine {
 
@@ -182,11 +183,15 @@ StoreReadout read_settings_file(const fs::path& file) {
     // Without a write-ahead log everything is in the main file, and an immutable open makes
     // SQLite create nothing beside it. With one (the game is running, or was stopped hard),
     // the log is read where it is.
-    const bool has_wal = fs::exists(with_suffix(file, "-wal"), ec);
+    const fs::path wal = with_suffix(file, "-wal");
+    const bool has_wal = fs::exists(wal, ec);
+    const store_detail::WalCheck wal_check = has_wal ? store_detail::check_wal(wal) : store_detail::WalCheck{};
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file_uri(fs::absolute(file, ec), !has_wal).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     read_open_database(db, rc, where, out);
+    if (out.problem.empty() && wal_check.damaged)
+        out.notes.push_back(where + ": " + store_detail::wal_damage_text(wal_check) + "; shown without them");
     return out;
 }
 

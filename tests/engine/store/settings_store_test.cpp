@@ -729,6 +729,68 @@ TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
 }
 
 
+// A store stopped hard keeps its last saves in the write-ahead log. SQLite replays the log up to
+// its first damaged frame and passes over the rest without a word: the store says what is lost,
+// except for a last save that was itself cut short, which never finished.
+TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
+    struct Case {
+        const char* name;
+        bool damage_last_frame; // else the frame after the first save
+        Entries expected;
+        const char* said; // part of the one warning, or nullptr for none
+    };
+    const Case cases[] = {
+        {"middle", false, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
+        {"last_save_cut_short", true, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path stopped = dir.path() / c.name / settings_file_name;
+        fs::create_directories(stopped.parent_path());
+        {
+            auto store = SettingsStore::open_file(dir.path() / c.name / "running" / settings_file_name);
+            int value = 0;
+            for (const char* key : {"a", "b", "c", "d"}) store->set_int(key, ++value); // a save each
+            // What a hard stop leaves behind, taken while the store is still open.
+            fs::copy_file(dir.path() / c.name / "running" / settings_file_name, stopped);
+            fs::copy_file(dir.path() / c.name / "running" / (std::string(settings_file_name) + "-wal"),
+                          with_suffix(stopped, "-wal"));
+        }
+        std::string wal = read_bytes(with_suffix(stopped, "-wal"));
+        const auto word = [&](std::size_t at) {
+            return std::uint32_t(std::uint8_t(wal[at])) << 24 | std::uint32_t(std::uint8_t(wal[at + 1])) << 16 |
+                   std::uint32_t(std::uint8_t(wal[at + 2])) << 8 | std::uint32_t(std::uint8_t(wal[at + 3]));
+        };
+        const std::size_t frame_size = 24 + word(8);
+        const std::size_t frames = (wal.size() - 32) / frame_size;
+        std::vector<std::size_t> commits;
+        for (std::size_t i = 0; i < frames; ++i)
+            if (word(32 + i * frame_size + 4) != 0) commits.push_back(i);
+        ASSERT_EQ(commits.size(), 4u);
+        const std::size_t damaged = c.damage_last_frame ? commits.back() : commits.front() + 1;
+        wal[32 + damaged * frame_size + 24 + 100] ^= 0x5a;
+        write_bytes(with_suffix(stopped, "-wal"), wal);
+
+        const StoreReadout readout = read_settings_file(stopped);
+        EXPECT_EQ(readout.entries, c.expected);
+        EXPECT_EQ(readout.notes.size(), c.said ? 1u : 0u);
+        if (c.said && !readout.notes.empty()) {
+            EXPECT_NE(readout.notes[0].find(c.said), std::string::npos) << readout.notes[0];
+        }
+
+        sink.clear();
+        auto store = SettingsStore::open_file(stopped);
+        EXPECT_EQ(store->all(), c.expected);
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(lines[0].level, LogLevel::warning);
+            EXPECT_NE(lines[0].text.find(stopped.string()), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two games on one data folder.
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/log.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
@@ -74,9 +75,12 @@ std::string integrity(const fs::path& file) {
 }
 
 // What a later start sees: the store opened as the game opens it.
+// A kill never damages the write-ahead log: what it cuts short is only the last save.
 Values values_at_start(const fs::path& file) {
+    engine::MemoryLogSink sink;
     auto store = engine::SettingsStore::open_file(file);
     auto all = store->all();
+    EXPECT_FALSE(sink.contains_part("write-ahead log")) << "a kill is no damage";
     return {all.begin(), all.end()};
 }
 
