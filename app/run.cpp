@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/store_readout.hpp"
 #include "app/autoplay.hpp"
 #include "app/content_location.hpp"
 #include "app/level_count.hpp"
@@ -65,6 +66,7 @@ int print_store(const Options& o) {
         return 1;
     }
     if (readout.empty_file) std::fprintf(stderr, "brannoch: %s is an empty file (0 bytes): no progress stored\n", file.string().c_str());
+    for (const std::string& note : readout.notes) std::fprintf(stderr, "brannoch: %s\n", note.c_str());
     for (const auto& [key, value] : readout.entries) std::printf("%s=%d\n", key.c_str(), value);
     return 0;
 }

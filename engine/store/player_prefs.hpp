@@ -4,7 +4,6 @@
 // store around. With nothing attached, a memory store serves so that nothing crashes, and a
 // warning says progress will not be kept.
 
-#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +17,7 @@ SettingsStore& store();
 
 inline std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) { return store().get_int(key, fallback); }
 inline void set_int(std::string_view key, std::int32_t value) { store().set_int(key, value); }
+inline std::int32_t add_int(std::string_view key, std::int64_t change) { return store().add_int(key, change); }
 inline bool get_bool(std::string_view key, bool fallback = false) { return store().get_bool(key, fallback); }
 inline void set_bool(std::string_view key, bool value) { store().set_bool(key, value); }
 inline bool has_key(std::string_view key) { return store().has_key(key); }
@@ -29,20 +29,15 @@ inline bool has_key(std::string_view key) { return store().has_key(key); }
 //   // a purchase: the coins go and the gun is owned, or neither
 //   void buy_gun(int gun, int price) {
 //       PlayerPrefs::WriteGroup group;
-//       const int coins = PlayerPrefs::get_int("TOTAL_STARS");
-//       if (coins < price) return;                        // leaving early still commits
-//       PlayerPrefs::set_int("TOTAL_STARS", coins - price);
+//       if (PlayerPrefs::get_int("TOTAL_STARS") < price) return; // leaving early still commits
+//       PlayerPrefs::add_int("TOTAL_STARS", -price);
 //       PlayerPrefs::set_bool("IS_LOCKED_GUN" + std::to_string(gun), true);
 //   }
 //
 // An unlock is the same shape: spend "coins" and set the "Charlocknew" mark in one group.
-// Leaving the scope by an exception forgets the group's writes. Rewards added to a balance
-// use saturated_add, so a large balance stops at the top instead of wrapping negative.
-inline std::int32_t saturated_add(std::int32_t value, std::int64_t add) {
-    const std::int64_t sum = std::int64_t(value) + add;
-    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : std::int32_t(sum);
-}
-
+// Leaving the scope by an exception forgets the group's writes. Balances and counters change
+// only through add_int, never by writing back a value read earlier: that would undo what
+// another program changed in between, and a large balance would wrap negative.
 class WriteGroup {
 public:
     WriteGroup() : group_(store()) {}

@@ -5,8 +5,10 @@
 // commit is durable on power loss. A store locked by another program holds up a write only for
 // a short wait: what could not be written is kept (reads see it), tried again by
 // retry_unsaved() and at close, with one warning. A damaged file is moved aside and a fresh
-// store starts; a file that can't be used at all gives a memory-only store. Either way the game
-// keeps running and nothing here throws for a bad file.
+// store starts; a file that can't be used at all gives a memory-only store. One store at a time
+// owns a file (a lock beside it, FILE.lock): a second one, in this program or another, says so
+// and is memory-only, touching nothing of the first. Either way the game keeps running and
+// nothing here throws for a bad file.
 //
 // Use a store from one thread at a time: it keeps its prepared statements between calls.
 
@@ -19,6 +21,10 @@
 #include <vector>
 
 namespace engine {
+
+// The 32-bit value nearest to `value`: how the store's additions stop at the limits, and the
+// rule for any other sum that must fit a stored value.
+std::int32_t saturated_int32(std::int64_t value);
 
 class SettingsStore {
 public:
@@ -33,6 +39,11 @@ public:
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     void set_int(std::string_view key, std::int32_t value);
+    // The one way to change a counter or a balance: adds `change` to the value (absent counts as
+    // 0), stopping at the 32-bit limits instead of wrapping. It reaches the file as one
+    // statement (value = value + change), so what another program committed in between is
+    // kept, and a write kept back by a locked store stays a change. Returns what a read now gives.
+    std::int32_t add_int(std::string_view key, std::int64_t change);
 
     // Only a stored 1 reads true, so a stray value never switches something on.
     bool get_bool(std::string_view key, bool fallback = false) const;
@@ -80,15 +91,5 @@ private:
 
     std::unique_ptr<Impl> impl_;
 };
-
-// A store file read for showing, changing nothing on disk: no folder or file is made, nothing
-// damaged is moved. `problem` is set (one line naming the file) when it can't be read: missing,
-// a folder, damaged, not a settings store. An empty (0-byte) file has no entries and no problem.
-struct StoreReadout {
-    std::vector<std::pair<std::string, std::int32_t>> entries;
-    std::string problem;
-    bool empty_file = false;
-};
-StoreReadout read_settings_file(const std::filesystem::path& file);
 
 } // namespace engine

@@ -71,7 +71,11 @@ void admobinerstial::HandleOnAdClosed() {
 
 void admobrewarded::on_first_run() {
     rewardBasedVideoAd = &ads::RewardBasedVideoAd::instance();
-    rewardBasedVideoAd->on_rewarded().subscribe(*this, [this](const ads::AdEventArgs&) { HandlerOnRewarded(); });
+    rewardBasedVideoAd->on_rewarded().subscribe(*this, [this](const ads::AdEventArgs& e) {
+        if (e.show != 0 && e.show == paid_show_) return; // one reward per showing, however often reported
+        paid_show_ = e.show;
+        HandlerOnRewarded();
+    });
     rewardBasedVideoAd->on_loaded().subscribe(*this, [this](const ads::AdEventArgs&) { HandlerOnLoaded(); });
     rewardBasedVideoAd->on_closed().subscribe(*this, [this](const ads::AdEventArgs&) { HandlerOnClosed(); });
     rewardBasedVideoAd->on_failed_to_load().subscribe(*this, [this](const ads::AdEventArgs& e) {
@@ -103,7 +107,7 @@ void admobrewarded::showadrewarded() {
 
 void admobrewarded::HandlerOnRewarded() {
     // The reward the SDK reports is not ours to trust: each video is worth the same.
-    engine::PlayerPrefs::set_int(EARNING, engine::PlayerPrefs::get_int(EARNING) + reward_per_video);
+    engine::PlayerPrefs::add_int(EARNING, reward_per_video);
 }
 
 void admobrewarded::HandlerOnLoaded() {

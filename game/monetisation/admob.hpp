@@ -1,7 +1,8 @@
 #pragma once
 // The three advert components: a banner at the top of the screen, an interstitial kept
 // loaded and shown on request, and a rewarded video kept loaded, shown on request, whose
-// reward credits "Earning". Their show operations are handlers that scene controls call.
+// reward credits "Earning" once per showing. Their show operations are handlers that scene
+// controls call.
 
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ private:
     engine::Routine retry(double seconds);
     LoadRetry retry_;
     bool retrying_ = false;
+    ads::ShowId paid_show_ = 0; // the last showing whose reward was credited
 };
 
 } // namespace game

@@ -40,7 +40,7 @@ void HEYZAPCALL::unlock(int n) {
     prefs::WriteGroup group; // the mark and the payment, or neither
     if (prefs::get_int(COINS) < price) return;
     prefs::set_int(CHARLOCK + std::to_string(n), n);
-    prefs::set_int(COINS, prefs::get_int(COINS) - price);
+    prefs::add_int(COINS, -price);
 }
 
 void HEYZAPCALL::buychar2() { unlock(1); }

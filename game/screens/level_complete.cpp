@@ -1,7 +1,6 @@
 #include "game/screens/level_complete.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -27,15 +26,11 @@ void set_label(const engine::Ref<engine::Text>& label, const std::string& text) 
 }
 } // namespace
 
-std::int32_t saturated(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before) {
     // One group: a crash part-way keeps all of the result or none of it.
     prefs::WriteGroup group;
     if (prefs::get_int(AppConstants::LEVEL) <= r.level)
-        prefs::set_int(AppConstants::LEVEL, saturated(std::int64_t(prefs::get_int(AppConstants::LEVEL)) + 1));
+        prefs::add_int(AppConstants::LEVEL, 1);
     const std::string stars_key = AppConstants::numbered(AppConstants::LEVEL_STARS, r.level);
     if (prefs::get_int(stars_key) < r.stars) prefs::set_int(stars_key, r.stars);
     const std::string time_key = AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, r.level);
@@ -50,12 +45,11 @@ LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before
         score += std::int64_t(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, i))) *
                  prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, i));
     LevelBooking out;
-    out.total_score = saturated(score);
+    out.total_score = engine::saturated_int32(score);
     prefs::set_int(AppConstants::SCORES, out.total_score);
 
-    out.earned = saturated(std::int64_t(r.animals) * coins_per_animal);
-    // The balance stops at the largest 32-bit value instead of wrapping to a negative one.
-    prefs::set_int(AppConstants::TOTAL_STARS, saturated(std::int64_t(prefs::get_int(AppConstants::TOTAL_STARS)) + out.earned));
+    out.earned = engine::saturated_int32(std::int64_t(r.animals) * coins_per_animal);
+    prefs::add_int(AppConstants::TOTAL_STARS, out.earned);
     return out;
 }
 

@@ -84,13 +84,13 @@ void SelectionMenu::OnBuyButton() {
         post_message("Not enough money. watch video to get some!", true);
         return;
     }
-    set_label(coinsText, std::to_string(balance - price));
     {
         // The price and the gun together: a crash between them must not take the coins alone.
         prefs::WriteGroup group;
-        prefs::set_int(AppConstants::TOTAL_STARS, balance - price);
+        prefs::add_int(AppConstants::TOTAL_STARS, -price);
         prefs::set_bool(AppConstants::numbered(AppConstants::IS_LOCKED_GUN, currentGun), true);
     }
+    set_label(coinsText, std::to_string(prefs::get_int(AppConstants::TOTAL_STARS)));
     engine::GameObject& p = panel(currentGun);
     child(p, equip_child).set_active(true);
     child(p, buy_child).set_active(false);
@@ -123,9 +123,7 @@ void SelectionMenu::OnCloseDialogueButton() {
 }
 
 void SelectionMenu::OnRewardedVideoCompletedShop() {
-    const int balance = prefs::get_int(AppConstants::TOTAL_STARS) + shop_video_reward;
-    prefs::set_int(AppConstants::TOTAL_STARS, balance);
-    set_label(coinsText, std::to_string(balance));
+    set_label(coinsText, std::to_string(prefs::add_int(AppConstants::TOTAL_STARS, shop_video_reward)));
     if (engine::GameObject* d = dialogue.get()) d->set_active(false);
 }
 

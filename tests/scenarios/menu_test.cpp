@@ -320,6 +320,14 @@ TEST_F(Menu, TheShopsVideoRewardPaysFourThousandAndClosesThePopUp) {
     EXPECT_FALSE(game::GameManager::isVideoShown);
 }
 
+TEST_F(Menu, TheShopsVideoRewardStopsAtTheLargestBalance) {
+    store->set_int("TOTAL_STARS", INT32_MAX - 100);
+    to_shop();
+    engine::invoke_handler(*object(shop).get_component<game::SelectionMenu>(), "OnRewardedVideoCompletedShop");
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), INT32_MAX);
+    EXPECT_EQ(text_of(shop + "/TopBar/Coins"), std::to_string(INT32_MAX));
+}
+
 TEST_F(Menu, SettingsCycleAndSwitches) {
     press(main_menu + "/SettingsButton");
     ASSERT_TRUE(shown(settings));

@@ -1,5 +1,5 @@
 // The settings store on a real file: a level completion's reads and writes as one durable
-// grouped commit (synchronous FULL), and a single write outside a group.
+// grouped commit (synchronous FULL), a single write outside a group, and a balance's addition.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -35,14 +35,14 @@ void BM_LevelCompletionCommit(benchmark::State& state) {
     for (auto _ : state) {
         engine::SettingsStore::WriteGroup group(*store);
         const int level = round++ % 10 + 1;
-        store->set_int("LEVEL", store->get_int("LEVEL") + 1);
+        store->add_int("LEVEL", 1);
         store->set_int("LEVEL_STARS" + std::to_string(level), round % 8 + 1);
         store->set_int("LEVEL_REMAINING_TIME" + std::to_string(level), round % 90);
         int score = 0;
         for (int n = 1; n <= 10; ++n)
             score += store->get_int("LEVEL_STARS" + std::to_string(n)) * store->get_int("LEVEL_REMAINING_TIME" + std::to_string(n));
         store->set_int("SCORES", score);
-        store->set_int("TOTAL_STARS", store->get_int("TOTAL_STARS") % 1000000 + 1500);
+        store->add_int("TOTAL_STARS", 1500);
     }
 }
 BENCHMARK(BM_LevelCompletionCommit)->Unit(benchmark::kMicrosecond);
@@ -54,5 +54,13 @@ void BM_SingleWrite(benchmark::State& state) {
     for (auto _ : state) store->set_int("GDPR", ++value & 1);
 }
 BENCHMARK(BM_SingleWrite)->Unit(benchmark::kMicrosecond);
+
+// A reward outside a group: one statement adds it, and the balance is read back for its label.
+void BM_BalanceAdd(benchmark::State& state) {
+    StoreFile where;
+    auto store = engine::SettingsStore::open_file(where.dir / "settings.sqlite3");
+    for (auto _ : state) benchmark::DoNotOptimize(store->add_int("Earning", 10));
+}
+BENCHMARK(BM_BalanceAdd)->Unit(benchmark::kMicrosecond);
 
 } // namespace

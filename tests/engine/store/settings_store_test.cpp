@@ -3,10 +3,13 @@
 #include "engine/core/log.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/player_prefs.hpp"
+#include "engine/store/store_readout.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +100,14 @@ std::vector<LogLine> serious_lines(const MemoryLogSink& sink) {
     return out;
 }
 
+std::vector<std::string> folder_listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        out.push_back(entry.path().string() + (entry.is_regular_file() ? ":" + read_bytes(entry.path()) : ""));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // Straight to the file, for changes made behind the store's back (a player editing it, a bad disk).
 std::string run_sql(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -117,6 +128,11 @@ std::string run_sql(const fs::path& file, const std::string& sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     return first_value;
+}
+
+// Every entry of the file as "key=value,..." in key order, read behind the store's back.
+std::string file_entries(const fs::path& file) {
+    return run_sql(file, "SELECT group_concat(e, ',') FROM (SELECT key || '=' || value AS e FROM prefs ORDER BY key)");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,11 +485,6 @@ TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
 // ---------------------------------------------------------------------------------------------
 // Write groups, locked stores and reading without touching.
 
-// Every entry of the file as "key=value,..." in key order, read behind the store's back.
-std::string file_entries(const fs::path& file) {
-    return run_sql(file, "SELECT group_concat(e, ',') FROM (SELECT key || '=' || value AS e FROM prefs ORDER BY key)");
-}
-
 TEST_F(SettingsFile, AGroupReachesTheFileWholeAndReadsInsideSeeIt) {
     auto store = SettingsStore::open_file(file);
     store->set_int("LEVEL", 1);
@@ -527,6 +538,12 @@ public:
         EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~WriteLock() { release(); }
+    // A change of the other program's own, committed when it lets go.
+    void write(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    void commit_and_release() {
+        EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        release();
+    }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
     void release() {
@@ -600,9 +617,103 @@ TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
 }
 
 TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
-    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MAX - 100, 4000), INT32_MAX);
-    EXPECT_EQ(PlayerPrefs::saturated_add(INT32_MIN + 5, -4000), INT32_MIN);
-    EXPECT_EQ(PlayerPrefs::saturated_add(1500, 4000), 5500);
+    auto store = SettingsStore::open_in_memory();
+    PlayerPrefs::attach(store.get());
+    store->set_int("a", INT32_MAX - 100);
+    store->set_int("b", INT32_MIN + 5);
+    store->set_int("c", 1500);
+    EXPECT_EQ(PlayerPrefs::add_int("a", 4000), INT32_MAX);
+    EXPECT_EQ(PlayerPrefs::add_int("b", -4000), INT32_MIN);
+    EXPECT_EQ(PlayerPrefs::add_int("c", 4000), 5500);
+    EXPECT_EQ(store->all(), (Entries{{"a", INT32_MAX}, {"b", INT32_MIN}, {"c", 5500}}));
+    PlayerPrefs::attach(nullptr);
+}
+
+// Additions as the file applies them and as the pending writes of a group see them: each step
+// stops at the limits on its own, and what a read gives is what the file ends up holding.
+TEST_P(StoreBehaviour, AdditionsStopAtTheLimitsAndReadAsTheFileHoldsThem) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> start; // nullopt: absent
+        std::vector<std::int64_t> changes;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"absent_counts_as_zero", std::nullopt, {10}, 10},
+        {"plain", 1500, {4000, -240}, 5260},
+        {"top", INT32_MAX - 100, {4000}, INT32_MAX},
+        {"bottom", INT32_MIN + 5, {-4000}, INT32_MIN},
+        {"each_step_stops_on_its_own", INT32_MAX - 5, {10, -10}, INT32_MAX - 10},
+        {"same_way_steps", INT32_MAX - 5, {3, 3, 3, -1}, INT32_MAX - 1},
+        {"huge_changes", 7, {INT64_MAX, INT64_MIN, INT64_MIN}, INT32_MIN},
+        {"nothing_added_still_stores", std::nullopt, {0}, 0},
+    };
+    for (const bool grouped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (grouped ? " in a group" : " one by one"));
+            auto store = open();
+            store->delete_all();
+            if (c.start) store->set_int("coins", *c.start);
+            std::int32_t last = 0;
+            {
+                std::optional<SettingsStore::WriteGroup> group;
+                if (grouped) group.emplace(*store);
+                for (const std::int64_t change : c.changes) last = store->add_int("coins", change);
+                EXPECT_EQ(store->all(), (Entries{{"coins", c.expected}}));
+            }
+            EXPECT_EQ(last, c.expected);
+            EXPECT_EQ(store->get_int("coins"), c.expected);
+            EXPECT_EQ(store->unsaved_count(), 0u);
+            if (GetParam() == Kind::file) {
+                store.reset();
+                EXPECT_EQ(file_entries(dir.path() / settings_file_name), "coins=" + std::to_string(c.expected));
+            }
+        }
+    }
+}
+
+TEST_P(StoreBehaviour, AnAdditionAfterARemovalStartsFromNothing) {
+    auto store = open();
+    store->set_int("coins", 100);
+    store->set_int("Earning", 30);
+    {
+        SettingsStore::WriteGroup group(*store);
+        store->delete_key("coins");
+        EXPECT_EQ(store->add_int("coins", 5), 5);
+        store->delete_all();
+        EXPECT_EQ(store->add_int("Earning", 10), 10);
+    }
+    EXPECT_EQ(store->all(), (Entries{{"Earning", 10}}));
+}
+
+TEST_F(SettingsFile, AnAdditionKeepsWhatAnotherProgramCommitted) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("TOTAL_STARS", 1500);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 1500);
+    run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+    EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2777);
+    // A value no game writes reads as absent, and so counts as 0 for an addition too.
+    run_sql(file, "INSERT INTO prefs VALUES ('coins', 'lots'), ('Earning', 1099511627776)");
+    EXPECT_EQ(store->add_int("coins", 240), 240);
+    EXPECT_EQ(store->add_int("Earning", 10), 10);
+    EXPECT_EQ(file_entries(file), "Earning=10,TOTAL_STARS=2777,coins=240");
+}
+
+// The other program adds to the balance while the store must keep its own addition back: the
+// one kept back lands on top of it, not as the total it read before.
+TEST_F(SettingsFile, AnAdditionKeptBackByALockStaysAChange) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("TOTAL_STARS", 1500);
+    MemoryLogSink sink;
+    WriteLock lock(file);
+    lock.write("UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+    EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2000);
+    EXPECT_EQ(store->unsaved_count(), 1u);
+    lock.commit_and_release();
+    store->set_int("LEVEL", 2); // the next write saves what waits
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 2777);
+    EXPECT_EQ(file_entries(file), "LEVEL=2,TOTAL_STARS=2777");
 }
 
 TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
@@ -617,12 +728,118 @@ TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
     EXPECT_TRUE(store->is_persistent());
 }
 
-std::vector<std::string> folder_listing(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        out.push_back(entry.path().string() + (entry.is_regular_file() ? ":" + read_bytes(entry.path()) : ""));
-    std::sort(out.begin(), out.end());
-    return out;
+
+// A store stopped hard keeps its last saves in the write-ahead log. SQLite replays the log up to
+// its first damaged frame and passes over the rest without a word: the store says what is lost,
+// except for a last save that was itself cut short, which never finished.
+TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
+    struct Case {
+        const char* name;
+        bool damage_last_frame; // else the frame after the first save
+        Entries expected;
+        const char* said; // part of the one warning, or nullptr for none
+    };
+    const Case cases[] = {
+        {"middle", false, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
+        {"last_save_cut_short", true, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path stopped = dir.path() / c.name / settings_file_name;
+        fs::create_directories(stopped.parent_path());
+        {
+            auto store = SettingsStore::open_file(dir.path() / c.name / "running" / settings_file_name);
+            int value = 0;
+            for (const char* key : {"a", "b", "c", "d"}) store->set_int(key, ++value); // a save each
+            // What a hard stop leaves behind, taken while the store is still open.
+            fs::copy_file(dir.path() / c.name / "running" / settings_file_name, stopped);
+            fs::copy_file(dir.path() / c.name / "running" / (std::string(settings_file_name) + "-wal"),
+                          with_suffix(stopped, "-wal"));
+        }
+        std::string wal = read_bytes(with_suffix(stopped, "-wal"));
+        const auto word = [&](std::size_t at) {
+            return std::uint32_t(std::uint8_t(wal[at])) << 24 | std::uint32_t(std::uint8_t(wal[at + 1])) << 16 |
+                   std::uint32_t(std::uint8_t(wal[at + 2])) << 8 | std::uint32_t(std::uint8_t(wal[at + 3]));
+        };
+        const std::size_t frame_size = 24 + word(8);
+        const std::size_t frames = (wal.size() - 32) / frame_size;
+        std::vector<std::size_t> commits;
+        for (std::size_t i = 0; i < frames; ++i)
+            if (word(32 + i * frame_size + 4) != 0) commits.push_back(i);
+        ASSERT_EQ(commits.size(), 4u);
+        const std::size_t damaged = c.damage_last_frame ? commits.back() : commits.front() + 1;
+        wal[32 + damaged * frame_size + 24 + 100] ^= 0x5a;
+        write_bytes(with_suffix(stopped, "-wal"), wal);
+
+        const StoreReadout readout = read_settings_file(stopped);
+        EXPECT_EQ(readout.entries, c.expected);
+        EXPECT_EQ(readout.notes.size(), c.said ? 1u : 0u);
+        if (c.said && !readout.notes.empty()) {
+            EXPECT_NE(readout.notes[0].find(c.said), std::string::npos) << readout.notes[0];
+        }
+
+        sink.clear();
+        auto store = SettingsStore::open_file(stopped);
+        EXPECT_EQ(store->all(), c.expected);
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(lines[0].level, LogLevel::warning);
+            EXPECT_NE(lines[0].text.find(stopped.string()), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two games on one data folder.
+
+TEST_F(SettingsFile, ASecondStoreOnTheFileIsMemoryOnlyAndTouchesNothing) {
+    auto first = SettingsStore::open_file(file);
+    first->set_int("TOTAL_STARS", 1500);
+    const std::vector<std::string> before = folder_listing(dir.path());
+    sink.clear();
+    {
+        auto second = SettingsStore::open_file(dir.path() / "." / settings_file_name); // the same file, spelt otherwise
+        EXPECT_FALSE(second->is_persistent());
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::warning);
+        EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("will not be kept"), std::string::npos) << lines[0].text;
+        EXPECT_TRUE(second->all().empty());
+        second->add_int("TOTAL_STARS", 500);
+        second->set_int("LEVEL", 9);
+        EXPECT_EQ(second->get_int("TOTAL_STARS"), 500);
+    }
+    EXPECT_EQ(folder_listing(dir.path()), before);
+    EXPECT_EQ(first->add_int("TOTAL_STARS", 10), 1510);
+    first.reset();
+
+    // Once the first has closed, the folder is free again.
+    sink.clear();
+    auto next = SettingsStore::open_file(file);
+    EXPECT_TRUE(next->is_persistent());
+    EXPECT_EQ(next->all(), (Entries{{"TOTAL_STARS", 1510}}));
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// The first of two games starting together has made the file but not written it yet: the
+// second sees 0 bytes, which is no sign of lost progress.
+TEST_F(SettingsFile, TheSecondOfTwoStartingGamesGivesNoEmptyFileWarning) {
+    write_bytes(file, "");
+    const int other_game = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other_game, 0);
+    ASSERT_EQ(::flock(other_game, LOCK_EX | LOCK_NB), 0);
+    auto store = SettingsStore::open_file(file);
+    ::close(other_game);
+
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_FALSE(fs::exists(with_suffix(file, "-wal")));
 }
 
 TEST(StoreReadout, ReadsWithoutChangingAnythingOnDisk) {
@@ -676,6 +893,44 @@ TEST_F(SettingsFile, AReadoutSeesWhatARunningGameWrote) {
     auto store = SettingsStore::open_file(file);
     store->set_int("LEVEL", 4); // still in the write-ahead log while the game runs
     EXPECT_EQ(read_settings_file(file).entries, (Entries{{"LEVEL", 4}}));
+}
+
+// A game stopped during a write in rollback-journal mode (the very first writes of a new store
+// are made so) leaves the journal of that write beside a file that holds part of it.
+TEST(StoreReadout, AWriteCutShortIsShownUndoneAsTheGameWillFindIt) {
+    TempDir dir;
+    const fs::path source = dir.path() / "source.sqlite3";
+    run_sql(source, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID; "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO prefs SELECT 'LEVEL_STARS' || i, i % 9 FROM n");
+    const fs::path file = dir.path() / "saves" / settings_file_name;
+    fs::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    // A small cache makes SQLite write part of the open transaction over the file's own pages.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE prefs SET value = -value - 1", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    fs::copy_file(source, file);
+    fs::copy_file(with_suffix(source, "-journal"), with_suffix(file, "-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const Entries expected = read_settings_file(source).entries;
+    ASSERT_EQ(expected.size(), 2000u);
+    ASSERT_NE(read_bytes(file), read_bytes(source)) << "the file should hold part of the unfinished write";
+    const std::vector<std::string> before = folder_listing(dir.path());
+
+    const StoreReadout readout = read_settings_file(file);
+    EXPECT_EQ(readout.problem, "");
+    EXPECT_TRUE(readout.entries == expected) << readout.entries.size() << " entries";
+    ASSERT_EQ(readout.notes.size(), 1u);
+    EXPECT_NE(readout.notes[0].find(file.string() + " "), std::string::npos) << readout.notes[0];
+    EXPECT_NE(readout.notes[0].find("cut short"), std::string::npos) << readout.notes[0];
+    EXPECT_EQ(folder_listing(dir.path()), before);
+
+    MemoryLogSink sink;
+    EXPECT_TRUE(SettingsStore::open_file(file)->all() == expected);
+    EXPECT_TRUE(serious_lines(sink).empty());
 }
 
 // ---------------------------------------------------------------------------------------------

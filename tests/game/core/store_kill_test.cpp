@@ -11,14 +11,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "engine/core/log.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/store_readout.hpp"
 #include "game/core/init_preferences.hpp"
 
 extern char** environ;
@@ -29,8 +32,9 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
 // Starts the child, waits for its signs of life (1: its store is open, 2: its first level
-// completion is stored), lets it run for `run_for`, then kills it.
-void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for) {
+// completion is stored), runs `meanwhile`, lets it run for `run_for`, then kills it.
+void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for,
+                  const std::function<void()>& meanwhile = {}) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -46,6 +50,7 @@ void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run
     ::close(out[1]);
     int got = 0;
     for (char sign = 0; got < signs && ::read(out[0], &sign, 1) == 1;) ++got;
+    if (meanwhile && got == signs) meanwhile();
     std::this_thread::sleep_for(run_for);
     ::kill(child, SIGKILL);
     int status = 0;
@@ -70,9 +75,12 @@ std::string integrity(const fs::path& file) {
 }
 
 // What a later start sees: the store opened as the game opens it.
+// A kill never damages the write-ahead log: what it cuts short is only the last save.
 Values values_at_start(const fs::path& file) {
+    engine::MemoryLogSink sink;
     auto store = engine::SettingsStore::open_file(file);
     auto all = store->all();
+    EXPECT_FALSE(sink.contains_part("write-ahead log")) << "a kill is no damage";
     return {all.begin(), all.end()};
 }
 
@@ -133,9 +141,13 @@ TEST_F(StoreKill, AFirstRunIsWholeOrNotThere) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         run_and_kill(file(), 1, std::chrono::microseconds(micros(random)));
+        // Before anything opens it: the readout shows what the game will find, whatever the kill cut short.
+        const engine::StoreReadout shown = engine::read_settings_file(file());
         ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
         const Values found = values_at_start(file());
         ASSERT_TRUE(consistent(found)) << "kill " << kill;
+        ASSERT_EQ(shown.problem, "") << "kill " << kill;
+        ASSERT_EQ(Values(shown.entries.begin(), shown.entries.end()), found) << "kill " << kill;
         (found.empty() ? empty : whole)++;
 
         // The next start finishes the job: level 1 is open whatever moment the kill hit.
@@ -170,6 +182,23 @@ TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
     // Each run stores at least one completion before its kill, so the kills land while progress
     // is being made (a run may by chance end on the state it began with: a cycle is 11 groups).
     EXPECT_GT(changes, 50);
+}
+
+// A second game started while the first one plays keeps off its store: the first one's
+// progress goes on whole, and the second one's play is not kept.
+TEST_F(StoreKill, ASecondGameOnTheFolderPlaysWithoutTouchingIt) {
+    bool second_was_persistent = true;
+    run_and_kill(file(), 2, std::chrono::milliseconds(20), [&] {
+        auto second = engine::SettingsStore::open_file(file());
+        second_was_persistent = second->is_persistent();
+        engine::PlayerPrefs::attach(second.get());
+        for (int i = 0; i < 50; ++i) engine::PlayerPrefs::add_int("TOTAL_STARS", 500);
+        engine::PlayerPrefs::set_int("LEVEL", 99);
+        engine::PlayerPrefs::attach(nullptr);
+    });
+    EXPECT_FALSE(second_was_persistent);
+    ASSERT_EQ(integrity(file()), "ok");
+    EXPECT_TRUE(consistent(values_at_start(file())));
 }
 
 } // namespace

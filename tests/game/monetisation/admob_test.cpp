@@ -4,6 +4,8 @@
 
 #include "game/monetisation/admob.hpp"
 
+#include <climits>
+
 using ads::AdFormat;
 using game::admobbanner;
 using game::admobinerstial;
@@ -55,6 +57,30 @@ TEST_F(Adverts, WatchingAVideoToTheEndAddsTenPerRewardedComponentThatHasRun) {
         b->close();
         w.step(frame);
         EXPECT_EQ(store->get_int("Earning"), 10 * components);
+    }
+}
+
+// A backend that reports one showing's reward twice pays once; the next showing pays again,
+// and a balance near the top stops there instead of wrapping.
+TEST_F(Adverts, EachShowingPaysOnceAndEarningStopsAtTheTop) {
+    auto& r = make<admobrewarded>("Rewarded");
+    frames();
+    struct Round {
+        int rewarded_events;
+        int earning_before;
+        int earning_after;
+    };
+    for (const Round round : {Round{2, 0, 10}, Round{3, 10, 20}, Round{1, INT32_MAX - 4, INT32_MAX}}) {
+        SCOPED_TRACE(round.earning_before);
+        store->set_int("Earning", round.earning_before);
+        backend->fill(AdFormat::rewarded_video);
+        frames();
+        r.showadrewarded();
+        for (int i = 0; i < round.rewarded_events; ++i) backend->reward();
+        frames();
+        backend->close();
+        frames();
+        EXPECT_EQ(earning(), round.earning_after);
     }
 }
 

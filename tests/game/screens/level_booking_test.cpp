@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "game/core/app_constants.hpp"
 #include "game/core/init_preferences.hpp"
@@ -70,3 +75,32 @@ TEST_F(Booking, PlantedValuesNeitherHangNorOverflow) {
 }
 
 } // namespace
+
+// Another program changes the balance while it holds the store locked, and the booking has to
+// wait: the booking lands as a change on top of the other program's, not as a stale total.
+TEST(BookingWithAnotherWriter, KeepsWhatTheOtherProgramCommitted) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brannoch-booking-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path file = dir / "settings.sqlite3";
+    {
+        auto store = engine::SettingsStore::open_file(file);
+        engine::PlayerPrefs::attach(store.get());
+        initialise_first_run();
+        store->set_int(AppConstants::TOTAL_STARS, 1500);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        engine::MemoryLogSink quiet;
+        book_level_complete({1, 8, 30, 1, 10}, 0); // one animal: + 500, kept back
+        EXPECT_EQ(store->get_int(AppConstants::TOTAL_STARS), 2000);
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        engine::PlayerPrefs::attach(nullptr);
+    }
+    EXPECT_EQ(engine::SettingsStore::open_file(file)->get_int(AppConstants::TOTAL_STARS), 2777);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,253 @@
+#include "engine/store/sqlite_connection.hpp"
+
+#include <climits>
+
+namespace engine::store_detail {
+
+namespace {
+
+const char* const create_table_sql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+const char* const find_sql = "SELECT value FROM prefs WHERE key = ?1";
+const char* const upsert_sql =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+// The stored value counts only when it reads as a 32-bit integer, as for every read.
+const char* const add_sql =
+    "INSERT INTO prefs (key, value) VALUES (?1, max(-2147483648, min(2147483647, ?2))) "
+    "ON CONFLICT (key) DO UPDATE SET value = max(-2147483648, min(2147483647, ?2 + "
+    "CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 THEN value ELSE 0 END))";
+const char* const remove_sql = "DELETE FROM prefs WHERE key = ?1";
+const char* const remove_all_sql = "DELETE FROM prefs";
+const char* const durable_sql = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144";
+const char* const begin_sql = "BEGIN IMMEDIATE";
+const char* const commit_sql = "COMMIT";
+const char* const rollback_sql = "ROLLBACK";
+
+// Leaves a kept statement ready for its next use, and drops the key pointer it borrowed.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+} // namespace
+
+const char* const list_sql = "SELECT key, value FROM prefs ORDER BY key";
+
+bool is_busy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool is_damage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+Problem problem_for(int rc) { return is_damage(rc) ? Problem::damaged : Problem::unusable; }
+
+std::optional<std::int32_t> column_int32(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n')
+            out += "; ";
+        else
+            out += c;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
+    return out;
+}
+
+Connection::~Connection() {
+    for (sqlite3_stmt* statement : {find_, upsert_, add_, remove_, remove_all_, list_, begin_, commit_, rollback_})
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+void Connection::leave_files_as_they_are() {
+    if (db_ != nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+int Connection::find(std::string_view key, std::optional<std::int32_t>& value) {
+    StatementUse use(find_);
+    if (int rc = bind_key(find_, key); rc != SQLITE_OK) return rc;
+    const int rc = sqlite3_step(find_);
+    if (rc == SQLITE_ROW) {
+        value = column_int32(find_, 0);
+        return SQLITE_OK;
+    }
+    value.reset();
+    return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
+int Connection::upsert(std::string_view key, std::int32_t value) {
+    StatementUse use(upsert_);
+    if (int rc = bind_key(upsert_, key); rc != SQLITE_OK) return rc;
+    if (int rc = sqlite3_bind_int(upsert_, 2, value); rc != SQLITE_OK) return fail(rc);
+    return finish(upsert_);
+}
+
+int Connection::add(std::string_view key, std::int64_t change) {
+    StatementUse use(add_);
+    if (int rc = bind_key(add_, key); rc != SQLITE_OK) return rc;
+    if (int rc = sqlite3_bind_int64(add_, 2, change); rc != SQLITE_OK) return fail(rc);
+    return finish(add_);
+}
+
+int Connection::remove(std::string_view key) {
+    StatementUse use(remove_);
+    if (int rc = bind_key(remove_, key); rc != SQLITE_OK) return rc;
+    return finish(remove_);
+}
+
+int Connection::remove_all() {
+    StatementUse use(remove_all_);
+    return finish(remove_all_);
+}
+
+int Connection::list(Entries& out) {
+    StatementUse use(list_);
+    out.clear();
+    for (;;) {
+        const int rc = sqlite3_step(list_);
+        if (rc == SQLITE_DONE) return SQLITE_OK;
+        if (rc != SQLITE_ROW) {
+            out.clear();
+            return fail(rc);
+        }
+        const std::optional<std::int32_t> value = column_int32(list_, 1);
+        if (!value) continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
+        const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(list_, 0));
+        out.emplace_back(text != nullptr ? std::string(text, bytes) : std::string(), *value);
+    }
+}
+
+int Connection::begin() {
+    StatementUse use(begin_);
+    return finish(begin_);
+}
+
+int Connection::commit() {
+    StatementUse use(commit_);
+    return finish(commit_);
+}
+
+void Connection::rollback() {
+    if (sqlite3_get_autocommit(db_) != 0) return; // nothing open (SQLite may have rolled back itself)
+    StatementUse use(rollback_);
+    sqlite3_step(rollback_);
+}
+
+void Connection::set_busy_timeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
+int Connection::fail(int rc) {
+    last_error_ = one_line(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    return rc;
+}
+
+int Connection::bind_key(sqlite3_stmt* statement, std::string_view key) {
+    if (key.size() > static_cast<std::size_t>(INT_MAX)) {
+        last_error_ = sqlite3_errstr(SQLITE_TOOBIG);
+        return SQLITE_TOOBIG;
+    }
+    // An empty view may hold a null pointer, which SQLite would bind as NULL instead of "".
+    const char* text = key.data() != nullptr ? key.data() : "";
+    const int rc = sqlite3_bind_text(statement, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+    return rc == SQLITE_OK ? rc : fail(rc);
+}
+
+int Connection::finish(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
+int Connection::prepare(const char* sql, sqlite3_stmt** statement) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    return rc == SQLITE_OK ? rc : fail(rc);
+}
+
+// Anything that reads the file can be the first to find it damaged, so every step of
+// opening reports through here.
+Problem Connection::check_and_prepare() {
+    sqlite3_busy_timeout(db_, open_busy_timeout_ms);
+
+    sqlite3_stmt* check = nullptr;
+    int rc = prepare("PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return problem_for(rc);
+    rc = sqlite3_step(check);
+    std::string verdict;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        verdict = text != nullptr ? text : "";
+    } else {
+        fail(rc);
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return problem_for(rc);
+    if (verdict != "ok") {
+        last_error_ = one_line(verdict);
+        return Problem::damaged;
+    }
+
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        last_error_ = "the file is read-only";
+        return Problem::unusable;
+    }
+
+    rc = sqlite3_exec(db_, create_table_sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return problem_for(fail(rc));
+
+    for (auto [sql, statement] : {std::pair{find_sql, &find_}, std::pair{upsert_sql, &upsert_},
+                                  std::pair{add_sql, &add_}, std::pair{remove_sql, &remove_},
+                                  std::pair{remove_all_sql, &remove_all_},
+                                  std::pair{list_sql, &list_}, std::pair{begin_sql, &begin_},
+                                  std::pair{commit_sql, &commit_}, std::pair{rollback_sql, &rollback_}}) {
+        rc = prepare(sql, statement);
+        // A plain error here means a prefs table of some other shape: not a file we can use
+        // as it is, so it is treated like damage and kept aside.
+        if (rc == SQLITE_ERROR) return Problem::damaged;
+        if (rc != SQLITE_OK) return problem_for(rc);
+    }
+
+    // Switched only once the file is known good, so a rejected file is never rewritten.
+    // FULL makes every commit durable on power loss: with NORMAL the commits since the last
+    // checkpoint may roll back, which for a store this small can be a whole session. Small
+    // checkpoints keep the write-ahead log to a few pages.
+    rc = sqlite3_exec(db_, durable_sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return problem_for(fail(rc));
+    sqlite3_busy_timeout(db_, play_busy_timeout_ms);
+    return Problem::none;
+}
+
+Connection::Opened Connection::open(const std::string& name) {
+    Opened out;
+    out.connection = std::make_unique<Connection>();
+    Connection& c = *out.connection;
+    const int rc = sqlite3_open_v2(name.c_str(), &c.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    out.problem = rc == SQLITE_OK ? c.check_and_prepare() : problem_for(c.fail(rc));
+    if (out.problem != Problem::none) {
+        out.message = c.last_error_;
+        c.leave_files_as_they_are();
+        out.connection.reset();
+    }
+    return out;
+}
+
+} // namespace engine::store_detail

@@ -1,0 +1,99 @@
+#pragma once
+// The settings store's side of SQLite: one open database with the statements kept for it, and
+// the helpers that read SQLite's answers. Used only inside engine/store.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine::store_detail {
+
+using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+
+// Opening and closing may wait for another program to finish a write; during play a write
+// never holds up a frame for longer than a short wait, and is kept for later instead.
+constexpr int open_busy_timeout_ms = 2000;
+constexpr int play_busy_timeout_ms = 20;
+
+extern const char* const list_sql;
+
+bool is_busy(int rc);
+bool is_damage(int rc);
+
+enum class Problem { none, damaged, unusable };
+Problem problem_for(int rc);
+
+// A value someone put there by hand (text, a real, a huge number) counts as absent rather than
+// being silently truncated.
+std::optional<std::int32_t> column_int32(sqlite3_stmt* statement, int column);
+
+// SQLite's reports (a quick check lists one problem per line) go into log lines of their own.
+std::string one_line(const std::string& text);
+
+// One open database and the statements kept for it.
+class Connection {
+public:
+    struct Opened {
+        std::unique_ptr<Connection> connection;
+        Problem problem = Problem::none;
+        std::string message;
+    };
+
+    static Opened open(const std::string& name);
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A damaged file is kept exactly as found: closing would otherwise checkpoint into it and
+    // delete its write-ahead log.
+    void leave_files_as_they_are();
+
+    // Each returns SQLITE_OK or the SQLite error, with last_error() saying why.
+    int find(std::string_view key, std::optional<std::int32_t>& value);
+    int upsert(std::string_view key, std::int32_t value);
+    // value = value + change in one statement, stopping at the 32-bit limits; an absent key (or
+    // a value that reads as absent) counts as 0.
+    int add(std::string_view key, std::int64_t change);
+    int remove(std::string_view key);
+    int remove_all();
+    int list(Entries& out);
+
+    // One transaction around a batch of writes; BEGIN IMMEDIATE takes the write lock up front,
+    // so a store locked by someone else fails here, before anything was written.
+    int begin();
+    int commit();
+    void rollback();
+
+    void set_busy_timeout(int ms);
+
+    const std::string& last_error() const { return last_error_; }
+
+private:
+    int fail(int rc);
+    int bind_key(sqlite3_stmt* statement, std::string_view key);
+    int finish(sqlite3_stmt* statement);
+    int prepare(const char* sql, sqlite3_stmt** statement);
+    Problem check_and_prepare();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* add_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* remove_all_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::string last_error_;
+};
+
+} // namespace engine::store_detail

@@ -1,0 +1,103 @@
+#include "engine/store/wal_check.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace engine::store_detail {
+
+namespace {
+
+// The write-ahead log format of SQLite 3.7.0 and later: a 32-byte header, then frames of a
+// 24-byte header and one page each. Header fields are big-endian.
+constexpr std::uint32_t wal_magic = 0x377f0682; // the low bit says which word order checksums use
+constexpr std::uint32_t wal_version = 3007000;
+constexpr std::size_t wal_header_size = 32;
+constexpr std::size_t frame_header_size = 24;
+
+std::uint32_t big_endian(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+std::uint32_t little_endian(const unsigned char* p) {
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | std::uint32_t(p[0]);
+}
+
+// SQLite's running checksum over 32-bit words taken in pairs.
+struct Checksum {
+    bool big_endian_words = false;
+    std::uint32_t s1 = 0, s2 = 0;
+
+    void add(const unsigned char* bytes, std::size_t size) {
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            const std::uint32_t x0 = big_endian_words ? big_endian(bytes + i) : little_endian(bytes + i);
+            const std::uint32_t x1 = big_endian_words ? big_endian(bytes + i + 4) : little_endian(bytes + i + 4);
+            s1 += x0 + s2;
+            s2 += x1 + s1;
+        }
+    }
+    bool matches(const unsigned char* stored) const { return big_endian(stored) == s1 && big_endian(stored + 4) == s2; }
+};
+
+} // namespace
+
+WalCheck check_wal(const std::filesystem::path& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    std::array<unsigned char, wal_header_size> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return {};
+
+    const std::uint32_t magic = big_endian(header.data());
+    const std::uint32_t page_size = big_endian(header.data() + 8);
+    Checksum sum{(magic & 1) != 0};
+    sum.add(header.data(), 24);
+    const bool header_sound = (magic & ~1u) == wal_magic && big_endian(header.data() + 4) == wal_version &&
+                              page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0 &&
+                              sum.matches(header.data() + 24);
+    if (!header_sound) {
+        // An all-zero header, or one with nothing after it, is a log that never held a save.
+        const bool blank = std::all_of(header.begin(), header.end(), [](unsigned char b) { return b == 0; });
+        return {!blank && in.peek() != std::ifstream::traits_type::eof(), 0};
+    }
+
+    // Frames belong to this round of the log when they carry its salts; after a checkpoint
+    // the log is written again from the start, and frames of older rounds beyond the new end
+    // are rightly ignored. A round is written in order, so a frame of it that SQLite rejects
+    // with more frames of the round after it is damage, not a write cut short.
+    std::vector<unsigned char> frame(frame_header_size + page_size);
+    bool valid_so_far = true;
+    bool damage_seen = false;
+    int commits_after_damage = 0;
+    bool round_goes_on_after_damage = false;
+    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()))) {
+        const bool ours = std::memcmp(frame.data() + 8, header.data() + 16, 8) == 0;
+        const bool commit = big_endian(frame.data() + 4) != 0;
+        if (valid_so_far) {
+            if (ours) {
+                sum.add(frame.data(), 8);
+                sum.add(frame.data() + frame_header_size, page_size);
+            }
+            if (ours && big_endian(frame.data()) != 0 && sum.matches(frame.data() + 16)) continue;
+            valid_so_far = false;
+            if (!ours) continue; // the end of this round, or a frame whose salts were hit
+            damage_seen = true;
+            commits_after_damage += commit ? 1 : 0;
+            continue;
+        }
+        if (!ours) continue;
+        if (!damage_seen) damage_seen = true; // a frame of this round after one that did not look ours
+        round_goes_on_after_damage = true;
+        commits_after_damage += commit ? 1 : 0;
+    }
+    if (!damage_seen || !round_goes_on_after_damage || commits_after_damage == 0) return {};
+    return {true, commits_after_damage};
+}
+
+std::string wal_damage_text(const WalCheck& check) {
+    if (check.lost_saves == 0) return "its write-ahead log is damaged at its start; the saves it held are lost";
+    return "its write-ahead log is damaged; the last " + std::to_string(check.lost_saves) +
+           (check.lost_saves == 1 ? " save in it is lost" : " saves in it are lost");
+}
+
+} // namespace engine::store_detail
