@@ -1,0 +1,103 @@
+// Bullets on the real gameplay scene, fired through the player's own controls: the level's wind
+// moves them.
+
+#include <cmath>
+#include <vector>
+
+#include "app/hunter.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/gameplay/as_environment.hpp"
+#include "game/gameplay/damage_manager.hpp"
+#include "game/gameplay/enemy.hpp"
+#include "game_fixture.hpp"
+#include "shooting/action_camera.hpp"
+#include "shooting/bullet.hpp"
+#include "shooting/gun.hpp"
+#include "shooting/gun_handler.hpp"
+
+namespace scenario {
+
+namespace {
+
+struct BulletFlight : Game {
+    // A finger on a control of the overlay: down and up at its centre.
+    void touch(const std::string& path) {
+        auto& rect = dynamic_cast<engine::RectTransform&>(object(path).transform());
+        const engine::Rect r = world().system<engine::UiSystem>().screen_rect(rect);
+        const glm::vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        auto& input = world().system<engine::Input>();
+        const int id = input.free_touch_id();
+        input.inject(engine::InputEvent::touch_down(id, centre));
+        input.inject(engine::InputEvent::touch_up(id, centre));
+    }
+    // A drag in the look area, `pixels` upwards; then the view settles.
+    void drag_up(float pixels) {
+        auto& input = world().system<engine::Input>();
+        const int id = input.free_touch_id();
+        glm::vec2 finger{300, 360};
+        input.inject(engine::InputEvent::touch_down(id, finger));
+        frames(1);
+        for (int i = 0; i < 4; ++i) {
+            finger.y += pixels / 4;
+            input.inject(engine::InputEvent::touch_move(id, finger));
+            frames(1);
+        }
+        for (int i = 0; i < 12; ++i) {
+            input.inject(engine::InputEvent::touch_move(id, finger));
+            frames(1);
+        }
+        input.inject(engine::InputEvent::touch_up(id, finger));
+        frames(30);
+    }
+    std::vector<engine::Collider*> colliders_at(const glm::vec3& p) {
+        return world().system<engine::Physics>().overlap_sphere(p, 0.f, engine::layers::all,
+                                                                 engine::QueryTriggers::ignore);
+    }
+};
+
+} // namespace
+
+TEST_F(BulletFlight, TheLevelsWindDriftsTheBulletByHalfItsAccelerationTimesTheFlightTimeSquared) {
+    glm::vec3 winds[2];
+    const int levels[] = {2, 4};
+    for (int k = 0; k < 2; ++k) {
+        start();
+        play_level(levels[k]);
+        const glm::vec3 wind = object("Levels/Level " + std::to_string(levels[k]) + "/Environment")
+                                   .get_component<game::AS_Environment>()
+                                   ->WindSpeed;
+        winds[k] = wind;
+        ASSERT_GT(glm::length(wind), 0.1f) << levels[k];
+        // Up into the open sky, so nothing stops the bullet before its lifetime ends.
+        drag_up(16);
+        touch("Canvas/GamePlay/FireButton");
+        ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() != nullptr; }, 1));
+        glm::vec3 origin{0.f}, last{0.f}, velocity{0.f};
+        while (shooting::Bullet* b = world().find_first<shooting::Bullet>()) {
+            origin = b->firing_point();
+            last = b->position();
+            velocity = b->velocity();
+            frames(1);
+        }
+        // The flight time from the fall alone (the wind blows level): dy = vy t + g t² / 2.
+        const float g = -world().system<engine::Physics>().gravity().y;
+        const float dy = last.y - origin.y;
+        const float t = (-velocity.y + std::sqrt(velocity.y * velocity.y + 2 * g * dy)) / g;
+        ASSERT_GT(t, 2.f) << levels[k];
+        // Along the wind, the path falls short of the straight line of its last velocity by
+        // the drift: (v t - d) = w t² / 2.
+        const glm::vec3 across = glm::normalize(wind);
+        const float drift = glm::dot(velocity, across) * t - glm::dot(last - origin, across);
+        const float expected = 0.5f * glm::length(wind) * t * t;
+        EXPECT_NEAR(drift, expected, 0.01f * expected) << "level " << levels[k] << " after " << t << " s";
+    }
+    // Two levels whose winds blow along different axes.
+    EXPECT_LT(std::abs(glm::dot(glm::normalize(winds[0]), glm::normalize(winds[1]))), 0.1f);
+}
+
+} // namespace scenario
