@@ -16,6 +16,8 @@ namespace shooting {
 namespace {
 constexpr int action_depth = 10; // above the player's view while in action
 constexpr double settle = 0.001; // close enough to the target to snap
+constexpr float surface_step = 0.05f; // off a struck surface, to look back at it
+constexpr float view_radius = 0.04f;  // the near plane's reach round the camera, inside the step
 } // namespace
 
 void ActionCamera::on_created() {
@@ -69,6 +71,7 @@ void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double r
     follow_target_.reset();
     watching_ = true;
     watch_point_ = point;
+    watch_from_ = from;
     action_until_ = world().time().real_time() + real_seconds;
     place(from);
     look_at(point);
@@ -80,13 +83,42 @@ void ActionCamera::look_at(const glm::vec3& point) {
 
 void ActionCamera::place(const glm::vec3& position) {
     glm::vec3 p = position;
-    if (avoid_) {
+    if (avoid_ && in_action_) {
         // Never look at the shot from under the ground.
         if (!terrain_) terrain_ = world().find_first<engine::TerrainCollider>();
         if (engine::TerrainCollider* terrain = terrain_.get(); terrain && terrain->valid())
             p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
+        p = clear_of_colliders(p);
     }
     transform().set_position(p);
+}
+
+glm::vec3 ActionCamera::clear_of_colliders(const glm::vec3& wanted) {
+    // The line from what is framed to where the camera wants to be: the camera stops short of
+    // the first surface on it, so it always looks from outside.
+    glm::vec3 anchor = transform().position();
+    if (engine::Transform* target = follow_target_.get()) anchor = target->position();
+    else if (watching_) anchor = watch_point_;
+    glm::vec3 p = wanted;
+    glm::vec3 d = wanted - anchor;
+    const float length = glm::length(d);
+    auto& physics = world().system<engine::Physics>();
+    if (length > 1e-4f) {
+        d /= length;
+        // A watched point lies on the struck surface: start just off it.
+        const glm::vec3 from = watching_ ? anchor + d * surface_step : anchor;
+        if (auto hit = physics.raycast(from, d, length, engine::layers::all, engine::QueryTriggers::ignore))
+            p = from + d * std::max(0.f, hit->distance - surface_clearance);
+    }
+    // A line that starts inside something sees none of it: then stay where it was, outside.
+    overlaps_.clear();
+    if (physics.overlap_sphere(p, view_radius, overlaps_, engine::layers::all, engine::QueryTriggers::ignore) > 0) {
+        overlaps_.clear();
+        if (physics.overlap_sphere(transform().position(), view_radius, overlaps_, engine::layers::all,
+                                   engine::QueryTriggers::ignore) == 0)
+            return transform().position();
+    }
+    return p;
 }
 
 void ActionCamera::slow_motion(float scale, double hold_real_seconds) {
@@ -143,6 +175,8 @@ void ActionCamera::on_late_frame() {
         place(target->position() + follow_offset_);
         look_at(target->position());
     } else if (watching_) {
+        // Animals walk on: the spot is checked again every frame.
+        place(watch_from_);
         look_at(watch_point_);
     }
 }

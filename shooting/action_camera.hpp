@@ -21,6 +21,7 @@
 
 namespace engine {
 class Camera;
+class Collider;
 class TerrainCollider;
 class Transform;
 } // namespace engine
@@ -38,6 +39,7 @@ public:
     bool other_time_system = false; // another system owns the time scale outside slow motion
     float fov_ease = 0.1f;          // share of the field-of-view difference closed per frame
     float avoid_clearance = 1.f;    // kept above the ground while avoiding collisions
+    float surface_clearance = 0.3f; // kept off the first surface between the camera and its subject
 
     // The game's rule for which preset a new bullet gets, by the presets there are; unset,
     // the first. A result outside the list means none.
@@ -48,7 +50,8 @@ public:
     ActionPreset* get_presets(Bullet& bullet);
 
     // --- staging, for presets ---
-    // Follows a target at an offset (world axes) for `real_seconds`.
+    // Follows a target at an offset (world axes) for `real_seconds`; with collision avoidance
+    // the camera stays above the ground and outside every collider until the action ends.
     void follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid_collisions);
     // Stays at `from`, looking at `point`, for `real_seconds`.
     void watch(const glm::vec3& point, const glm::vec3& from, double real_seconds);
@@ -73,10 +76,12 @@ public:
 private:
     void enter_action();
     void ease_time_scale();
+    glm::vec3 clear_of_colliders(const glm::vec3& wanted);
 
     engine::Ref<engine::Transform> follow_target_;
     engine::Ref<engine::TerrainCollider> terrain_; // for keeping above the ground
-    glm::vec3 follow_offset_{0.f}, watch_point_{0.f};
+    glm::vec3 follow_offset_{0.f}, watch_point_{0.f}, watch_from_{0.f};
+    std::vector<engine::Collider*> overlaps_; // kept, so the checks allocate nothing
     double action_until_ = 0, slow_until_ = 0;
     float slow_scale_ = 1.f;
     float fov_target_ = 60.f;

@@ -1,5 +1,6 @@
 // Bullets on the real gameplay scene, fired through the player's own controls: the level's wind
-// moves them.
+// moves them, and the bullet camera that follows one stays outside everything it films while
+// the controls fade and keep working.
 
 #include <cmath>
 #include <vector>
@@ -98,6 +99,75 @@ TEST_F(BulletFlight, TheLevelsWindDriftsTheBulletByHalfItsAccelerationTimesTheFl
     }
     // Two levels whose winds blow along different axes.
     EXPECT_LT(std::abs(glm::dot(glm::normalize(winds[0]), glm::normalize(winds[1]))), 0.1f);
+}
+
+TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFadeAndStillFire) {
+    play_level(1);
+    object("Terrain").set_active(false);
+    auto all = world().find_all<game::DamageManager>();
+    game::DamageManager& deer = *all.front();
+    for (auto* dm : all)
+        if (dm != &deer) dm->game_object().set_active(false);
+    if (auto* e = deer.get_component<game::Enemy>()) e->set_enabled(false);
+    engine::Camera& view = *engine::Camera::main();
+    const glm::vec3 eye = view.transform().position();
+    glm::vec3 ahead = view.transform().forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead);
+    deer.transform().set_position(eye + ahead * 60.f - glm::vec3(0, 1.15f, 0));
+    deer.transform().look_at(deer.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
+    deer.hp = 1000; // it stays to be shot again
+    // A rock beside the line of fire, where the camera would stand to watch the hit.
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), ahead));
+    engine::GameObject& rock = world().create_object("Rock");
+    rock.transform().set_position(deer.transform().position() + glm::vec3(0, 1.15f, 0) - ahead * 4.f - right * 3.f);
+    rock.add_component<engine::BoxCollider>().size = glm::vec3(3.f);
+
+    // The bolt and the fire interval run on game time, which the slow motion all but stops:
+    // shortened, the rifle is ready again while the follow still runs.
+    shooting::Gun& gun = *world().find_first<shooting::GunHandler>()->current_gun();
+    gun.bolt_time = 0.f;
+    gun.fire_interval = 0.01f;
+
+    app::Hunter hunter;
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    auto& fire_group = *object("Canvas/GamePlay/FireButton").get_component<engine::CanvasGroup>();
+    int followed = 0, frames_in_action = 0;
+    bool was = false, faded = false, second_shot = false;
+    for (int i = 0; i < 60 * 60 && followed < 2; ++i) {
+        session->step();
+        hunter.step(world());
+        if (!action.in_action()) {
+            if (was) ++followed;
+            was = false;
+            continue;
+        }
+        was = true;
+        ++frames_in_action;
+        const glm::vec3 p = action.transform().position();
+        const auto inside = colliders_at(p);
+        EXPECT_TRUE(inside.empty()) << "frame " << i << ": the bullet camera is inside "
+                                    << inside.front()->game_object().path();
+        if (fire_group.alpha() < 0.5f) faded = true;
+        // The fire button still fires and the slider still zooms while the follow runs.
+        if (faded && !second_shot && gun.is_ready()) {
+            const int before = gun.shots_fired();
+            touch("Canvas/GamePlay/FireButton");
+            frames(2);
+            second_shot = gun.shots_fired() == before + 1;
+            EXPECT_EQ(object("Canvas/GamePlay/ZoomingSlider").get_component<engine::CanvasGroup>()->alpha(),
+                      fire_group.alpha());
+            const int index = gun.zoom_index();
+            touch("Canvas/GamePlay/ZoomingSlider");
+            frames(2);
+            EXPECT_NE(gun.zoom_index(), index);
+        }
+    }
+    EXPECT_GE(followed, 1);
+    EXPECT_GT(frames_in_action, 60);
+    EXPECT_TRUE(faded);
+    EXPECT_TRUE(second_shot);
+    EXPECT_TRUE(fire_group.interactable());
 }
 
 } // namespace scenario

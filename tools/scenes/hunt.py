@@ -136,9 +136,15 @@ def pinned(obj, corner, offset, size):
     return obj
 
 
+def fades_in_action(obj):
+    """The control fades while the bullet camera runs and keeps working."""
+    obj["components"] += [{"type": "CanvasGroup"}, {"type": "FadeDuringAction"}]
+    return obj
+
+
 def zoom_slider():
     """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
-    return pinned({"name": "ZoomingSlider",
+    return pinned(fades_in_action({"name": "ZoomingSlider",
             "components": [
                 {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
@@ -152,14 +158,14 @@ def zoom_slider():
                       "components": [{"type": "Image", "fields": rounded([0.85, 0.75, 0.4, 0.95])}],
                       "children": [text("Label", "2x", size=(64, 40), font=22)]},
                  ]},
-            ]}, "right", (-38, -50), (44, 320))
+            ]}), "right", (-38, -50), (44, 320))
 
 
 def hunt_controls():
     """The overlay's hunt controls and readouts, after its contract children."""
     return [
         zoom_slider(),
-        pinned(button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140)),
+        pinned(fades_in_action(button("FireButton", "FIRE", "Player", "OnShootButton", (0, 0), (140, 140))),
                "bottom_right", (-110, 30), (140, 140)),
         {"name": "Readouts", "rect": rect(anchors=FULL),
          "components": [{"type": "HuntReadouts", "fields": {
