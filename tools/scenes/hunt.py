@@ -143,12 +143,13 @@ def fades_in_action(obj):
 
 
 def zoom_slider():
-    """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
+    """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label.
+    Its range follows the carried gun when a level starts: -1 unzoomed, up to the strongest."""
     return pinned(fades_in_action({"name": "ZoomingSlider",
             "components": [
                 {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
-                    "min_value": 0, "max_value": 3, "whole_numbers": False, "direction": 2, "value": 3,
+                    "min_value": -1, "max_value": 2, "whole_numbers": False, "direction": 2, "value": -1,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
                     "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}}],
             "children": [
@@ -156,7 +157,7 @@ def zoom_slider():
                  "children": [
                      {"name": "Handle", "rect": rect((0, 0), (64, 40)),
                       "components": [{"type": "Image", "fields": rounded([0.85, 0.75, 0.4, 0.95])}],
-                      "children": [text("Label", "2x", size=(64, 40), font=22)]},
+                      "children": [text("Label", "1x", size=(64, 40), font=22)]},
                  ]},
             ]}), "right", (-38, -50), (44, 320))
 
