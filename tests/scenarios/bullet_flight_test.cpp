@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/hunter.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
@@ -15,6 +15,7 @@
 #include "game/gameplay/as_environment.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
+#include "game/gameplay/hit_receivers.hpp"
 #include "game_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/bullet.hpp"
@@ -105,22 +106,27 @@ TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFad
     play_level(1);
     object("Terrain").set_active(false);
     auto all = world().find_all<game::DamageManager>();
-    game::DamageManager& deer = *all.front();
+    game::DamageManager& animal = *all.front();
     for (auto* dm : all)
-        if (dm != &deer) dm->game_object().set_active(false);
-    if (auto* e = deer.get_component<game::Enemy>()) e->set_enabled(false);
+        if (dm != &animal) dm->game_object().set_active(false);
+    if (auto* e = animal.get_component<game::Enemy>()) e->set_enabled(false);
     engine::Camera& view = *engine::Camera::main();
     const glm::vec3 eye = view.transform().position();
     glm::vec3 ahead = view.transform().forward();
     ahead.y = 0;
     ahead = glm::normalize(ahead);
-    deer.transform().set_position(eye + ahead * 60.f - glm::vec3(0, 1.15f, 0));
-    deer.transform().look_at(deer.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
-    deer.hp = 1000; // it stays to be shot again
+    animal.transform().set_position(eye + ahead * 60.f - glm::vec3(0, 1.15f, 0));
+    animal.transform().look_at(animal.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
+    // Its body's middle at eye height, whichever animal it is.
+    const glm::vec3 body = animal.game_object().get_component_in_children<game::Hit_Body>()->get_component<engine::Collider>()->bounds().center;
+    animal.transform().set_position(animal.transform().position() + glm::vec3(0, eye.y - body.y, 0));
+    // Standing: its controller's last move is no move.
+    if (auto* cc = animal.get_component<engine::CharacterController>()) cc->move(glm::vec3(0.f));
+    animal.hp = 1000; // it stays to be shot again
     // A rock beside the line of fire, where the camera would stand to watch the hit.
     const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), ahead));
     engine::GameObject& rock = world().create_object("Rock");
-    rock.transform().set_position(deer.transform().position() + glm::vec3(0, 1.15f, 0) - ahead * 4.f - right * 3.f);
+    rock.transform().set_position(animal.transform().position() + glm::vec3(0, eye.y - animal.transform().position().y, 0) - ahead * 4.f - right * 3.f);
     rock.add_component<engine::BoxCollider>().size = glm::vec3(3.f);
 
     // The bolt and the fire interval run on game time, which the slow motion all but stops:
@@ -129,14 +135,14 @@ TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFad
     gun.bolt_time = 0.f;
     gun.fire_interval = 0.01f;
 
-    app::Hunter hunter;
     auto& action = *world().find_first<shooting::ActionCamera>();
     auto& fire_group = *object("Canvas/GamePlay/FireButton").get_component<engine::CanvasGroup>();
     int followed = 0, frames_in_action = 0;
     bool was = false, faded = false, second_shot = false;
+    // The animal's body is under the crosshair as the level starts: a press fires at it.
     for (int i = 0; i < 60 * 60 && followed < 2; ++i) {
+        if (!action.in_action() && gun.is_ready() && world().time().time_scale() > 0.9) touch("Canvas/GamePlay/FireButton");
         session->step();
-        hunter.step(world());
         if (!action.in_action()) {
             if (was) ++followed;
             was = false;
@@ -163,7 +169,7 @@ TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFad
             EXPECT_NE(gun.zoom_index(), index);
         }
     }
-    EXPECT_GE(followed, 1);
+    EXPECT_GE(followed, 1) << gun.shots_fired() << " shots, animal hp " << animal.hp;
     EXPECT_GT(frames_in_action, 60);
     EXPECT_TRUE(faded);
     EXPECT_TRUE(second_shot);
