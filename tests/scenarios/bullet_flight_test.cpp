@@ -118,7 +118,9 @@ TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFad
     animal.transform().set_position(eye + ahead * 60.f - glm::vec3(0, 1.15f, 0));
     animal.transform().look_at(animal.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
     // Its body's middle at eye height, whichever animal it is.
-    const glm::vec3 body = animal.game_object().get_component_in_children<game::Hit_Body>()->get_component<engine::Collider>()->bounds().center;
+    engine::Collider& body_part =
+        *animal.game_object().get_component_in_children<game::Hit_Body>()->get_component<engine::Collider>();
+    const glm::vec3 body = body_part.bounds().center;
     animal.transform().set_position(animal.transform().position() + glm::vec3(0, eye.y - body.y, 0));
     // Standing: its controller's last move is no move.
     if (auto* cc = animal.get_component<engine::CharacterController>()) cc->move(glm::vec3(0.f));
@@ -154,6 +156,12 @@ TEST_F(BulletFlight, TheBulletCameraStaysOutsideEveryColliderWhileTheControlsFad
         const auto inside = colliders_at(p);
         EXPECT_TRUE(inside.empty()) << "frame " << i << ": the bullet camera is inside "
                                     << inside.front()->game_object().path();
+        // Once the bullet has struck, the camera watches from a few metres off, the rock beside
+        // the shot notwithstanding.
+        if (world().find_first<shooting::Bullet>() == nullptr) {
+            const glm::vec3 middle = body_part.bounds().center;
+            EXPECT_GT(glm::distance(p, middle), 2.f) << "frame " << i;
+        }
         if (fire_group.alpha() < 0.5f) faded = true;
         // The fire button still fires and the slider still zooms while the follow runs.
         if (faded && !second_shot && gun.is_ready()) {
