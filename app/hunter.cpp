@@ -29,7 +29,6 @@ namespace {
 constexpr float max_finger_step = 24.f; // pixels per frame, as a quick thumb moves
 constexpr int hold_still = 8;           // frames the finger rests before it lifts
 const glm::vec2 look_start{300.f, 360.f};
-constexpr float head_shot_range = 160.f;
 constexpr int watch_sway = 45;   // frames of watching the mark come onto the crosshair
 constexpr int settle_frames = 12; // after a drag, for the view to catch up
 constexpr int max_corrections = 12;
@@ -73,7 +72,7 @@ engine::Collider* Hunter::visible_part(engine::World& world, engine::GameObject&
         if (!hit || hit->game_object.get() != &part->game_object()) continue;
         if (dynamic_cast<game::Hit_Head*>(part)) {
             head = c;
-            if (distance < head_shot_range) return c; // close enough for a head shot
+            if (distance < head_range) return c; // close enough for a head shot
         }
         const float size = std::min({b.extents.x, b.extents.z, b.extents.y}) * b.extents.y;
         if (size > best_size) {

@@ -32,6 +32,9 @@ public:
     bool aiming() const noexcept { return phase_ != Phase::choose; }
     // The least zoom slider value the hunter settles on; longer shots take more.
     float zoom_value = 1.f;
+    // Within this range the head is the mark whenever it shows: one head hit does three body hits'
+    // damage.
+    float head_range = 600.f;
 
 private:
     enum class Phase { choose, turn, zoom, aim, fire, wait };

@@ -29,6 +29,9 @@ using game::GAME_STATUS;
 struct Hunt : Game {
     app::Hunter hunter;
 
+    // The cases place animals for body or head shots either side of this range.
+    Hunt() { hunter.head_range = 160.f; }
+
     // The end of the log, for a failure's message.
     std::string log_tail() {
         std::string all;
