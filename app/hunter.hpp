@@ -11,9 +11,15 @@
 #include "engine/core/object.hpp"
 
 namespace engine {
+class Camera;
+class Collider;
 class GameObject;
 class World;
 } // namespace engine
+
+namespace shooting {
+class GunHandler;
+}
 
 namespace app {
 
@@ -26,13 +32,37 @@ public:
     bool aiming() const noexcept { return phase_ != Phase::choose; }
     // The least zoom slider value the hunter settles on; longer shots take more.
     float zoom_value = 1.f;
+    // Within this range the head is the mark whenever it shows: one head hit does three body hits'
+    // damage.
+    float head_range = 600.f;
 
 private:
-    enum class Phase { choose, turn, settle, zoom, fine, fire, wait };
+    enum class Phase { choose, turn, zoom, aim, fire, wait };
 
-    engine::GameObject* pick_target(engine::World& world);
-    bool visible(engine::World& world, engine::GameObject& animal, glm::vec3& aim_point);
+    // What a phase sees of the world this frame.
+    struct View {
+        engine::World& world;
+        engine::Camera& camera;
+        shooting::GunHandler& guns;
+        glm::vec3 eye;
+    };
+
+    void choose(View& v);
+    void turn(View& v);
+    void zoom(View& v);
+    void aim(View& v);
+    void fire(View& v);
+    void wait(View& v);
+
+    engine::GameObject* pick_target(engine::World& world, engine::Collider*& part);
+    // The part of the animal to shoot at, if any part that takes damage shows: the head when
+    // close, otherwise the biggest that shows.
+    engine::Collider* visible_part(engine::World& world, engine::GameObject& animal);
+    bool mark_of_target(engine::World& world, glm::vec3& mark);
     glm::vec3 lead(engine::World& world, engine::GameObject& animal, const glm::vec3& mark, float lag) const;
+    // How far off the crosshair may be and still put the bullet on the part, in degrees.
+    glm::vec2 tolerance(const glm::vec3& eye) const;
+    void errors_to(View& v, const glm::vec3& mark, float lag, float& yaw_error, float& pitch_error) const;
     // Starts a drag that turns the view by the given degrees; false when nothing to do.
     bool drag_by(engine::World& world, float yaw_degrees, float pitch_degrees);
     void continue_drag(engine::World& world);
@@ -42,10 +72,12 @@ private:
 
     Phase phase_ = Phase::choose;
     engine::Ref<engine::GameObject> target_;
+    engine::Ref<engine::Collider> part_;
     int drag_id_ = -1;
     glm::vec2 finger_{0.f}, finger_goal_{0.f};
     int hold_frames_ = 0, wait_frames_ = 0, tries_ = 0, shots_ = 0, watch_frames_ = 0;
     float last_miss_ = 1e9f;
+    bool slider_set_ = false;
 };
 
 } // namespace app

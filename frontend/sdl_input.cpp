@@ -205,8 +205,9 @@ bool step_zoom(engine::World& world, int steps) {
     engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");
     engine::Slider* s = o ? o->get_component<engine::Slider>() : nullptr;
     if (!s || !o->active_in_hierarchy() || !s->interactable() || steps == 0) return false;
-    // Whole steps from the nearest whole value, so a dragged 2.4 goes to 1 or 3.
-    s->set_value(std::round(s->value()) - float(steps));
+    // Whole steps from the nearest whole value, so a dragged 2.4 goes to 1 or 3; up is the
+    // strongest zoom, the slider stops at its ends.
+    s->set_value(std::round(s->value()) + float(steps));
     return true;
 }
 

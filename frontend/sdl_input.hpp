@@ -29,7 +29,7 @@ struct InputRequests {
     int fire = 0;
     int taps = 0;           // quick clicks; they fire unless a control is under them
     glm::vec2 tap_at{0.f};  // the last one, pixels from the bottom
-    int zoom_steps = 0; // positive zooms in (towards slider value 0)
+    int zoom_steps = 0; // positive zooms in (towards the slider's top, the strongest zoom)
     bool fullscreen = false;
 };
 
@@ -81,8 +81,9 @@ private:
 bool press_escape(engine::World& world);
 // Presses the fire button (the button with a FireButtonMarker) when it is on the screen.
 bool press_fire(engine::World& world);
-// Moves "Canvas/GamePlay/ZoomingSlider" by whole steps towards 0 (positive) or its maximum,
-// through its value-changed event as a drag would; false when it is not on the screen.
+// Moves "Canvas/GamePlay/ZoomingSlider" by whole steps towards its top, the strongest zoom
+// (positive), or its bottom, unzoomed (negative), through its value-changed event as a drag
+// would; false when it is not on the screen.
 bool step_zoom(engine::World& world, int steps);
 
 } // namespace frontend

@@ -16,6 +16,8 @@ namespace shooting {
 namespace {
 constexpr int action_depth = 10; // above the player's view while in action
 constexpr double settle = 0.001; // close enough to the target to snap
+constexpr float surface_step = 0.05f; // off a struck surface, to look back at it
+constexpr float view_radius = 0.04f;  // the near plane's reach round the camera, inside the step
 } // namespace
 
 void ActionCamera::on_created() {
@@ -64,14 +66,49 @@ void ActionCamera::follow(engine::Transform& target, const glm::vec3& offset, do
     look_at(target.position());
 }
 
-void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double real_seconds) {
+void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double real_seconds, const glm::vec3& approach) {
     enter_action();
     follow_target_.reset();
     watching_ = true;
     watch_point_ = point;
+    watch_approach_ = glm::length(approach) > 1e-4f ? glm::normalize(approach) : glm::vec3(0.f);
+    watch_from_ = avoid_ ? best_view_of(point, from) : from;
     action_until_ = world().time().real_time() + real_seconds;
-    place(from);
+    place(watch_from_);
     look_at(point);
+}
+
+glm::vec3 ActionCamera::best_view_of(const glm::vec3& point, const glm::vec3& from) {
+    // Where it wants to be, the same on the other side of the shot, and back along the way the
+    // shot came: the one that sees the point from furthest away frames it best.
+    const glm::vec3 up{0, 1, 0};
+    const glm::vec3 offset = from - point;
+    glm::vec3 candidates[3] = {from, from, from};
+    int count = 1;
+    if (glm::length(watch_approach_) > 0.f) {
+        const glm::vec3 along = glm::dot(offset, watch_approach_) * watch_approach_;
+        const glm::vec3 side = offset - along - glm::dot(offset - along, up) * up;
+        candidates[count++] = from - 2.f * side;
+        candidates[count++] = point + watch_approach_ * glm::length(offset) + up * glm::dot(offset, up);
+    }
+    glm::vec3 best = from;
+    float best_reach = -1.f;
+    for (int i = 0; i < count; ++i) {
+        const float reach = glm::distance(point, stop_short(watch_anchor(candidates[i]), candidates[i]));
+        if (reach > best_reach + 0.05f) {
+            best_reach = reach;
+            best = candidates[i];
+        }
+    }
+    return best;
+}
+
+glm::vec3 ActionCamera::watch_anchor(const glm::vec3& wanted) const {
+    // A watched point lies on the struck surface: start just off it, on the side the shot came
+    // from when that is known.
+    glm::vec3 d = glm::length(watch_approach_) > 0.f ? watch_approach_ : wanted - watch_point_;
+    const float length = glm::length(d);
+    return length > 1e-6f ? watch_point_ + d / length * surface_step : watch_point_;
 }
 
 void ActionCamera::look_at(const glm::vec3& point) {
@@ -80,13 +117,44 @@ void ActionCamera::look_at(const glm::vec3& point) {
 
 void ActionCamera::place(const glm::vec3& position) {
     glm::vec3 p = position;
-    if (avoid_) {
+    if (avoid_ && in_action_) {
         // Never look at the shot from under the ground.
         if (!terrain_) terrain_ = world().find_first<engine::TerrainCollider>();
         if (engine::TerrainCollider* terrain = terrain_.get(); terrain && terrain->valid())
             p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
+        p = clear_of_colliders(p);
     }
     transform().set_position(p);
+}
+
+glm::vec3 ActionCamera::stop_short(const glm::vec3& anchor, const glm::vec3& wanted) {
+    glm::vec3 d = wanted - anchor;
+    const float length = glm::length(d);
+    if (length <= 1e-4f) return wanted;
+    d /= length;
+    if (auto hit = world().system<engine::Physics>().raycast(anchor, d, length, engine::layers::all,
+                                                              engine::QueryTriggers::ignore))
+        return anchor + d * std::max(0.f, hit->distance - surface_clearance);
+    return wanted;
+}
+
+glm::vec3 ActionCamera::clear_of_colliders(const glm::vec3& wanted) {
+    // The line from what is framed to where the camera wants to be: the camera stops short of
+    // the first surface on it, so it always looks from outside.
+    glm::vec3 anchor = transform().position();
+    if (engine::Transform* target = follow_target_.get()) anchor = target->position();
+    else if (watching_) anchor = watch_anchor(wanted);
+    const glm::vec3 p = stop_short(anchor, wanted);
+    // A line that starts inside something sees none of it: then stay where it was, outside.
+    auto& physics = world().system<engine::Physics>();
+    overlaps_.clear();
+    if (physics.overlap_sphere(p, view_radius, overlaps_, engine::layers::all, engine::QueryTriggers::ignore) > 0) {
+        overlaps_.clear();
+        if (physics.overlap_sphere(transform().position(), view_radius, overlaps_, engine::layers::all,
+                                   engine::QueryTriggers::ignore) == 0)
+            return transform().position();
+    }
+    return p;
 }
 
 void ActionCamera::slow_motion(float scale, double hold_real_seconds) {
@@ -143,6 +211,8 @@ void ActionCamera::on_late_frame() {
         place(target->position() + follow_offset_);
         look_at(target->position());
     } else if (watching_) {
+        // Animals walk on: the spot is checked again every frame.
+        place(watch_from_);
         look_at(watch_point_);
     }
 }

@@ -21,6 +21,7 @@
 
 namespace engine {
 class Camera;
+class Collider;
 class TerrainCollider;
 class Transform;
 } // namespace engine
@@ -38,6 +39,7 @@ public:
     bool other_time_system = false; // another system owns the time scale outside slow motion
     float fov_ease = 0.1f;          // share of the field-of-view difference closed per frame
     float avoid_clearance = 1.f;    // kept above the ground while avoiding collisions
+    float surface_clearance = 0.3f; // kept off the first surface between the camera and its subject
 
     // The game's rule for which preset a new bullet gets, by the presets there are; unset,
     // the first. A result outside the list means none.
@@ -48,10 +50,15 @@ public:
     ActionPreset* get_presets(Bullet& bullet);
 
     // --- staging, for presets ---
-    // Follows a target at an offset (world axes) for `real_seconds`.
+    // Follows a target at an offset (world axes) for `real_seconds`; with collision avoidance
+    // the camera stays above the ground and outside every collider until the action ends.
     void follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid_collisions);
-    // Stays at `from`, looking at `point`, for `real_seconds`.
-    void watch(const glm::vec3& point, const glm::vec3& from, double real_seconds);
+    // Stays at `from`, looking at `point`, for `real_seconds`. `approach` points from the point
+    // back towards where its subject was approached from (the shooter), when known: with
+    // collision avoidance the camera may take the other side or that way back instead when
+    // `from` is hidden.
+    void watch(const glm::vec3& point, const glm::vec3& from, double real_seconds,
+               const glm::vec3& approach = glm::vec3(0.f));
     void look_at(const glm::vec3& point);
     void place(const glm::vec3& position);
     // Sets the time scale to `scale` now and holds it for `hold_real_seconds`; then it eases
@@ -73,10 +80,16 @@ public:
 private:
     void enter_action();
     void ease_time_scale();
+    glm::vec3 clear_of_colliders(const glm::vec3& wanted);
+    // From `anchor` towards `wanted`, stopped short of the first surface between.
+    glm::vec3 stop_short(const glm::vec3& anchor, const glm::vec3& wanted);
+    glm::vec3 best_view_of(const glm::vec3& point, const glm::vec3& from);
+    glm::vec3 watch_anchor(const glm::vec3& wanted) const;
 
     engine::Ref<engine::Transform> follow_target_;
     engine::Ref<engine::TerrainCollider> terrain_; // for keeping above the ground
-    glm::vec3 follow_offset_{0.f}, watch_point_{0.f};
+    glm::vec3 follow_offset_{0.f}, watch_point_{0.f}, watch_from_{0.f}, watch_approach_{0.f};
+    std::vector<engine::Collider*> overlaps_; // kept, so the checks allocate nothing
     double action_until_ = 0, slow_until_ = 0;
     float slow_scale_ = 1.f;
     float fov_target_ = 60.f;

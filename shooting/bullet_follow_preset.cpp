@@ -47,7 +47,7 @@ void BulletFollowPreset::on_hit(Bullet& bullet, const engine::RaycastHit& hit) {
     const glm::vec3 right = right_of(bullet.forward());
     const glm::vec3 from = hit.point - bullet.forward() * hit_view_distance - right * hit_view_distance * 0.6f +
                            glm::vec3(0, 0.8f, 0);
-    cam->watch(hit.point, from, hit_hold);
+    cam->watch(hit.point, from, hit_hold, -bullet.forward());
     cam->slow_motion(hit_scale, hit_hold);
 }
 

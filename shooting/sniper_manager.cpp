@@ -6,21 +6,26 @@
 
 namespace shooting {
 
-void SniperManager::on_created() {
+void SniperManager::on_created() { environment(); }
+
+const WindSource* SniperManager::environment() {
+    if (engine::Component* held = environment_component_.get(); held && held->is_active_and_enabled())
+        return environment_;
+    environment_component_ = nullptr;
+    environment_ = nullptr;
     // The first wind source among the active objects, in scene order.
-    for (engine::GameObject* o : world().objects()) {
-        if (!o->active_in_hierarchy() || o->pending_destroy()) continue;
-        for (const auto& c : o->components())
-            if (auto* w = dynamic_cast<const WindSource*>(c.get())) {
-                environment_component_ = c.get();
-                environment_ = w;
-                return;
-            }
-    }
+    WindSource* w = world().find_first<WindSource>();
+    if (!w) return nullptr;
+    environment_component_ = dynamic_cast<engine::Component*>(w);
+    environment_ = w;
+    return w;
 }
 
-glm::vec3 SniperManager::wind() const {
-    return environment_component_ ? environment_->wind() : glm::vec3(0.f);
+glm::vec3 SniperManager::wind() {
+    const WindSource* w = environment();
+    return w ? w->wind() : glm::vec3(0.f);
 }
+
+bool SniperManager::has_environment() { return environment() != nullptr; }
 
 } // namespace shooting

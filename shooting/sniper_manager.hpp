@@ -1,6 +1,6 @@
 #pragma once
-// Sits on the player's rig: finds the scene's wind when created, and hands it to every bullet
-// the rig's guns fire.
+// Sits on the player's rig: hands the wind of the level being played to every bullet the rig's
+// guns fire.
 
 #include <glm/glm.hpp>
 
@@ -16,10 +16,15 @@ public:
     std::string_view type_name() const override { return "SniperManager"; }
 
     void on_created() override;
-    glm::vec3 wind() const;
-    bool has_environment() const noexcept { return environment_ != nullptr; }
+    // The wind of the active environment; zero when there is none.
+    glm::vec3 wind();
+    bool has_environment();
 
 private:
+    // Levels wake their environment when they start, so the one held is checked each time and
+    // looked for again once it is inactive or gone.
+    const WindSource* environment();
+
     engine::Ref<engine::Component> environment_component_;
     const WindSource* environment_ = nullptr;
 };

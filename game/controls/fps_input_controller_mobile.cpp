@@ -46,15 +46,16 @@ void FPSInputControllerMobile::on_first_run() {
         pad->anchor = shooting::TouchPadAnchor::top_left;
         pad->area = {0.f, 0.f, 0.6f * screen.x, screen.y};
     }
-    // The slider's steps are the carried gun's zoom list; it starts at the unzoomed end.
+    // The slider's steps are the carried gun's zoom list: from -1 (no zoom) up to the strongest
+    // entry, the one before the unzoomed last; it starts unzoomed.
     shooting::GunHandler* handler = gunHandler.get();
     engine::Slider* slider = zoomSlider.get();
     if (!handler || !slider) return;
     if (!handler->current_gun()) handler->select_gun(handler->start_gun);
     if (shooting::Gun* gun = handler->current_gun(); gun && !gun->zoom_fov_levels.empty()) {
-        slider->set_min_value(0.f);
-        slider->set_max_value(float(gun->zoom_fov_levels.size() - 1));
-        slider->set_value(slider->max_value());
+        slider->set_min_value(-1.f);
+        slider->set_max_value(float(gun->zoom_fov_levels.size()) - 2.f);
+        slider->set_value(slider->min_value());
         SetZoom();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "game/controls/action_camera_rules.hpp"
+#include "game/controls/action_fade.hpp"
 #include "game/controls/fps_input_controller.hpp"
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
@@ -39,6 +40,9 @@ void register_control_types(engine::TypeRegistry& r) {
         .field("orthoZoomSpeed", &TouchRotation::orthoZoomSpeed)
         .field("isZoom", &TouchRotation::isZoom);
     r.add<ActionCameraRules>("ActionCameraRules");
+    r.add<FadeDuringAction>("FadeDuringAction")
+        .field("fadedAlpha", &FadeDuringAction::fadedAlpha)
+        .field("fadeSeconds", &FadeDuringAction::fadeSeconds);
     r.add<HuntReadouts>("HuntReadouts")
         .field("windLabel", &HuntReadouts::windLabel)
         .field("windArrow", &HuntReadouts::windArrow)

@@ -1,6 +1,8 @@
 // The hunt on the real gameplay scene: aimed and fired through the player's own controls (the
 // look drag, the zoom slider, the fire button), as the autoplay plays it.
 
+#include <algorithm>
+
 #include "app/hunter.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/character_controller.hpp"
@@ -29,6 +31,9 @@ using game::GAME_STATUS;
 
 struct Hunt : Game {
     app::Hunter hunter;
+
+    // The cases place animals for body or head shots either side of this range.
+    Hunt() { hunter.head_range = 160.f; }
 
     // The end of the log, for a failure's message.
     std::string log_tail() {
@@ -162,13 +167,22 @@ TEST_F(Hunt, TheZoomSliderPicksTheMagnificationAndTheScope) {
     play_level(1);
     shooting::Gun& gun = *guns().current_gun();
     ASSERT_EQ(gun.zoom_fov_levels.size(), 4u); // gun 1: 2x, 3x, 4x, unzoomed
+    // The slider runs from -1 (unzoomed) to the strongest entry, and starts unzoomed.
+    auto& slider = *object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>();
+    EXPECT_FLOAT_EQ(slider.min_value(), -1.f);
+    EXPECT_FLOAT_EQ(slider.max_value(), 2.f);
+    EXPECT_FLOAT_EQ(slider.value(), -1.f);
+    EXPECT_EQ(text_of("Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle/Label"), "1x");
+    EXPECT_FLOAT_EQ(gun.zoom_fov_levels[2], *std::min_element(gun.zoom_fov_levels.begin(), gun.zoom_fov_levels.end()));
     EXPECT_FALSE(scope_shown());
     struct Case {
         float value;
         int index;
         const char* label;
         bool zoomed;
-    } cases[] = {{2.5f, 2, "4x", true}, {1.5f, 2, "3x", true}, {0.f, 0, "2x", true}, {3.f, 3, "5x", false}};
+    } cases[] = {{2.f, 2, "4x", true},   {1.5f, 2, "3x", true}, {0.f, 0, "2x", true},
+                 {-1.f, -1, "1x", false}, {3.f, 2, "4x", true},  // past the top: the top
+                 {-0.5f, 0, "2x", true},  {-2.f, -1, "1x", false}};
     for (const Case& c : cases) {
         // Exact values, as the wheel's steps give them; a finger lands near them.
         object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>()->set_value(c.value);

@@ -49,7 +49,9 @@ def fire_hint():
                                                     "tweeningTime": 8, "isLocal": True,
                                                     "callBackMessageName": "ItsDestroyTime",
                                                     "callBackTargetObject": "Canvas/GamePlay/FireHint"}},
-                {"type": "DestroyMe"}],
+                {"type": "DestroyMe"},
+                # Like the controls it points at, it gives way to the bullet camera.
+                {"type": "CanvasGroup"}, {"type": "FadeDuringAction"}],
             "children": [text("Label", "Tap FIRE to shoot", size=(200, 44), font=20)]}
 
 

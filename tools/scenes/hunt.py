@@ -142,13 +142,20 @@ def pinned(obj, corner, offset, size):
     return obj
 
 
+def fades_in_action(obj):
+    """The control fades while the bullet camera runs and keeps working."""
+    obj["components"] += [{"type": "CanvasGroup"}, {"type": "FadeDuringAction"}]
+    return obj
+
+
 def zoom_slider():
-    """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label."""
-    return pinned({"name": "ZoomingSlider",
+    """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label.
+    Its range follows the carried gun when a level starts: -1 unzoomed, up to the strongest."""
+    return pinned(fades_in_action({"name": "ZoomingSlider",
             "components": [
                 {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
-                    "min_value": 0, "max_value": 3, "whole_numbers": False, "direction": 2, "value": 3,
+                    "min_value": -1, "max_value": 2, "whole_numbers": False, "direction": 2, "value": -1,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
                     "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}}],
             "children": [
@@ -156,9 +163,9 @@ def zoom_slider():
                  "children": [
                      {"name": "Handle", "rect": rect((0, 0), (64, 40)),
                       "components": [{"type": "Image", "fields": rounded([0.85, 0.75, 0.4, 0.95])}],
-                      "children": [text("Label", "2x", size=(64, 40), font=22)]},
+                      "children": [text("Label", "1x", size=(64, 40), font=22)]},
                  ]},
-            ]}, "right", (-38, -50), (44, 320))
+            ]}), "right", (-38, -50), (44, 320))
 
 
 def fire_button():
@@ -172,7 +179,7 @@ def hunt_controls():
     """The overlay's hunt controls and readouts, after its contract children."""
     return [
         zoom_slider(),
-        pinned(fire_button(), "bottom_right", (-110, 30), (140, 140)),
+        pinned(fades_in_action(fire_button()), "bottom_right", (-110, 30), (140, 140)),
         {"name": "Readouts", "rect": rect(anchors=FULL),
          "components": [{"type": "HuntReadouts", "fields": {
              "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
