@@ -52,18 +52,20 @@ PLANTING = {
 # The light, sky and colours of each ground (the renderer's EnvironmentLook): a green meadow
 # by day, an autumn forest in the evening sun, snowy hills at dawn in mist.
 LOOKS = {
-    "meadow": {},  # the renderer's own defaults are the meadow's
+    # The renderer's own defaults are the meadow's but for its haze: the fog thins enough that
+    # an animal at the longest ranges (about 1200 m) still shows through the scope.
+    "meadow": {"fog_density": 0.0009},
     "forest": {
         "sun_direction": [-0.75, 0.3, 0.45], "sun_color": [1.0, 0.66, 0.38], "sky_ambient": [0.42, 0.36, 0.42],
         "ground_ambient": [0.24, 0.17, 0.12], "horizon": [0.98, 0.7, 0.46], "zenith": [0.3, 0.34, 0.58],
-        "fog_color": [0.78, 0.6, 0.48], "fog_density": 0.0036,
+        "fog_color": [0.78, 0.6, 0.48], "fog_density": 0.001,
         "ground_low": [0.42, 0.38, 0.17], "ground_high": [0.56, 0.4, 0.2], "ground_steep": [0.4, 0.28, 0.18],
         "ground_rock": [0.46, 0.42, 0.4], "needles": [0.13, 0.26, 0.14], "leaves": [0.8, 0.36, 0.1],
         "bushes": [0.62, 0.28, 0.1], "grass_root": [0.46, 0.4, 0.18], "grass_tip": [0.72, 0.6, 0.3]},
     "snow": {
         "sun_direction": [0.35, 0.2, -0.9], "sun_color": [1.0, 0.78, 0.66], "sky_ambient": [0.6, 0.64, 0.76],
         "ground_ambient": [0.46, 0.46, 0.52], "horizon": [0.95, 0.82, 0.78], "zenith": [0.42, 0.54, 0.78],
-        "fog_color": [0.84, 0.84, 0.88], "fog_density": 0.0042,
+        "fog_color": [0.84, 0.84, 0.88], "fog_density": 0.0012,
         "ground_low": [0.86, 0.88, 0.92], "ground_high": [0.94, 0.95, 0.98], "ground_steep": [0.6, 0.6, 0.65],
         "ground_rock": [0.42, 0.42, 0.46], "needles": [0.42, 0.52, 0.5], "leaves": [0.55, 0.52, 0.48],
         "bushes": [0.6, 0.64, 0.64], "grass_root": [0.62, 0.6, 0.5], "grass_tip": [0.86, 0.85, 0.8]},
@@ -71,7 +73,7 @@ LOOKS = {
 
 
 def look_component(ground):
-    return {"type": "EnvironmentLook", "fields": LOOKS[ground]} if LOOKS[ground] else {"type": "EnvironmentLook"}
+    return {"type": "EnvironmentLook", "fields": LOOKS[ground]}
 
 
 def scenery_object(ground="meadow"):
