@@ -21,6 +21,15 @@ namespace {
 
 float damping(float drag) { return drag > 0 ? 1.f - std::exp(-drag) : 0.f; }
 
+// Solid bodies the solver does not move pair only with dynamic bodies and triggers (see
+// pair_allowed), so they wait in the passive tree for those to come looking.
+int broadphase_group(const Body& b) {
+    using detail::SplitBroadphase;
+    if (b.terrain) return 1; // meets dynamic bodies alone, in the active tree
+    if (b.inputs.kind == BodyKind::dynamic || b.inputs.trigger) return 1 | SplitBroadphase::seeker_group;
+    return 1 | SplitBroadphase::passive_group;
+}
+
 } // namespace
 
 // --- pair filter --------------------------------------------------------------------------------
@@ -52,7 +61,7 @@ Physics::Impl::Impl(Physics& o) : owner(o) {
     world->setForceUpdateAllAabbs(false); // moved bodies update their own boxes
     // New pairs are found once per step for all moved boxes, not by a tree query per move:
     // thousands of animal parts move every frame, and pairs matter only at the step.
-    broadphase.m_deferedcollide = true;
+    broadphase.set_deferred(true);
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     std::fill(std::begin(collide_matrix), std::end(collide_matrix), 0xFFFFFFFFu);
@@ -237,7 +246,7 @@ void Physics::Impl::build(Body& b) {
     b.bt_object->setUserPointer(&b);
     place(b);
     if (btRigidBody* r = b.rigid()) {
-        world->addRigidBody(r, 1, -1);
+        world->addRigidBody(r, broadphase_group(b), -1);
         if (!in.use_gravity) r->setGravity(btVector3(0, 0, 0));
         if (Rigidbody* rb = b.rigidbody.get()) {
             r->setLinearVelocity(bt(rb->velocity));
@@ -247,7 +256,7 @@ void Physics::Impl::build(Body& b) {
         }
         dynamics.push_back(&b);
     } else {
-        world->addCollisionObject(b.bt_object.get(), 1, -1);
+        world->addCollisionObject(b.bt_object.get(), broadphase_group(b), -1);
     }
     b.in_world = true;
     if (in.kind == BodyKind::controller) place(b);

@@ -11,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/detail/query_grid.hpp"
 #include "engine/physics/detail/shape.hpp"
+#include "engine/physics/detail/split_broadphase.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace engine::detail {
@@ -93,7 +94,7 @@ struct Physics::Impl {
     Physics& owner;
     btDefaultCollisionConfiguration config;
     detail::Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    detail::SplitBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     detail::PairFilter filter;
