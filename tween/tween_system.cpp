@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "tween/step_pool.hpp"
 #include "tween/tween_record.hpp"
 
 namespace tween {
@@ -85,7 +86,8 @@ using v4i = std::int32_t __attribute__((vector_size(16)));
 
 // --- the system --------------------------------------------------------------------------
 
-TweenSystem::TweenSystem(engine::World& world) : world_(world), id_(std::uint32_t(systems().size())) {
+TweenSystem::TweenSystem(engine::World& world)
+    : world_(world), id_(std::uint32_t(systems().size())), step_pool_(std::make_unique<detail::StepPool>()) {
     systems().push_back(this);
     reserve(1024);
 }
@@ -186,7 +188,7 @@ void TweenSystem::kill(std::uint32_t slot) {
     Record& r = s.staged ? incoming_[s.index] : records_[s.index];
     r.flags |= detail::dead;
     // A step callback that stops its own tween is destroyed once it returns.
-    detail::Step step;
+    detail::SmallStep step;
     if (s.staged || s.index != running_step_) step = std::move(r.step);
     if (!s.staged) ++holes_;
     Action completion = std::move(s.on_complete), start_action = std::move(s.on_start);
