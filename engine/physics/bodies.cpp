@@ -62,6 +62,7 @@ Physics::Impl::Impl(Physics& o) : owner(o) {
     // New pairs are found once per step for all moved boxes, not by a tree query per move:
     // thousands of animal parts move every frame, and pairs matter only at the step.
     broadphase.set_deferred(true);
+    broadphase.on_meet = [](btBroadphaseProxy* passive) { detail::bring_up_to_date(passive); };
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     std::fill(std::begin(collide_matrix), std::end(collide_matrix), 0xFFFFFFFFu);
@@ -131,8 +132,17 @@ BodyInputs Physics::Impl::gather(const Body& b) const {
 }
 
 void Physics::Impl::place(Body& b) {
-    regrid(b);
+    const Bounds box = regrid(b);
     if (!b.bt_object) return;
+    if (b.passive && b.in_world) {
+        // Bullet reads this one only for a pair or a sweep, and is brought up to date then;
+        // the broadphase box comes from our own bounds (exact, so a hair is added).
+        b.bullet_stale = true;
+        const btVector3 mn = bt(box.min() - glm::vec3(0.01f)), mx = bt(box.max() + glm::vec3(0.01f));
+        loosen(b, mn, mx);
+        return;
+    }
+    b.bullet_stale = false;
     btTransform tr;
     tr.setIdentity();
     if (b.terrain) {
@@ -155,17 +165,21 @@ void Physics::Impl::place(Body& b) {
     if (b.inputs.kind != BodyKind::dynamic) {
         btVector3 mn, mx;
         b.bt_shape->getAabb(tr, mn, mx);
-        if (b.loose && b.loose_min.x() <= mn.x() && b.loose_min.y() <= mn.y() && b.loose_min.z() <= mn.z() &&
-            b.loose_max.x() >= mx.x() && b.loose_max.y() >= mx.y() && b.loose_max.z() >= mx.z())
-            return;
-        const btVector3 slack(0.3f, 0.3f, 0.3f);
-        b.loose_min = mn - slack;
-        b.loose_max = mx + slack;
-        b.loose = true;
-        broadphase.setAabb(b.bt_object->getBroadphaseHandle(), b.loose_min, b.loose_max, &dispatcher);
+        loosen(b, mn, mx);
         return;
     }
     world->updateSingleAabb(b.bt_object.get());
+}
+
+void Physics::Impl::loosen(Body& b, const btVector3& mn, const btVector3& mx) {
+    if (b.loose && b.loose_min.x() <= mn.x() && b.loose_min.y() <= mn.y() && b.loose_min.z() <= mn.z() &&
+        b.loose_max.x() >= mx.x() && b.loose_max.y() >= mx.y() && b.loose_max.z() >= mx.z())
+        return;
+    const btVector3 slack(0.3f, 0.3f, 0.3f);
+    b.loose_min = mn - slack;
+    b.loose_max = mx + slack;
+    b.loose = true;
+    broadphase.setAabb(b.bt_object->getBroadphaseHandle(), b.loose_min, b.loose_max, &dispatcher);
 }
 
 void Physics::Impl::build(Body& b) {
@@ -244,6 +258,7 @@ void Physics::Impl::build(Body& b) {
     if (in.trigger)
         b.bt_object->setCollisionFlags(b.bt_object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.bt_object->setUserPointer(&b);
+    b.passive = (broadphase_group(b) & detail::SplitBroadphase::passive_group) != 0;
     place(b);
     if (btRigidBody* r = b.rigid()) {
         world->addRigidBody(r, broadphase_group(b), -1);
@@ -273,6 +288,7 @@ void Physics::Impl::unbuild(Body& b) {
     grid.remove(b.grid);
     b.in_world = false;
     b.loose = false;
+    b.passive = b.bullet_stale = false;
     b.bt_object.reset();
     b.bt_shape.reset();
     b.height_data.clear();

@@ -42,8 +42,10 @@ struct SweepResult : btCollisionWorld::ConvexResultCallback {
     SweepResult(const Physics::Impl& i, const Body& s, const glm::vec3& m) : impl(i), self(s), motion(m) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return b && blocks(impl, self, *b);
+        Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!b || !blocks(impl, self, *b)) return false;
+        detail::bring_up_to_date(*b); // Bullet reads its pose next
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         btVector3 n = normal_in_world ? r.m_hitNormalLocal

@@ -44,6 +44,21 @@ void Physics::Impl::step(float dt) {
         rb->pending_force_ = rb->pending_impulse_ = glm::vec3(0.f);
     }
 
+    // Fast bodies sweep ahead of themselves inside the step: what they may meet must be current.
+    struct Refresh : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            detail::bring_up_to_date(p);
+            return true;
+        }
+    } refresh;
+    for (Body* b : dynamics)
+        if (btRigidBody* r = b->rigid()) {
+            btVector3 mn, mx;
+            r->getAabb(mn, mx);
+            const btVector3 reach = r->getLinearVelocity().absolute() * dt + btVector3(0.1f, 0.1f, 0.1f);
+            broadphase.passive_test(mn - reach, mx + reach, refresh);
+        }
+
     world->stepSimulation(dt, 0, dt);
 
     for (Body* b : dynamics) {

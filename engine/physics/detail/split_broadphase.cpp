@@ -63,13 +63,17 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     struct Meet : btBroadphaseAabbCallback {
         btOverlappingPairCache* pairs = nullptr;
         btBroadphaseProxy* seeker = nullptr;
+        void (*on_meet)(btBroadphaseProxy*) = nullptr;
         bool process(const btBroadphaseProxy* other) override {
+            auto* p = const_cast<btBroadphaseProxy*>(other);
+            if (on_meet) on_meet(p);
             // The cache's filter decides; a pair already there stays as it is.
-            pairs->addOverlappingPair(seeker, const_cast<btBroadphaseProxy*>(other));
+            pairs->addOverlappingPair(seeker, p);
             return true;
         }
     } meet;
     meet.pairs = &pairs_;
+    meet.on_meet = on_meet;
     for (btBroadphaseProxy* s : seekers_) {
         meet.seeker = s;
         passive_.aabbTest(s->m_aabbMin, s->m_aabbMax, meet);

@@ -41,6 +41,13 @@ public:
     void resetPool(btDispatcher* dispatcher) override;
     void printStats() override {}
 
+    // Called with each passive proxy a seeker meets, before the pair is offered to the cache.
+    void (*on_meet)(btBroadphaseProxy* passive) = nullptr;
+    // Passive proxies whose boxes overlap [mn, mx].
+    void passive_test(const btVector3& mn, const btVector3& mx, btBroadphaseAabbCallback& callback) {
+        passive_.aabbTest(mn, mx, callback);
+    }
+
     // Pairs among active bodies are found once per pass for all moved boxes, not per move.
     void set_deferred(bool on) { active_.m_deferedcollide = on; }
     std::size_t passive_count() const noexcept { return std::size_t(passive_.m_sets[0].m_leaves); }
