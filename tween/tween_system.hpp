@@ -87,7 +87,8 @@ private:
     void report(const detail::Record& record, const char* what) const;
     std::uint32_t acquire_owner(const engine::Object& object);
     void release_owner(std::uint32_t entry);
-    void refresh_owners();
+    bool refresh_owners(); // false when some owner went
+    void end_orphans();
 
     engine::World& world_;
     std::uint32_t id_;
