@@ -301,8 +301,12 @@ void Physics::Impl::sync(Body& b) {
     const bool moved = !(p == b.pose);
     const bool rescaled = p.scale != b.pose.scale;
     b.pose = p;
-    // A new scale makes new shapes; other settings are re-read once a frame (refresh_inputs).
-    if (rescaled) {
+    // A new scale makes new shapes. Other settings are re-read once a frame: here for the
+    // bodies the frame's first sync visits (their collider is at hand), in refresh_inputs for
+    // the rest.
+    const bool check = checking_inputs;
+    if (check) b.inputs_checked = frame_pass;
+    if (rescaled || check) {
         BodyInputs in = gather(b);
         if (!(in == b.inputs)) {
             unbuild(b);
@@ -354,7 +358,7 @@ void Physics::Impl::sync_below(Transform& t) {
 void Physics::Impl::refresh_inputs() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         Body& b = *bodies[i];
-        if (b.pending) continue;
+        if (b.inputs_checked == frame_pass || b.pending) continue; // the first line of the body alone, for most
         BodyInputs in = gather(b);
         if (in == b.inputs) continue;
         unbuild(b);

@@ -66,7 +66,10 @@ std::size_t Physics::last_sync_count() const noexcept { return impl_->synced_cou
 // once a frame.
 void Physics::before_frame() {
     impl_->synced_count = 0;
+    ++impl_->frame_pass;
+    impl_->checking_inputs = true;
     impl_->sync_all();
+    impl_->checking_inputs = false;
     impl_->refresh_inputs();
 }
 

@@ -40,6 +40,7 @@ struct BodyInputs {
 struct Body {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
+    std::uint32_t inputs_checked = 0; // the frame whose settings check it has had
     Ref<Rigidbody> rigidbody; // the object's live Rigidbody
     bool first_collider = true; // the one that carries a Rigidbody's mass
     BodyInputs inputs;
@@ -156,6 +157,8 @@ struct Physics::Impl {
     // Rebuilds bodies whose collider settings changed in place (sizes, trigger flag, layer).
     void refresh_inputs();
     std::uint32_t sync_pass = 0;
+    std::uint32_t frame_pass = 0;
+    bool checking_inputs = false; // the frame's first sync also checks settings
     std::size_t synced_count = 0;
     void flush() {
         if (!unbuilt.empty()) flush_unbuilt();
