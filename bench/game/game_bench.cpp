@@ -147,6 +147,15 @@ struct RawBulletAnimals {
         place(0.f);
     }
 
+    ~RawBulletAnimals() {
+        // The world lets go of its objects before they go.
+        for (int i = 0; i < count; ++i)
+            for (btCollisionObject& o : animals[std::size_t(i)].part) world.removeCollisionObject(&o);
+        world.removeCollisionObject(&ground);
+    }
+    RawBulletAnimals(const RawBulletAnimals&) = delete;
+    RawBulletAnimals& operator=(const RawBulletAnimals&) = delete;
+
     void place(float dt) {
         for (int i = 0; i < count; ++i) {
             Animal& a = animals[std::size_t(i)];
