@@ -175,7 +175,9 @@ void Physics::Impl::loosen(Body& b, const btVector3& mn, const btVector3& mx) {
     if (b.loose && b.loose_min.x() <= mn.x() && b.loose_min.y() <= mn.y() && b.loose_min.z() <= mn.z() &&
         b.loose_max.x() >= mx.x() && b.loose_max.y() >= mx.y() && b.loose_max.z() >= mx.z())
         return;
-    const btVector3 slack(0.3f, 0.3f, 0.3f);
+    // Passive boxes are met only by the few seekers and sweeps, so they can afford more room.
+    const float room = b.passive ? 1.f : 0.3f;
+    const btVector3 slack(room, room, room);
     b.loose_min = mn - slack;
     b.loose_max = mx + slack;
     b.loose = true;
