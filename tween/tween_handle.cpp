@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "tween/step_pool.hpp"
 #include "tween/tween_record.hpp"
 #include "tween/tween_system.hpp"
 #include "tween/warn_once.hpp"
@@ -111,6 +112,11 @@ ValueKind value_kind(const TweenHandle& h) {
 }
 
 void set_step(const TweenHandle& h, Step step) {
+    TweenSystem* s = TweenSystem::from_id(h.system_);
+    if (s && s->find(h.slot_, h.generation_)) set_small_step(h, s->step_pool_->hold(std::move(step)));
+}
+
+void set_small_step(const TweenHandle& h, SmallStep step) {
     TweenSystem* s = TweenSystem::from_id(h.system_);
     Record* r = s ? s->find(h.slot_, h.generation_) : nullptr;
     if (!r) return;

@@ -26,12 +26,24 @@ enum class Repeat : std::uint8_t { once, ping_pong, clamp, repeat };
 class TweenHandle;
 
 namespace detail {
-// Step callbacks are stored with the value widened to four floats.
+// Step callbacks are stored with the value widened to four floats. Those that capture no more
+// than two pointers are kept in the tween's record, which every frame reads; larger ones wait
+// beside it, so records stay small.
 using Step = SmallFunction<void(const glm::vec4&)>;
+using SmallStep = SmallFunction<void(const glm::vec4&), 16>;
 enum class ValueKind : std::uint8_t { none, real, vec3, color, object };
 ValueKind value_kind(const TweenHandle& h);
 void set_step(const TweenHandle& h, Step step);
+void set_small_step(const TweenHandle& h, SmallStep step);
 void report_step_mismatch(const TweenHandle& h);
+template <class W>
+void hand_over_step(const TweenHandle& h, W&& step) {
+    using T = std::decay_t<W>;
+    if constexpr (sizeof(T) <= SmallStep::capacity && alignof(T) <= SmallStep::alignment)
+        set_small_step(h, SmallStep(std::forward<W>(step)));
+    else
+        set_step(h, Step(std::forward<W>(step)));
+}
 } // namespace detail
 
 class TweenHandle {
@@ -79,6 +91,7 @@ private:
     friend class TweenSystem;
     friend detail::ValueKind detail::value_kind(const TweenHandle& h);
     friend void detail::set_step(const TweenHandle& h, detail::Step step);
+    friend void detail::set_small_step(const TweenHandle& h, detail::SmallStep step);
     friend void detail::report_step_mismatch(const TweenHandle& h);
     TweenHandle(std::uint32_t system, std::uint32_t slot, std::uint32_t generation) noexcept
         : system_(system), slot_(slot), generation_(generation) {}
@@ -103,19 +116,19 @@ TweenHandle& TweenHandle::set_on_step(F&& on_step) {
     case detail::ValueKind::none: return *this;
     case detail::ValueKind::real:
         if constexpr (takes_float) {
-            detail::set_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(v.x); });
+            detail::hand_over_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(v.x); });
             return *this;
         }
         break;
     case detail::ValueKind::vec3:
         if constexpr (takes_vec3) {
-            detail::set_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(glm::vec3(v)); });
+            detail::hand_over_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(glm::vec3(v)); });
             return *this;
         }
         break;
     case detail::ValueKind::color:
         if constexpr (takes_color) {
-            detail::set_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(engine::Color(v)); });
+            detail::hand_over_step(*this, [fn = Fn(std::forward<F>(on_step))](const glm::vec4& v) mutable { fn(engine::Color(v)); });
             return *this;
         }
         break;

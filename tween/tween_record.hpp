@@ -62,7 +62,7 @@ union Data {
 };
 static_assert(std::is_trivially_copyable_v<Data>);
 
-// Hot fields first; 128 bytes, so a frame streams two cache lines per tween.
+// Hot fields first; 96 bytes, so ten thousand tweens stream from the core's own cache.
 struct Record {
     float t = 0; // seconds into the current pass; negative while the delay runs
     float duration = 0;
@@ -76,9 +76,9 @@ struct Record {
     Repeat repeat = Repeat::once;
     std::uint8_t flags = 0;
     Data data{};
-    Step step;
+    SmallStep step;
 };
-static_assert(sizeof(Record) <= 128);
+static_assert(sizeof(Record) <= 96);
 
 struct Slot {
     std::uint32_t generation = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "tween/step_pool.hpp"
 #include "tween/tween_record.hpp"
 
 namespace tween {
@@ -85,7 +86,8 @@ using v4i = std::int32_t __attribute__((vector_size(16)));
 
 // --- the system --------------------------------------------------------------------------
 
-TweenSystem::TweenSystem(engine::World& world) : world_(world), id_(std::uint32_t(systems().size())) {
+TweenSystem::TweenSystem(engine::World& world)
+    : world_(world), id_(std::uint32_t(systems().size())), step_pool_(std::make_unique<detail::StepPool>()) {
     systems().push_back(this);
     reserve(1024);
 }
@@ -143,9 +145,19 @@ void TweenSystem::release_owner(std::uint32_t index) {
 
 // Within one tween phase no object is destroyed (destruction waits for the end of the
 // frame), so one look-up per object serves the whole phase.
-void TweenSystem::refresh_owners() {
+bool TweenSystem::refresh_owners() {
+    bool all_live = true;
     for (detail::OwnerEntry& e : owners_)
-        if (e.tweens > 0) e.live = engine::Object::is_live(e.slot, e.generation);
+        if (e.tweens > 0) {
+            e.live = engine::Object::is_live(e.slot, e.generation);
+            all_live = all_live && e.live;
+        }
+    return all_live;
+}
+
+void TweenSystem::end_orphans() {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (!(records_[i].flags & detail::dead) && !owners_[records_[i].owner].live) kill(records_[i].slot);
 }
 
 detail::Slot& TweenSystem::slot_at(std::uint32_t slot) { return slots_[slot]; }
@@ -186,7 +198,7 @@ void TweenSystem::kill(std::uint32_t slot) {
     Record& r = s.staged ? incoming_[s.index] : records_[s.index];
     r.flags |= detail::dead;
     // A step callback that stops its own tween is destroyed once it returns.
-    detail::Step step;
+    detail::SmallStep step;
     if (s.staged || s.index != running_step_) step = std::move(r.step);
     if (!s.staged) ++holes_;
     Action completion = std::move(s.on_complete), start_action = std::move(s.on_start);
@@ -252,12 +264,10 @@ void TweenSystem::report(const Record& r, const char* what) const {
 
 void TweenSystem::after_routines() {
     merge_incoming();
-    refresh_owners();
+    // The tweens of objects that went end first, so the pass below meets live ones only.
+    if (!refresh_owners()) end_orphans();
     const float dt = float(world_.time().delta());
-    if (!(dt > 0)) {
-        // Frozen time: only the tweens of objects that went are ended.
-        for (std::size_t i = 0; i < records_.size(); ++i)
-            if (!(records_[i].flags & detail::dead) && !owners_[records_[i].owner].live) kill(records_[i].slot);
+    if (!(dt > 0)) { // frozen time: nothing else moves
         if (holes_ > 0 && holes_ * 8 >= records_.size()) compact();
         return;
     }
@@ -268,10 +278,6 @@ void TweenSystem::after_routines() {
     for (std::size_t i = 0; i < n; ++i) {
         Record& r = records[i];
         const std::uint8_t flags = r.flags;
-        if (!owners_[r.owner].live) {
-            if (!(flags & detail::dead)) kill(r.slot);
-            continue;
-        }
         const float t = r.t + dt;
         // The common case inline, with one test of the flags: a tween that has started, has no
         // stop timer and stays within its pass.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +29,7 @@ namespace detail {
 struct Record;
 struct Slot;
 struct OwnerEntry;
+class StepPool;
 } // namespace detail
 
 class TweenSystem : public engine::System {
@@ -66,6 +68,7 @@ private:
     friend class TweenHandle;
     friend detail::ValueKind detail::value_kind(const TweenHandle& h);
     friend void detail::set_step(const TweenHandle& h, detail::Step step);
+    friend void detail::set_small_step(const TweenHandle& h, detail::SmallStep step);
     friend void detail::report_step_mismatch(const TweenHandle& h);
 
     static TweenSystem* from_id(std::uint32_t id) noexcept;
@@ -84,10 +87,13 @@ private:
     void report(const detail::Record& record, const char* what) const;
     std::uint32_t acquire_owner(const engine::Object& object);
     void release_owner(std::uint32_t entry);
-    void refresh_owners();
+    bool refresh_owners(); // false when some owner went
+    void end_orphans();
 
     engine::World& world_;
     std::uint32_t id_;
+    // The large step callbacks; before the records, whose steps point into it.
+    std::unique_ptr<detail::StepPool> step_pool_;
     // Playing tweens in start order; new ones wait in incoming_ until the next tween phase, so
     // records never move while their callbacks run.
     std::vector<detail::Record> records_;

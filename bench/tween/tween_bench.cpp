@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -51,7 +53,54 @@ void float_tweens(benchmark::State& state, bool every_curve) {
 }
 
 void BM_FloatValueTweens(benchmark::State& state) { float_tweens(state, false); }
-BENCHMARK(BM_FloatValueTweens)->Args({10000, 1000})->Args({100000, 1000})->Args({100000, 100000})->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloatValueTweens)->Args({1000, 1000})->Args({10000, 1000})->Args({100000, 1000})->Args({100000, 100000})->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+
+// The floor for the value tweens above: the same ping-pong passes and ease on packed arrays,
+// one indirect call per tween to hand the value over, and nothing else (no pooling, owners,
+// handles, completion or error handling).
+struct PackedTweens {
+    using Step = void (*)(void* context, float value);
+    std::vector<float> t, duration, inv_duration, from, to;
+    std::vector<std::uint8_t> back;
+    std::vector<Step> step;
+    std::vector<void*> context;
+};
+
+[[gnu::noinline]] void write_float(void* context, float value) { *static_cast<float*>(context) = value; }
+
+void BM_PackedTweenFloor(benchmark::State& state) {
+    const auto n = std::size_t(state.range(0));
+    std::vector<float> values(n);
+    PackedTweens p;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float seconds = 0.5f + 0.0001f * float(i % 1000);
+        p.t.push_back(0);
+        p.duration.push_back(seconds);
+        p.inv_duration.push_back(1 / seconds);
+        p.from.push_back(0);
+        p.to.push_back(1);
+        p.back.push_back(0);
+        p.step.push_back(&write_float);
+        p.context.push_back(&values[i]);
+    }
+    benchmark::DoNotOptimize(p.step.data());
+    const float dt = 1.f / 60.f;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < n; ++i) {
+            float t = p.t[i] + dt;
+            if (t >= p.duration[i]) {
+                t -= p.duration[i];
+                p.back[i] ^= 1;
+            }
+            p.t[i] = t;
+            const float e = tween::ease(tween::default_curve, std::fabs(float(p.back[i]) - t * p.inv_duration[i]));
+            p.step[i](p.context[i], p.from[i] + (p.to[i] - p.from[i]) * e);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    per_item(state, double(n));
+}
+BENCHMARK(BM_PackedTweenFloor)->Arg(10000)->Arg(100000)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
 void BM_FloatValueTweensEveryCurve(benchmark::State& state) { float_tweens(state, true); }
 BENCHMARK(BM_FloatValueTweensEveryCurve)->Args({100000, 1000})->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);

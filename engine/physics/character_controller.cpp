@@ -5,11 +5,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/detail/bullet_math.hpp"
 #include "engine/physics/detail/physics_impl.hpp"
 
 namespace engine {
 
 using detail::Body;
+using detail::bt;
+using detail::gl;
 
 CollisionFlags CharacterController::move(const glm::vec3& delta) {
     Physics* p = registered_with();
@@ -18,9 +21,6 @@ CollisionFlags CharacterController::move(const glm::vec3& delta) {
 }
 
 namespace {
-
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 constexpr glm::vec3 up{0.f, 1.f, 0.f};
 constexpr float touch_tolerance = 1e-3f; // a foot this close to the ground stands on it
@@ -42,8 +42,10 @@ struct SweepResult : btCollisionWorld::ConvexResultCallback {
     SweepResult(const Physics::Impl& i, const Body& s, const glm::vec3& m) : impl(i), self(s), motion(m) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return b && blocks(impl, self, *b);
+        Body* b = detail::body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!b || !blocks(impl, self, *b)) return false;
+        detail::bring_up_to_date(*b); // Bullet reads its pose next
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         btVector3 n = normal_in_world ? r.m_hitNormalLocal

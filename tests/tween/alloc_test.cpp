@@ -27,7 +27,7 @@ struct Restart {
     static void start(engine::GameObject* owner, engine::CanvasGroup* group, Counts* counts, int kind) {
         const double seconds = 0.05 + 0.05 * (kind % 5);
         Restart again{owner, group, counts, kind};
-        switch (kind % 4) {
+        switch (kind % 5) {
         case 0:
             tween::value(*owner, 0.f, 1.f, seconds, [counts](float v) { counts->sink += v; }).set_on_complete(again);
             break;
@@ -38,6 +38,11 @@ struct Restart {
             break;
         case 2:
             tween::scale(*owner, glm::vec3(1.2f), seconds).set_ping_pong(1).set_on_complete(again);
+            break;
+        case 3: // a step too large for the record, kept beside it
+            tween::value(*owner, 0.f, 1.f, seconds, [counts, owner, weight = 0.5f](float v) {
+                counts->sink += v * weight + float(owner != nullptr);
+            }).set_on_complete(again);
             break;
         default:
             tween::alpha(*group, 0.5f, seconds).set_delay(0.02).set_on_start([counts] { counts->sink += 1; }).set_on_complete(again);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -170,6 +171,26 @@ TEST_F(ValueTweens, AStepCallbackMayStopItsOwnTween) {
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(done);
     EXPECT_FALSE(h.active());
+}
+
+// Steps that capture more than two pointers are kept apart from the records; they behave the
+// same, survive tweens started while they run, and let go of their captures when they end.
+TEST_F(ValueTweens, LargeStepCallbacksStartTweensWhileRunningAndReleaseTheirCapturesAtTheEnd) {
+    auto token = std::make_shared<int>(0);
+    int steps = 0, calls = 0;
+    tween::value(owner, 0.f, 1.f, 0.5, [this, token, &steps, &calls](float) {
+        ++steps;
+        if (calls++ > 0) return;
+        for (int i = 0; i < 100; ++i) tween::value(owner, 0.f, 1.f, 0.25, [token, &steps](float) { ++steps; });
+    });
+    EXPECT_EQ(token.use_count(), 2);
+    frames(1);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(token.use_count(), 102);
+    frames(1); // all end: the first at its second step, the others at their first
+    EXPECT_EQ(steps, 102);
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(world.system<tween::TweenSystem>().count(), 0u);
 }
 
 TEST_F(ValueTweens, ATimeScaleOfZeroFreezesTweensAndTheirDelays) {

@@ -11,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/detail/query_grid.hpp"
 #include "engine/physics/detail/shape.hpp"
+#include "engine/physics/detail/split_broadphase.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace engine::detail {
@@ -39,6 +40,7 @@ struct BodyInputs {
 struct Body {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
+    std::uint32_t inputs_checked = 0; // the frame whose settings check it has had
     Ref<Rigidbody> rigidbody; // the object's live Rigidbody
     bool first_collider = true; // the one that carries a Rigidbody's mass
     BodyInputs inputs;
@@ -58,6 +60,10 @@ struct Body {
     // need no broadphase update.
     btVector3 loose_min{0, 0, 0}, loose_max{0, 0, 0};
     bool loose = false;
+    // A passive body's Bullet object is brought to its pose only when Bullet is about to read
+    // it (a pair or a sweep); our own queries read `shape`.
+    bool passive = false;
+    bool bullet_stale = false;
     GridEntry grid; // in the query grid (all but terrains)
 
     btRigidBody* rigid() const { return inputs.kind == BodyKind::dynamic ? static_cast<btRigidBody*>(bt_object.get()) : nullptr; }
@@ -65,6 +71,18 @@ struct Body {
 };
 
 inline Body* body_of(const btCollisionObject* o) { return o ? static_cast<Body*>(o->getUserPointer()) : nullptr; }
+
+// Writes a passive body's pose to its Bullet object if a move left it behind.
+inline void bring_up_to_date(Body& b) {
+    if (!b.bullet_stale) return;
+    b.bullet_stale = false;
+    btTransform tr(btQuaternion(b.shape.rotation.x, b.shape.rotation.y, b.shape.rotation.z, b.shape.rotation.w),
+                   btVector3(b.shape.center.x, b.shape.center.y, b.shape.center.z));
+    b.bt_object->setWorldTransform(tr);
+}
+inline void bring_up_to_date(const btBroadphaseProxy* proxy) {
+    if (Body* b = body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject))) bring_up_to_date(*b);
+}
 
 // Pairs the simulation tests: not static against static, not controllers or kinematic
 // bodies against static colliders or terrain (only triggers and dynamic bodies), and only
@@ -93,7 +111,7 @@ struct Physics::Impl {
     Physics& owner;
     btDefaultCollisionConfiguration config;
     detail::Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    detail::SplitBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     detail::PairFilter filter;
@@ -122,10 +140,12 @@ struct Physics::Impl {
     void build(detail::Body& b);
     void unbuild(detail::Body& b);
     void place(detail::Body& b); // pushes pose and shape to Bullet and the grid
-    void regrid(detail::Body& b) {
-        if (b.terrain) return;
+    void loosen(detail::Body& b, const btVector3& mn, const btVector3& mx); // the broadphase box holds [mn, mx]
+    Bounds regrid(detail::Body& b) {
+        if (b.terrain) return {};
         Bounds box = detail::shape_bounds(b.shape, *b.collider);
         grid.place(b.grid, box.min(), box.max());
+        return box;
     }
     // Candidates near a box: f(Body&). The grid answers small boxes, Bullet's tree the rest.
     template <class F>
@@ -137,6 +157,8 @@ struct Physics::Impl {
     // Rebuilds bodies whose collider settings changed in place (sizes, trigger flag, layer).
     void refresh_inputs();
     std::uint32_t sync_pass = 0;
+    std::uint32_t frame_pass = 0;
+    bool checking_inputs = false; // the frame's first sync also checks settings
     std::size_t synced_count = 0;
     void flush() {
         if (!unbuilt.empty()) flush_unbuilt();

@@ -83,6 +83,38 @@ TEST(Triggers, AControllerWalkingThroughATriggerIsReportedOnce) {
     EXPECT_EQ(deer_log.contacts[0].other_tag, "Untagged");
 }
 
+// Colliders moved by code (an animal's parts, a sliding door) never pair with each other, but
+// a trigger still sees each of them come, and sees it come again after it left.
+TEST(Triggers, ColliderMovedByCodeThroughATriggerIsReportedEachTimeItEnters) {
+    struct Case {
+        const char* name;
+        bool zone_kinematic; // a trigger on a kinematic body, or a bare trigger collider
+        bool mover_kinematic;
+    };
+    const Case cases[] = {{"fixed box through a kinematic trigger", true, false},
+                          {"kinematic box through a kinematic trigger", true, true},
+                          {"kinematic box through a bare trigger", false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World world;
+        BoxCollider& zone = make_box(world, "Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+        if (k.zone_kinematic) zone.game_object().add_component<Rigidbody>().is_kinematic = true;
+        auto& zone_log = zone.game_object().add_component<ContactLog>();
+        BoxCollider& door = make_box(world, "Door", {-6, 0, 0}, {1, 1, 1});
+        if (k.mover_kinematic) door.game_object().add_component<Rigidbody>().is_kinematic = true;
+        auto& door_log = door.game_object().add_component<ContactLog>();
+        // Across and back again: two entries.
+        for (int i = 0; i < 120; ++i) {
+            door.transform().set_position({-6.f + 12.f * float(i < 60 ? i : 120 - i) / 60.f, 0, 0});
+            world.step(frame);
+        }
+        EXPECT_EQ(zone_log.contacts.size(), 2u);
+        ASSERT_EQ(door_log.contacts.size(), 2u);
+        EXPECT_EQ(door_log.contacts[0].other.get(), &zone.game_object());
+        EXPECT_TRUE(door_log.contacts[0].is_trigger);
+    }
+}
+
 TEST(Bodies, DynamicBodyFallsOntoTerrainAndRestsOnItsSurface) {
     World world;
     // A tilted plane: Bullet's height field and height_at must agree on the surface.

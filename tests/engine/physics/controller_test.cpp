@@ -126,6 +126,28 @@ TEST(Controller, SlidesAlongWallsAndClimbsSmallSteps) {
     EXPECT_TRUE(cc.is_grounded());
 }
 
+// Solid colliders moved by code (a gate swung shut, another animal's body) block where they
+// stand now, not where they were made; and a dynamic body lands on one moved under it.
+TEST(Controller, CollidersMovedByCodeBlockWhereTheyNowStand) {
+    World world;
+    make_terrain(world, 41, 1.f, {-20, 0, -20}, [](float, float) { return 0.f; });
+    BoxCollider& gate = make_box(world, "Gate", {0, 1, 12}, {1, 2, 6});
+    BoxCollider& shelf = make_box(world, "Shelf", {-10, 1, -10}, {2, 0.5f, 2});
+    auto& cc = make_walker(world, "deer", {-5, 0, 0});
+    cc.game_object().add_component<Walker>();
+    world.step(frame);
+    // Moved after they were built, then left still.
+    gate.transform().set_position({3, 1, 0});
+    shelf.transform().set_position({10, 1, 10});
+    GameObject& ball = world.create_object("ball");
+    ball.transform().set_position({10, 4, 10});
+    ball.add_component<SphereCollider>().radius = 0.25f;
+    ball.add_component<Rigidbody>();
+    for (int i = 0; i < 180; ++i) world.step(frame);
+    EXPECT_NEAR(cc.transform().position().x, 3.f - 0.5f - 0.5f, 0.1f); // the gate's near face, less its radius
+    EXPECT_NEAR(ball.transform().position().y, 1.25f + 0.25f, 0.05f);  // on the shelf's top
+}
+
 TEST(Controller, LongMoveDoesNotPassThroughARidge) {
     World world;
     // A ridge 3 high with 24-degree flanks, crossed in one call.
