@@ -32,6 +32,7 @@ void Mixer::start(const engine::Voice& v) {
     c.blend = v.spatial_blend;
     c.loop = v.loop;
     c.position = v.position;
+    c.rolloff = v.rolloff;
     c.cursor = v.cursor;
     push(c);
 }
@@ -44,6 +45,7 @@ void Mixer::change(const engine::Voice& v) {
     c.pitch = v.pitch;
     c.blend = v.spatial_blend;
     c.position = v.position;
+    c.rolloff = v.rolloff;
     push(c);
 }
 
@@ -89,7 +91,8 @@ void Mixer::apply(const Command& c) {
                         double(slot->clip->samples.size()) / slot->clip->channels - slot->frame)
                     slot = &p;
         }
-        *slot = Playing{c.id, c.clip, c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend, c.loop, c.position};
+        *slot = Playing{c.id,    c.clip, c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend, c.loop,
+                        c.position, c.rolloff};
         break;
     }
     case Op::change:
@@ -98,6 +101,7 @@ void Mixer::apply(const Command& c) {
             p->pitch = c.pitch;
             p->blend = c.blend;
             p->position = c.position;
+            p->rolloff = c.rolloff;
         }
         break;
     case Op::stop:
@@ -111,12 +115,13 @@ void Mixer::apply(const Command& c) {
     }
 }
 
-glm::vec2 Mixer::gains(const glm::vec3& position, float blend, const glm::vec3& listener, const glm::vec3& right) {
+glm::vec2 Mixer::gains(const glm::vec3& position, float blend, const glm::vec3& listener, const glm::vec3& right,
+                       const engine::Rolloff& rolloff) {
     blend = std::clamp(blend, 0.f, 1.f);
     if (blend <= 0) return {1, 1};
     const glm::vec3 to = position - listener;
     const float d = glm::length(to);
-    const float attenuation = min_distance / std::max(d, min_distance);
+    const float attenuation = rolloff.gain(d);
     const float pan = d > 1e-4f ? std::clamp(glm::dot(to / d, glm::normalize(right)), -1.f, 1.f) : 0.f;
     // Equal power, 1 on both sides in the middle.
     const float angle = (pan + 1.f) * 0.25f * 3.14159265f;
@@ -144,7 +149,7 @@ void Mixer::mix(float* out, int frames) {
         const std::size_t channels = std::size_t(clip.channels);
         const double length = double(clip.samples.size() / channels);
         const double step = double(clip.sample_rate) / double(rate_) * std::abs(double(p.pitch));
-        const glm::vec2 g = gains(p.position, p.blend, listener_, right_) * p.volume;
+        const glm::vec2 g = gains(p.position, p.blend, listener_, right_, p.rolloff) * p.volume;
         for (int i = 0; i < frames; ++i) {
             if (p.frame >= length) {
                 if (!p.loop) {
@@ -166,7 +171,22 @@ void Mixer::mix(float* out, int frames) {
             p.frame += step;
         }
     }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    limit(out, frames);
+}
+
+void Mixer::limit(float* out, int frames) {
+    // Down at once to the level that keeps the loudest channel at the ceiling, back up
+    // exponentially; the gain never rises above what the current frame allows.
+    const float recover = 1.f - std::exp(-1.f / (release * float(rate_)));
+    for (int i = 0; i < frames; ++i) {
+        float* frame = out + 2 * i;
+        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        const float allowed = peak > ceiling ? ceiling / peak : 1.f;
+        if (allowed < limiter_) limiter_ = allowed;
+        else limiter_ += (allowed - limiter_) * recover;
+        frame[0] = std::clamp(frame[0] * limiter_, -ceiling, ceiling);
+        frame[1] = std::clamp(frame[1] * limiter_, -ceiling, ceiling);
+    }
 }
 
 } // namespace frontend

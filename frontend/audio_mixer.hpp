@@ -1,7 +1,9 @@
 #pragma once
 // The sound mixer: the voices the engine starts, mixed into interleaved stereo floats at the
-// output rate, with distance attenuation and stereo pan for positioned sounds, the pitch as a
-// change of playback rate, and the global pause freezing every voice where it is.
+// output rate, with each positioned voice's own roll-off with distance and a stereo pan, the
+// pitch as a change of playback rate, and the global pause freezing every voice where it is.
+// A limiter on the sum keeps every sample within `ceiling`: voices that add up past it are
+// turned down at once and come back over `release` seconds, so a shot never clips.
 //
 // Two threads meet here. The game's thread sends what changes (voice started, changed,
 // stopped, pause, listener) through a fixed ring of commands and never waits; the audio
@@ -15,6 +17,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/rolloff.hpp"
+
 namespace engine {
 struct AudioClip;
 struct Voice;
@@ -26,7 +30,8 @@ class Mixer {
 public:
     static constexpr std::size_t max_voices = 64;
     static constexpr std::size_t ring_size = 1024;
-    static constexpr float min_distance = 1.f; // full volume up to here, then 1 / distance
+    static constexpr float ceiling = 0.891f;   // −1 dBFS, the loudest sample the limiter lets out
+    static constexpr float release = 0.08f;    // seconds for the limiter to let go
 
     explicit Mixer(int output_rate = 48000);
 
@@ -45,10 +50,13 @@ public:
     int output_rate() const noexcept { return rate_; }
     // Voices playing after the last mix (audio thread's view).
     int playing() const noexcept;
+    // The limiter's gain after the last mix: 1 when it lets everything through.
+    float limiter_gain() const noexcept { return limiter_; }
 
     // Left and right gain of a sound at `position` for a listener at `listener` facing with
-    // `right`, with `blend` between plain (0) and fully positioned (1).
-    static glm::vec2 gains(const glm::vec3& position, float blend, const glm::vec3& listener, const glm::vec3& right);
+    // `right`, with `blend` between plain (0) and fully positioned (1), fading by `rolloff`.
+    static glm::vec2 gains(const glm::vec3& position, float blend, const glm::vec3& listener, const glm::vec3& right,
+                           const engine::Rolloff& rolloff = {});
 
 private:
     enum class Op : std::uint8_t { start, change, stop, pause, listener };
@@ -59,6 +67,7 @@ private:
         float volume = 1, pitch = 1, blend = 0;
         bool loop = false, flag = false;
         glm::vec3 position{0.f}, right{1, 0, 0};
+        engine::Rolloff rolloff;
         double cursor = 0;
     };
     struct Playing {
@@ -68,9 +77,11 @@ private:
         float volume = 1, pitch = 1, blend = 0;
         bool loop = false;
         glm::vec3 position{0.f};
+        engine::Rolloff rolloff;
     };
 
     void push(const Command& c);
+    void limit(float* out, int frames);
     void apply(const Command& c);
     Playing* find(std::uint32_t id);
 
@@ -81,6 +92,7 @@ private:
     std::array<Playing, max_voices> voices_{};
     bool paused_ = false;
     glm::vec3 listener_{0.f}, right_{1, 0, 0};
+    float limiter_ = 1.f;
 };
 
 } // namespace frontend

@@ -24,7 +24,8 @@ void HitReceiver::play_hit_audio(const glm::vec3& point) {
     auto& clip = Sounds[std::size_t(engine::random().range(0, int(Sounds.size())))];
     if (!clip) return;
     const float pitch = std::max(0.5f, float(world().time().time_scale()));
-    world().system<engine::AudioSystem>().play_clip_at_point(clip, point, 1.f, pitch, sound_lifetime);
+    world().system<engine::AudioSystem>().play_clip_at_point(clip, point, 1.f, pitch, sound_lifetime,
+                                                            {SoundMinDistance, SoundMaxDistance, SoundRolloff});
 }
 
 void HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {

@@ -26,6 +26,10 @@ public:
     float DecalLifetime = 10.f;
     engine::ClipList Sounds;
     float sound_lifetime = 3.f;
+    // How far the hit is heard: full volume up to the minimum, then the curve (rolloff.hpp).
+    float SoundMinDistance = 1.f;
+    float SoundMaxDistance = 500.f;
+    engine::RolloffCurve SoundRolloff = engine::RolloffCurve::inverse;
 
     void on_created() override;
 
@@ -33,7 +37,8 @@ public:
     virtual void on_hit(const engine::RaycastHit& hit, Bullet& bullet);
 
     // A temporary sound object at the point playing one of `Sounds`, pitched to the time scale
-    // (never below 0.5), gone after 3 seconds.
+    // (never below 0.5), gone after 3 seconds, fading with distance as the three Sound… fields
+    // say.
     void play_hit_audio(const glm::vec3& point);
     // The decal at the hit point, facing along the bullet minus a little up; gone after its
     // lifetime.

@@ -29,7 +29,10 @@ void register_shooting_types(engine::TypeRegistry& r) {
         .field("RootObject", &HitReceiver::RootObject)
         .field("DecalEffect", &HitReceiver::DecalEffect)
         .field("DecalLifetime", &HitReceiver::DecalLifetime)
-        .field("Sounds", &HitReceiver::Sounds);
+        .field("Sounds", &HitReceiver::Sounds)
+        .field("SoundMinDistance", &HitReceiver::SoundMinDistance)
+        .field("SoundMaxDistance", &HitReceiver::SoundMaxDistance)
+        .field("SoundRolloff", &HitReceiver::SoundRolloff);
     r.add<Gun>("Gun")
         .field("damage", &Gun::damage)
         .field("hit_force", &Gun::hit_force)

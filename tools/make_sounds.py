@@ -132,7 +132,7 @@ def footstep():
     for i in range(n):
         t = i / RATE
         low += 0.35 * (rnd.uniform(-1, 1) - low)
-        out.append(0.6 * math.exp(-t * 30) * low * min(1.0, t / 0.008))
+        out.append(1.0 * math.exp(-t * 30) * low * min(1.0, t / 0.008))
     return out
 
 
@@ -158,6 +158,63 @@ def ambience():
                 f = base + 900 * math.sin(math.pi * t / 0.09)
                 env = math.sin(math.pi * t / 0.09) ** 2
                 out[(at + i) % n] += 0.12 * env * math.sin(2 * math.pi * f * t)
+    return out
+
+
+def note_freq(note):
+    return 440 * 2 ** ((note - 69) / 12)
+
+
+def bell(out, start, f, level, length, decay=6.0):
+    """Adds a struck bell-like tone (a few inharmonic partials) into `out` from `start` seconds."""
+    s = int(start * RATE)
+    for i in range(int(length * RATE)):
+        if s + i >= len(out):
+            break
+        t = i / RATE
+        env = math.exp(-t * decay) * min(1.0, t / 0.003)
+        v = math.sin(2 * math.pi * f * t) + 0.35 * math.sin(2 * math.pi * 2.01 * f * t) * math.exp(-t * 8) \
+            + 0.15 * math.sin(2 * math.pi * 3.02 * f * t) * math.exp(-t * 14)
+        out[s + i] += level * env * v
+
+
+def confirm(f, seconds=0.12):
+    # The hit tells itself at the player's ear: a short, dry tick with a ping above it, bright
+    # enough to cut through the wind at any range.
+    rnd = random.Random(37)
+    n = int(RATE * seconds)
+    out = [0.0] * n
+    bell(out, 0.0, f, 0.3, seconds, decay=40)
+    for i in range(int(RATE * 0.01)):
+        out[i] += 0.12 * rnd.uniform(-1, 1) * math.exp(-i / RATE * 500)
+    return out
+
+
+def kill_confirm():
+    # Two rising bell notes: clearly more than a hit.
+    out = [0.0] * int(RATE * 0.55)
+    bell(out, 0.0, note_freq(81), 0.26, 0.25, decay=18)
+    bell(out, 0.09, note_freq(88), 0.3, 0.46, decay=9)
+    return out
+
+
+def win_jingle():
+    # Level complete: a bright major arpeggio up to a held chord, about two seconds.
+    out = [0.0] * int(RATE * 2.2)
+    for k, note in enumerate([72, 76, 79, 84]):
+        bell(out, k * 0.14, note_freq(note), 0.18, 0.9, decay=5)
+    for note in (72, 76, 79, 84):
+        bell(out, 0.62, note_freq(note), 0.11, 1.55, decay=2.4)
+    return out
+
+
+def lose_sting():
+    # Time is up: three falling notes in a minor key ending low and soft.
+    out = [0.0] * int(RATE * 1.9)
+    for k, note in enumerate([67, 63, 60]):
+        bell(out, k * 0.22, note_freq(note), 0.2, 0.6, decay=5)
+    for note in (48, 55, 51):
+        bell(out, 0.66, note_freq(note), 0.14, 1.2, decay=2.8)
     return out
 
 
@@ -203,3 +260,8 @@ if __name__ == "__main__":
     write("footstep", footstep())
     write("ambience", ambience())
     write("menu_music", menu_music())
+    write("hit_confirm", confirm(note_freq(86)))
+    write("head_confirm", confirm(note_freq(93), 0.14))
+    write("kill_confirm", kill_confirm())
+    write("win_jingle", win_jingle())
+    write("lose_sting", lose_sting())

@@ -45,6 +45,8 @@ void RecordingAudioBackend::voice_started(const Voice& v) {
     p.pitch = v.pitch;
     p.volume = v.volume;
     p.position = v.position;
+    p.spatial_blend = v.spatial_blend;
+    p.rolloff = v.rolloff;
     p.loop = v.loop;
     auto it = std::find_if(counts_.begin(), counts_.end(), [&](const ClipCount& c) { return c.clip == p.clip; });
     if (it == counts_.end()) it = counts_.insert(counts_.end(), ClipCount{p.clip, 0});

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/rolloff.hpp"
 #include "engine/core/object.hpp"
 
 namespace engine {
@@ -34,6 +35,7 @@ struct Voice {
     bool loop = false;
     float spatial_blend = 0.f; // 0 everywhere alike, 1 from `position`
     glm::vec3 position{0.f};
+    Rolloff rolloff;           // how it fades with distance when positioned
     double cursor = 0;         // seconds into the clip
     double started_game_time = 0, started_real_time = 0;
 };
@@ -55,6 +57,8 @@ struct PlayedSound {
     double game_time = 0, real_time = 0;
     float pitch = 1.f, volume = 1.f;
     glm::vec3 position{0.f};
+    float spatial_blend = 0.f;
+    Rolloff rolloff;
     bool loop = false;
 };
 

@@ -27,6 +27,12 @@ public:
     bool loop = false;
     bool play_on_awake = true;  // plays `clip` each time it is enabled
     float spatial_blend = 0.f;  // 0 plain, 1 positioned at the object
+    // The fade with distance when positioned (see rolloff.hpp); by default 1 / distance from 1 m.
+    float min_distance = 1.f;
+    float max_distance = 500.f;
+    RolloffCurve rolloff_curve = RolloffCurve::inverse;
+
+    Rolloff rolloff() const noexcept { return {min_distance, max_distance, rolloff_curve}; }
 
     // From the start (again, when it already plays).
     void play();

@@ -73,10 +73,12 @@ void AudioSystem::before_frame() {
         if (const AudioSource* s = v.source.get()) {
             float volume = s->volume * v.volume_scale;
             glm::vec3 at = v.spatial_blend > 0 ? s->transform().position() : v.position;
-            if (volume != v.volume || s->pitch != v.pitch || at != v.position) {
+            const Rolloff rolloff = s->rolloff();
+            if (volume != v.volume || s->pitch != v.pitch || at != v.position || !(rolloff == v.rolloff)) {
                 v.volume = volume;
                 v.pitch = s->pitch;
                 v.position = at;
+                v.rolloff = rolloff;
                 backend_->voice_changed(v);
             }
         }
@@ -94,7 +96,8 @@ void AudioSystem::before_frame() {
 }
 
 AudioSource& AudioSystem::play_clip_at_point(std::shared_ptr<const AudioClip> clip, const glm::vec3& position,
-                                             float volume, float pitch, double lifetime) {
+                                             float volume, float pitch, double lifetime,
+                                             const Rolloff& rolloff) {
     GameObject& o = world_.create_object("One shot audio");
     o.transform().set_position(position);
     AudioSource& s = o.add_component<AudioSource>();
@@ -103,6 +106,9 @@ AudioSource& AudioSystem::play_clip_at_point(std::shared_ptr<const AudioClip> cl
     s.volume = volume;
     s.pitch = pitch;
     s.spatial_blend = 1.f;
+    s.min_distance = rolloff.min_distance;
+    s.max_distance = rolloff.max_distance;
+    s.rolloff_curve = rolloff.curve;
     if (s.clip)
         s.start(SoundKind::at_point);
     else

@@ -49,9 +49,11 @@ public:
 
     // A temporary object at `position` that plays `clip` once and is destroyed after
     // `lifetime` seconds of game time; by default when the clip has run (its length over the
-    // pitch, turned into game time at the current time scale).
+    // pitch, turned into game time at the current time scale). It fades with the listener's
+    // distance by `rolloff`.
     AudioSource& play_clip_at_point(std::shared_ptr<const AudioClip> clip, const glm::vec3& position,
-                                    float volume = 1.f, float pitch = 1.f, double lifetime = -1);
+                                    float volume = 1.f, float pitch = 1.f, double lifetime = -1,
+                                    const Rolloff& rolloff = {});
 
     std::mt19937& random() noexcept { return random_; }
     void seed(std::uint32_t seed) { random_.seed(seed); }

@@ -12,6 +12,9 @@ void register_audio_types(TypeRegistry& reg) {
         .field("loop", &AudioSource::loop)
         .field("play_on_awake", &AudioSource::play_on_awake)
         .field("spatial_blend", &AudioSource::spatial_blend)
+        .field("min_distance", &AudioSource::min_distance)
+        .field("max_distance", &AudioSource::max_distance)
+        .field("rolloff", &AudioSource::rolloff_curve)
         .handler("Play", &AudioSource::play)
         .handler("Stop", &AudioSource::stop);
     reg.add<AudioListener>("AudioListener");

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "game/gameplay/camera_effects.hpp"
+#include "game/gameplay/footsteps.hpp"
 #include "game/gameplay/generate_coin.hpp"
 #include "game/gameplay/small_behaviours.hpp"
 #include "game/gameplay/spawner.hpp"
@@ -25,6 +26,12 @@ void register_scene_behaviour_types(engine::TypeRegistry& r) {
     r.add<RandomVoice>("RandomVoice")
         .field("randomSound", &RandomVoice::randomSound)
         .field("audioSources", &RandomVoice::audioSources);
+    r.add<Footsteps>("Footsteps")
+        .field("clips", &Footsteps::clips)
+        .field("source", &Footsteps::source)
+        .field("Stride", &Footsteps::Stride)
+        .field("Volume", &Footsteps::Volume)
+        .field("Teleport", &Footsteps::Teleport);
     r.add<Spawner1>("Spawner1")
         .field("ObjectSpawn", &Spawner1::ObjectSpawn)
         .field("timeSpawnTemp", &Spawner1::timeSpawnTemp)

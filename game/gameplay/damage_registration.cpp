@@ -4,6 +4,7 @@
 #include "game/gameplay/as_environment.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/damage_manager1.hpp"
+#include "game/gameplay/hit_confirmation.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
 #include "shooting/hit_receiver.hpp"
@@ -30,6 +31,12 @@ void register_damage_types(engine::TypeRegistry& r) {
         .field("damageManage", &Hit_Body::damageManage);
     r.add<Hit_Head>("Hit_Head").base<Hit_Body>();
     r.add<Hit_Body1>("Hit_Body1").base<shooting::HitReceiver>();
+    r.add<HitConfirmation>("HitConfirmation")
+        .field("HitSound", &HitConfirmation::HitSound)
+        .field("HeadSound", &HitConfirmation::HeadSound)
+        .field("KillSound", &HitConfirmation::KillSound)
+        .field("Volume", &HitConfirmation::Volume)
+        .field("source", &HitConfirmation::source);
     r.add<MyDamageScript>("MyDamageScript")
         .field("HealthBar", &MyDamageScript::HealthBar)
         .field("Score", &MyDamageScript::Score)

@@ -1,5 +1,5 @@
-// The mixer over a recorded output buffer: distance, pan, pause, pitch, looping and the end
-// of a clip, as the speakers would receive them.
+// The mixer over a recorded output buffer: distance and each voice's roll-off, pan, pause,
+// pitch, looping, the end of a clip and the output limiter, as the speakers would receive them.
 
 #include <cmath>
 #include <memory>
@@ -46,11 +46,11 @@ Recorded record(Mixer& m, int frames) {
     return r;
 }
 
-std::shared_ptr<engine::AudioClip> tone(double seconds, double frequency = 440) {
+std::shared_ptr<engine::AudioClip> tone(double seconds, double frequency = 440, float amplitude = 0.5f) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->sample_rate = rate;
     for (int i = 0; i < int(seconds * rate); ++i)
-        clip->samples.push_back(0.5f * float(std::sin(2 * 3.14159265358979 * frequency * i / rate)));
+        clip->samples.push_back(amplitude * float(std::sin(2 * 3.14159265358979 * frequency * i / rate)));
     return clip;
 }
 
@@ -95,6 +95,95 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"to the right: right channel only", {5, 0, 0}, 1.f, 0, 0.2828},
                       Case{"to the left: left channel only", {-2, 0, 0}, 1.f, 0.7071, 0},
                       Case{"half blended at 10 m", {0, 0, 10}, 0.5f, 0.55, 0.55}));
+
+struct RolloffCase {
+    const char* what;
+    engine::Rolloff rolloff;
+    float distance;
+    double want; // RMS relative to a plain voice, on each side (straight ahead)
+};
+
+class Rolloffs : public ::testing::TestWithParam<RolloffCase> {};
+
+TEST_P(Rolloffs, EachVoiceFadesByItsOwnCurve) {
+    const RolloffCase c = GetParam();
+    auto clip = tone(0.5);
+    Mixer plain(rate), placed(rate);
+    plain.start(voice(1, clip));
+    engine::Voice v = voice(1, clip);
+    v.spatial_blend = 1;
+    v.position = {0, 0, c.distance};
+    v.rolloff = c.rolloff;
+    placed.set_listener({0, 0, 0}, {1, 0, 0});
+    placed.start(v);
+    const Recorded a = record(plain, rate / 4), b = record(placed, rate / 4);
+    EXPECT_NEAR(b.rms_left() / a.rms_left(), c.want, 0.005) << c.what;
+    EXPECT_NEAR(b.rms_right() / a.rms_right(), c.want, 0.005) << c.what;
+}
+
+using engine::RolloffCurve;
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, Rolloffs,
+    ::testing::Values(RolloffCase{"a source left alone: 1 / distance from 1 m", {}, 40.f, 0.025},
+                      RolloffCase{"inverse: full within its minimum", {50, 600, RolloffCurve::inverse}, 40.f, 1},
+                      RolloffCase{"inverse: half at twice the minimum", {50, 600, RolloffCurve::inverse}, 100.f, 0.5},
+                      RolloffCase{"inverse: no quieter past the maximum", {50, 600, RolloffCurve::inverse}, 900.f,
+                                  50.0 / 600.0},
+                      RolloffCase{"linear: half way down", {30, 220, RolloffCurve::linear}, 125.f, 0.5},
+                      RolloffCase{"linear: silent past the maximum", {30, 220, RolloffCurve::linear}, 230.f, 0},
+                      RolloffCase{"a maximum below the minimum: full up to the minimum",
+                                  {50, 10, RolloffCurve::linear}, 45.f, 1},
+                      RolloffCase{"a maximum below the minimum: silent past it", {50, 10, RolloffCurve::linear}, 55.f,
+                                  0}));
+
+double peak(const Recorded& r) {
+    double p = 0;
+    for (float x : r.left) p = std::max(p, double(std::abs(x)));
+    for (float x : r.right) p = std::max(p, double(std::abs(x)));
+    return p;
+}
+
+// Three full voices in phase would reach 1.5: the limiter holds every sample at its ceiling,
+// still loud, and lets a quiet voice through untouched once they have gone.
+TEST(Mixer, TheLimiterKeepsTheSumBelowFullScaleAndLetsGo) {
+    Mixer m(rate);
+    auto loud = tone(1.0, 440, 0.5f), quiet = tone(2.0, 440, 0.3f);
+    for (std::uint32_t id : {1u, 2u, 3u}) m.start(voice(id, loud));
+    const Recorded held = record(m, rate / 4);
+    EXPECT_LE(peak(held), double(Mixer::ceiling) + 1e-6);
+    EXPECT_GT(held.rms_left(), 0.9 * Mixer::ceiling / std::sqrt(2.0)); // turned down, not silenced
+    EXPECT_LT(m.limiter_gain(), 0.7f);
+    for (std::uint32_t id : {1u, 2u, 3u}) m.stop(id);
+    m.start(voice(4, quiet));
+    const Recorded after = record(m, rate / 2);
+    const std::vector<float> tail(after.left.end() - rate / 10, after.left.end());
+    EXPECT_NEAR(Recorded::rms(tail), 0.3 / std::sqrt(2.0), 0.002);
+    EXPECT_NEAR(m.limiter_gain(), 1.f, 1e-3f);
+
+    // Under the ceiling it changes nothing at all.
+    Mixer clean(rate);
+    clean.start(voice(1, quiet));
+    const Recorded untouched = record(clean, 4800);
+    for (int i = 0; i < 4800; ++i)
+        ASSERT_FLOAT_EQ(untouched.left[std::size_t(i)], quiet->samples[std::size_t(i)]) << i;
+    EXPECT_EQ(clean.limiter_gain(), 1.f);
+}
+
+// A shot at full scale over the wind: nothing reaches full scale.
+TEST(Mixer, AFullScaleShotOverTheAmbienceNeverClips) {
+    Mixer m(rate);
+    auto shot = std::make_shared<engine::AudioClip>();
+    shot->sample_rate = rate;
+    for (int i = 0; i < rate / 2; ++i) shot->samples.push_back(i % 40 < 20 ? 1.f : -1.f);
+    auto wind = tone(1.0, 120, 0.3f);
+    engine::Voice ambience = voice(1, wind);
+    ambience.loop = true;
+    m.start(ambience);
+    m.start(voice(2, shot));
+    const Recorded r = record(m, rate);
+    EXPECT_LT(peak(r), 0.999);
+    EXPECT_GT(peak(r), 0.85);
+}
 
 TEST(Mixer, PauseSilencesAndResumesWhereItStopped) {
     Mixer m(rate);
@@ -143,7 +232,7 @@ TEST(Mixer, PitchChangesTheRateAndTheLength) {
 
 TEST(Mixer, VoicesAddUpAndStopEndsOne) {
     Mixer m(rate);
-    auto clip = tone(1.0);
+    auto clip = tone(1.0, 440, 0.4f); // two of them stay under the limiter's ceiling
     m.start(voice(1, clip));
     const double one = record(m, 4800).rms_left();
     Mixer two(rate);

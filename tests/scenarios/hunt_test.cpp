@@ -11,6 +11,8 @@
 #include "game/controls/gameplay_ui.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
+#include "game/gameplay/footsteps.hpp"
+#include "game/gameplay/hit_events.hpp"
 #include "game_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/bullet.hpp"
@@ -294,6 +296,121 @@ TEST_F(Hunt, AKillInTheFrameTheTimeRunsOutStillCompletesTheLevel) {
     run(3);
     EXPECT_EQ(gm().gameStatus, GAME_STATUS::SUCCESS);
     EXPECT_EQ(current_screen(), game::SCREEN_NAME::LEVEL_COMPLETE);
+}
+
+// Every hit on an animal sounds at the player's ear, whatever the range: the hit's own tick,
+// another for the head, and a kill's chime in place of either; the thump at the point of
+// impact still plays there and carries to hunting ranges.
+TEST_F(Hunt, AHitIsConfirmedAtTheEarAndAKillSoundsApart) {
+    struct Case {
+        const char* what;
+        float distance; // close enough for the head, or not
+        int hp;
+        game::HitPart part;
+        bool kill;
+        const char* clip;
+    } cases[] = {{"head hit", 60.f, 1000, game::HitPart::head, false, "sounds/head_confirm"},
+                 {"body hit", 220.f, 1000, game::HitPart::body, false, "sounds/hit_confirm"},
+                 {"body kill", 220.f, 10, game::HitPart::body, true, "sounds/kill_confirm"}};
+    const char* confirmations[] = {"sounds/head_confirm", "sounds/hit_confirm", "sounds/kill_confirm"};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        game::DamageManager& deer = alone_at(c.distance);
+        deer.hp = c.hp;
+        auto& counter = *world().find_first<shooting::ScoreCounter>();
+        auto& events = game::HitEvents::of(world());
+        engine::RecordingAudioBackend& heard = *world().system<engine::AudioSystem>().recorder();
+        heard.clear();
+        const std::size_t before = events.raised();
+        ASSERT_TRUE(hunt_until([&] { return events.raised() > before; }, 120)) << c.what << log_tail();
+        const game::HitReport hit = events.last();
+        EXPECT_EQ(hit.part, c.part) << c.what;
+        EXPECT_EQ(hit.kill, c.kill) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 2.f) << c.what;
+        EXPECT_EQ(hit.points, c.kill ? counter.total() : 0) << c.what;
+        if (c.kill) {
+            EXPECT_GT(hit.points, 0);
+        }
+        for (const char* clip : confirmations) EXPECT_EQ(heard.count(clip), clip == std::string(c.clip) ? 1u : 0u) << c.what << " " << clip;
+        // The confirmation is plain, at the listener; the thump is where the bullet struck.
+        bool confirmed = false, thump = false;
+        for (std::size_t i = 0; i < heard.kept(); ++i) {
+            const engine::PlayedSound& p = heard.recent(i);
+            if (p.clip == c.clip) {
+                confirmed = true;
+                EXPECT_EQ(p.spatial_blend, 0.f) << c.what;
+                EXPECT_GT(p.volume, 0.5f) << c.what;
+            }
+            if (p.clip == "sounds/hit_flesh") {
+                thump = true;
+                EXPECT_NEAR(glm::distance(p.position, hit.point), 0.f, 0.01f) << c.what;
+                EXPECT_EQ(p.spatial_blend, 1.f);
+                // Heard at the range of the shot: −13 dB at 220 m, where 1 / distance from 1 m
+                // made it −47 dB.
+                EXPECT_GE(p.rolloff.gain(c.distance), 0.2f) << c.what;
+            }
+        }
+        EXPECT_TRUE(confirmed) << c.what;
+        EXPECT_TRUE(thump) << c.what;
+    }
+}
+
+// Completion plays the jingle and game over the sting, each as its page shows; neither plays
+// at the start of a level.
+TEST_F(Hunt, TheLevelsEndIsHeardAJingleForAWinAStingForGameOver) {
+    play_level(1);
+    engine::RecordingAudioBackend& heard = *world().system<engine::AudioSystem>().recorder();
+    frames(30);
+    EXPECT_EQ(heard.count("sounds/win_jingle"), 0u);
+    EXPECT_EQ(heard.count("sounds/lose_sting"), 0u);
+    kill_all();
+    ASSERT_TRUE(run_until([&] { return current_screen() == game::SCREEN_NAME::LEVEL_COMPLETE; }, 5));
+    frames(2);
+    EXPECT_EQ(heard.count("sounds/win_jingle"), 1u);
+    EXPECT_EQ(heard.count("sounds/lose_sting"), 0u);
+
+    run(3);
+    press("Canvas/LevelComplete/Restart");
+    frames(2);
+    ASSERT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
+    heard.clear();
+    timer().RemainingTime = 1;
+    ASSERT_TRUE(run_until([&] { return current_screen() == game::SCREEN_NAME::GAME_OVER; }, 5));
+    frames(2);
+    EXPECT_EQ(heard.count("sounds/lose_sting"), 1u);
+    EXPECT_EQ(heard.count("sounds/win_jingle"), 0u);
+}
+
+// The running herd is heard by its steps and its calls from where each animal is, within
+// 150 m and not beyond the far end of the fade.
+TEST_F(Hunt, AnimalsAreHeardFromWhereTheyAreWithinAHundredAndFiftyMetres) {
+    play_level(2); // a wolf and a deer
+    engine::RecordingAudioBackend& heard = *world().system<engine::AudioSystem>().recorder();
+    std::size_t calls = 0;
+    for (std::size_t i = 0; i < heard.kept(); ++i) {
+        const engine::PlayedSound& p = heard.recent(i);
+        if (p.clip.find("_call") == std::string::npos) continue;
+        ++calls;
+        EXPECT_EQ(p.spatial_blend, 1.f);
+        EXPECT_GE(p.rolloff.gain(150.f), 0.3f) << p.source;
+        EXPECT_EQ(p.rolloff.gain(260.f), 0.f) << p.source;
+    }
+    EXPECT_EQ(calls, 1u); // the deer calls as the level starts
+    heard.clear();
+    run(6);
+    ASSERT_GT(heard.count("sounds/footstep"), 0u);
+    const auto herd = animals();
+    for (std::size_t i = 0; i < heard.kept(); ++i) {
+        const engine::PlayedSound& p = heard.recent(i);
+        if (p.clip != "sounds/footstep") continue;
+        EXPECT_EQ(p.spatial_blend, 1.f);
+        EXPECT_GE(p.rolloff.gain(150.f), 0.1f);
+        EXPECT_EQ(p.rolloff.gain(200.f), 0.f);
+        float nearest = 1e9f;
+        for (auto* dm : herd) nearest = std::min(nearest, glm::distance(dm->transform().position(), p.position));
+        EXPECT_LT(nearest, 30.f) << p.source; // at an animal that has moved on a little since
+    }
 }
 
 } // namespace scenario

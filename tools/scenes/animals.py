@@ -22,7 +22,9 @@ RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources
 #   RECEIVERS["head"] = [{"type": "Hit_Head"}]
 #   RECEIVERS["body"] = [{"type": "Hit_Body"}]
 #   RECEIVERS["extra"] = [{"type": "Hit_Body1"}]   (antlers, tusks, tail)
-HIT_SOUNDS = {"Sounds": ["sounds/hit_flesh"], "DecalEffect": "effects/blood_spot"}
+# The thump where the bullet lands: full volume to 50 m, then 1 / distance (−12 dB at 200 m).
+HIT_SOUNDS = {"Sounds": ["sounds/hit_flesh"], "DecalEffect": "effects/blood_spot",
+              "SoundMinDistance": 50, "SoundMaxDistance": 600, "SoundRolloff": 0}
 RECEIVERS = {"head": [{"type": "Hit_Head", "fields": HIT_SOUNDS}], "body": [{"type": "Hit_Body", "fields": HIT_SOUNDS}],
              "extra": [{"type": "Hit_Body1", "fields": HIT_SOUNDS}]}
 
@@ -51,7 +53,7 @@ BROWN, DARK, TAN, GREY, HORN = [0.55, 0.36, 0.2, 1], [0.2, 0.14, 0.1, 1], [0.75,
 KINDS = {
     "deer": {
         "controller": {"radius": 0.45, "height": 1.9, "center": [0, 1.15, 0]},
-        "speed": 4.0,
+        "speed": 4.0, "stride": 1.6,
         "parts": [
             ("Body", "body", "box", [0.6, 0.65, 1.5], [0, 1.15, 0], BROWN, "box"),
             ("Neck", "body", "capsule", [0.26, 0.7, 0.26], [0, 1.6, 0.68], BROWN, "capsule"),
@@ -63,7 +65,7 @@ KINDS = {
     },
     "boar": {
         "controller": {"radius": 0.4, "height": 1.1, "center": [0, 0.62, 0]},
-        "speed": 3.0,
+        "speed": 3.0, "stride": 1.0,
         "parts": [
             ("Body", "body", "box", [0.7, 0.7, 1.3], [0, 0.62, 0], DARK, "box"),
             ("Head", "head", "sphere", [0.45, 0.45, 0.55], [0, 0.7, 0.85], DARK, "sphere"),
@@ -75,7 +77,7 @@ KINDS = {
     },
     "wolf": {
         "controller": {"radius": 0.35, "height": 1.2, "center": [0, 0.78, 0]},
-        "speed": 5.0,
+        "speed": 5.0, "stride": 1.4,
         "parts": [
             ("Body", "body", "box", [0.45, 0.5, 1.2], [0, 0.78, 0], GREY, "box"),
             ("Head", "head", "sphere", [0.36, 0.36, 0.5], [0, 1.05, 0.75], GREY, "sphere"),
@@ -183,7 +185,17 @@ def animal_template(kind):
                 "play_automatically": False}}],
              "children": _parts(kind, True)},
             {"name": "TargetPoint", "transform": {"position": [0, 0, 20]}},
+            feet(k["stride"]),
         ]}}
+
+
+def feet(stride):
+    """The steps an animal makes while it moves, heard from where it is: soft beside the calls,
+    a quarter of their near level at 150 m, gone at 200 m."""
+    return {"name": "Feet", "components": [
+        {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1, "volume": 0.5,
+                                           "min_distance": 5, "max_distance": 200, "rolloff": 1}},
+        {"type": "Footsteps", "fields": {"clips": ["sounds/footstep"], "Stride": stride}}]}
 
 
 def dead_template(kind):

@@ -1,6 +1,7 @@
 """The bonus field: deer keep dropping in from a spawner, every tap sends a coin to the counter,
 and a follow camera keeps the walking hunter in view, pulling in behind the rock."""
 
+from . import voices
 from .common import *  # noqa: F401,F403
 
 CALLS = [f"sounds/deer_call_{i}" for i in (1, 2, 3)]
@@ -19,7 +20,7 @@ def deer_template():
         "components": [
             {"type": "CapsuleCollider", "fields": {"radius": 0.04, "height": 0.14, "center": [0, 0.07, 0]}},
             {"type": "Rigidbody", "fields": {"mass": 40}},
-            {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1}},
+            {"type": "AudioSource", "fields": voices.CALL_SOURCE},
             {"type": "RandomVoice", "fields": {"randomSound": ".#AudioSource", "audioSources": CALLS}},
         ],
         "children": [

@@ -3,6 +3,7 @@ generator builds: a typed briefing on the overlay, a blinking fire hint, a typed
 game-over screen, the camera shake on every shot and the deer's calls. Each finds its place by
 name and leaves the scene alone when the place is not there."""
 
+from . import voices
 from .common import PANEL_PICTURE, rect, rounded, text
 
 CALLS = [f"sounds/deer_call_{i}" for i in (1, 2, 3)]
@@ -94,6 +95,6 @@ def decorate_gameplay(scene):
                 continue
             path = f"Levels/{level['name']}/Enemies/{animal['name']}"
             animal.setdefault("components", []).extend([
-                {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1}},
+                {"type": "AudioSource", "fields": voices.CALL_SOURCE},
                 {"type": "RandomVoice", "fields": {"randomSound": f"{path}#AudioSource", "audioSources": CALLS}}])
     return scene

@@ -26,6 +26,10 @@ def level(n, seconds, animals):
             ]}
 
 
+def result_sound(clip):
+    return {"type": "AudioSource", "fields": {"clip": clip, "play_on_awake": True, "volume": 0.9}}
+
+
 @adverts.gameplay_adverts
 def gameplay_scene():
     overlay = screen("GamePlay", "GamePlayUI", "GAME_PLAY", [
@@ -84,6 +88,9 @@ def gameplay_scene():
     ], freeze=True, slide=True, fields={"completionTime": "Canvas/LevelComplete/CompletionTime#Text",
                                         "scoreUI": "Canvas/LevelComplete/Score#Text",
                                         "coinsUI": "Canvas/LevelComplete/Coins#Text"})
+    # Each showing of the result pages plays their sound; the screen's own component stays first.
+    game_over["components"].append(result_sound("sounds/lose_sting"))
+    complete["components"].append(result_sound("sounds/win_jingle"))
     pages = [overlay, pause, game_over, complete, loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "gameplay", "objects": [

@@ -76,6 +76,12 @@ def player_rig():
                                                    "far_clip": 2500}},
                      {"type": "AudioListener"}],
                  "children": guns},
+                # At the player's ear, whatever the range: the shot struck, and whether it killed.
+                {"name": "Hit Confirmation", "components": [
+                    {"type": "AudioSource", "fields": {"play_on_awake": False, "volume": 0.8}},
+                    {"type": "HitConfirmation", "fields": {
+                        "HitSound": "sounds/hit_confirm", "HeadSound": "sounds/head_confirm",
+                        "KillSound": "sounds/kill_confirm"}}]},
             ]}
 
 

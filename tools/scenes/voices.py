@@ -32,6 +32,11 @@ def call(seed, seconds=0.6, start=720.0, end=380.0):
     return out.getvalue()
 
 
+# How the calls carry: full up to 30 m, then down to nothing at 220 m, so an animal within
+# 150 m is heard above the wind, from its side.
+CALL_SOURCE = {"play_on_awake": False, "spatial_blend": 1, "min_distance": 30, "max_distance": 220, "rolloff": 1}
+
+
 def voices():
     """Resource name (without extension) -> WAV bytes."""
     return {"sounds/deer_call_1": call(1), "sounds/deer_call_2": call(2, 0.45, 820, 520),

@@ -141,6 +141,29 @@ TEST_F(Sound, ASoundAtAPointIsDestroyedAfterItsTime) {
     EXPECT_FALSE(short_lived);
 }
 
+// How far a sound carries goes with it to the speakers: from the point's call and from a
+// source's fields, also when the source changes them while it plays.
+TEST_F(Sound, ARolloffTravelsWithTheVoice) {
+    const Rolloff far{50, 600, RolloffCurve::inverse};
+    audio.play_clip_at_point(shot, {0, 0, 100}, 1.f, 1.f, -1, far);
+    ASSERT_NE(played.last(), nullptr);
+    EXPECT_EQ(played.last()->rolloff, far);
+    EXPECT_EQ(played.last()->spatial_blend, 1.f);
+
+    AudioSource& call = source("Deer");
+    call.spatial_blend = 1;
+    call.min_distance = 30;
+    call.max_distance = 220;
+    call.rolloff_curve = RolloffCurve::linear;
+    call.play();
+    EXPECT_EQ(played.last()->rolloff, (Rolloff{30, 220, RolloffCurve::linear}));
+    call.max_distance = 150;
+    run(frame);
+    const Voice* v = audio.find(audio.voices().back().id);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->rolloff, (Rolloff{30, 150, RolloffCurve::linear}));
+}
+
 TEST_F(Sound, OneShotsPlayOverTheClipAndEndByThemselves) {
     AudioSource& s = source("Gun");
     s.volume = 0.5f;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/animation/animation.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
@@ -14,6 +17,7 @@
 #include "game/core/game_manager.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/damage_manager1.hpp"
+#include "game/gameplay/hit_events.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
 #include "game/registration.hpp"
@@ -114,6 +118,58 @@ TEST_F(Targets, AKillSwapsInTheDeadBodyAndCreditsTheScoreOnceFiveTimesForTheHead
     EXPECT_EQ(counter->total(), 300); // once
     EXPECT_EQ(world.find_object("Deer"), nullptr); // gone after a second
     EXPECT_NE(world.find_object("Dead Deer"), nullptr);
+}
+
+// Every hit on an animal is reported once, after its damage: the part, whether it killed, the
+// range and what the score counter added; a listener that leaves while a report goes round
+// hears nothing more, one that joins hears the next.
+TEST_F(Targets, EachHitIsReportedWithItsPartTheKillTheRangeAndThePoints) {
+    struct Heard : game::HitListener {
+        std::vector<game::HitReport> reports;
+        game::HitListener* leaves = nullptr;
+        game::HitListener* joins = nullptr;
+        void on_animal_hit(const game::HitReport& hit) override {
+            reports.push_back(hit);
+            auto& events = game::HitEvents::of(engine::World::current());
+            if (leaves) events.forget(*std::exchange(leaves, nullptr));
+            if (joins) events.listen(*std::exchange(joins, nullptr));
+        }
+    } first, second, late;
+    auto& events = game::HitEvents::of(world);
+    events.listen(first);
+    events.listen(second);
+    events.listen(first); // once is enough
+    first.leaves = &second;
+    first.joins = &late;
+
+    Animal a = animal(3);
+    a.dm->hp = 40;
+    a.dm->Score = 10;
+    auto& b = bullet(10, 55);
+    a.body->OnHit(hit_on(a.body->game_object()), b);                                   // 30 left
+    a.head->OnHit(hit_on(a.head->game_object()), b);                                   // 0: the kill
+    a.head->OnHit(hit_on(a.head->game_object()), b);                                   // on the dead
+    auto& antlers = world.create_object("Antlers", &a.root->transform()).add_component<game::Hit_Body1>();
+    antlers.OnHit(hit_on(antlers.game_object()), b); // no damage, no report
+
+    struct Want {
+        game::HitPart part;
+        bool kill;
+        std::int64_t points;
+    } want[] = {{game::HitPart::body, false, 0}, {game::HitPart::head, true, 300}, {game::HitPart::head, false, 0}};
+    ASSERT_EQ(first.reports.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(first.reports[i].part, want[i].part) << i;
+        EXPECT_EQ(first.reports[i].kill, want[i].kill) << i;
+        EXPECT_EQ(first.reports[i].points, want[i].points) << i;
+        EXPECT_NEAR(first.reports[i].distance, glm::distance(glm::vec3(0, 0, -55), first.reports[i].point), 1e-3f);
+    }
+    EXPECT_EQ(counter->total(), 300);
+    EXPECT_TRUE(second.reports.empty()); // it left while the first report went round, before its turn
+    EXPECT_EQ(late.reports.size(), 2u);  // it joined during the first
+    EXPECT_EQ(events.raised(), 3u);
+    for (game::HitListener* l : {static_cast<game::HitListener*>(&first), static_cast<game::HitListener*>(&late)})
+        events.forget(*l);
 }
 
 TEST_F(Targets, WithFewerThanThreeDeadBodiesAKillingHeadShotIsCreditedTwice) {

@@ -15,6 +15,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/registration.hpp"
 #include "game/gameplay/camera_effects.hpp"
+#include "game/gameplay/footsteps.hpp"
 #include "game/gameplay/small_behaviours.hpp"
 #include "game/gameplay/utility.hpp"
 
@@ -249,6 +250,59 @@ TEST_F(Behaviours, RandomVoicePlaysOneOfItsClipsOnEveryEnabling) {
         deer.set_active(false);
     }
     EXPECT_EQ(heard.size(), 3u);
+}
+
+// A step for every stride walked on the ground: climbing does not count, a jump of the level
+// placing the animal is no walk, and a switched-off source stays quiet.
+TEST_F(Behaviours, FootstepsFollowTheGroundCoveredNotJumpsOrClimbs) {
+    auto step = std::make_shared<AudioClip>();
+    step->name = "step";
+    step->samples.assign(441, 0.f);
+    GameObject& deer = world.create_object("Deer");
+    auto& source = deer.add_component<AudioSource>();
+    source.play_on_awake = false;
+    auto& feet = deer.add_component<Footsteps>();
+    feet.clips = {step};
+    feet.Stride = 1.5f;
+    run(frame);
+    struct Case {
+        const char* what;
+        glm::vec3 per_frame;
+        int frames;
+        std::size_t steps;
+    } cases[] = {{"30 cm a frame for 5 m: three strides", {0.3f, 0, 0.f}, 17, 3},
+                 {"straight up a cliff", {0, 0.5f, 0}, 20, 0},
+                 {"placed 60 m away in one frame", {0, 0, 60}, 1, 0},
+                 {"diagonally, 0.5 m a frame for 3 m", {0.3f, 0, 0.4f}, 6, 2}};
+    for (const Case& c : cases) {
+        const std::size_t before = feet.steps();
+        for (int i = 0; i < c.frames; ++i) {
+            deer.transform().set_position(deer.transform().position() + c.per_frame);
+            run(frame);
+        }
+        EXPECT_EQ(feet.steps() - before, c.steps) << c.what;
+    }
+    EXPECT_EQ(world.system<AudioSystem>().recorder()->count("step"), feet.steps());
+    source.set_enabled(false);
+    const std::size_t quiet = feet.steps();
+    for (int i = 0; i < 20; ++i) {
+        deer.transform().set_position(deer.transform().position() + glm::vec3(0.5f, 0, 0));
+        run(frame);
+    }
+    EXPECT_EQ(feet.steps(), quiet);
+    EXPECT_FALSE(log.contains_part("Footsteps on Deer"));
+
+    // Without a source or clips it says so, naming the object, and walks on in silence.
+    GameObject& bare = world.create_object("Bare");
+    auto& mute = bare.add_component<Footsteps>();
+    run(frame);
+    EXPECT_TRUE(log.contains("Footsteps on Bare has no AudioSource to play on"));
+    EXPECT_TRUE(log.contains("Footsteps on Bare has no clips"));
+    for (int i = 0; i < 10; ++i) {
+        bare.transform().set_position(bare.transform().position() + glm::vec3(0.5f, 0, 0));
+        run(frame);
+    }
+    EXPECT_EQ(mute.steps(), 0u);
 }
 
 TEST_F(Behaviours, RandomVoiceWithoutClipsSaysSo) {
