@@ -55,6 +55,7 @@ void KillBanner::on_frame() {
         if (t >= showSeconds || !b) {
             shown_at_ = -1;
             if (b) b->set_active(false);
+            if (engine::RectTransform* r = rect_of(b)) r->set_anchored_position(banner_home_);
         } else if (engine::RectTransform* r = rect_of(b)) {
             // In from the left, a moment still, then on out to the right.
             // Far enough to be off the screen, whatever its width.
@@ -73,7 +74,10 @@ void KillBanner::on_frame() {
         engine::Text* p = pointsLabel.get();
         if (t >= pointsSeconds || !p) {
             points_at_ = -1;
-            if (p) p->game_object().set_active(false);
+            if (p) {
+                p->game_object().set_active(false);
+                if (engine::RectTransform* r = rect_of(&p->game_object())) r->set_anchored_position(points_home_);
+            }
         } else {
             const float k = t / pointsSeconds;
             if (engine::RectTransform* r = rect_of(&p->game_object())) r->set_anchored_position(points_home_ + glm::vec2(0.f, 30.f * k));
