@@ -73,7 +73,7 @@ void Renderer::draw_effects(engine::World& world) {
         case engine::EffectKind::puff: {
             // A few soft lobes that swell, rise a little and thin out.
             const float grow = 0.35f + 0.65f * std::sqrt(p);
-            const float fade = (1.f - p) * (1.f - p);
+            const float fade = (1.f - p) * (1.f - 0.5f * p);
             const float radius = std::max(0.5f * e->size * grow, at_least_pixels(at, 5.f));
             for (int lobe = 0; lobe < 3; ++lobe) {
                 const float ox = steady_random(e, lobe) - 0.5f, oy = steady_random(e, lobe + 7);
@@ -160,7 +160,7 @@ void Renderer::draw_tracers(engine::World& world) {
             glm::vec3 side = glm::cross(b - a, eye_ - b);
             if (glm::dot(side, side) < 1e-10f) continue;
             side = glm::normalize(side);
-            const float wa = at_least_pixels(a, 1.2f), wb = at_least_pixels(b, 1.6f);
+            const float wa = at_least_pixels(a, 1.5f), wb = at_least_pixels(b, 2.2f);
             const float ka = float(i - 1 - first) / float(tr.count - first), kb = float(i - first) / float(tr.count - first);
             const glm::vec4 ca{1.f, 0.85f, 0.5f, 0.9f * ka}, cb{1.f, 0.9f, 0.6f, 0.9f * kb};
             if (effect_vertices_.size() + 6 > std::size_t(max_effect_vertices)) return;
