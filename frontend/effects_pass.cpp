@@ -74,7 +74,7 @@ void Renderer::draw_effects(engine::World& world) {
             // A few soft lobes that swell, rise a little and thin out.
             const float grow = 0.35f + 0.65f * std::sqrt(p);
             const float fade = (1.f - p) * (1.f - 0.5f * p);
-            const float radius = std::max(0.5f * e->size * grow, at_least_pixels(at, 5.f));
+            const float radius = std::max(0.5f * e->size * grow, at_least_pixels(at, 8.f));
             for (int lobe = 0; lobe < 3; ++lobe) {
                 const float ox = steady_random(e, lobe) - 0.5f, oy = steady_random(e, lobe + 7);
                 const glm::vec3 centre = at + normal * (radius * 0.3f) + view_right_ * (ox * radius) +

@@ -35,6 +35,8 @@
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "shooting/bullet.hpp"
+#include "shooting/look_controller.hpp"
+#include "engine/ui/slider.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
 
@@ -435,6 +437,43 @@ TEST_F(Render, TheKillBannerAndTheMapDrawOnTheRealOverlay) {
     EXPECT_GT(banner.x, 0.f);
     EXPECT_LT(banner.x + banner.width, float(W));
     EXPECT_LT(p.at(int(banner.x + 6), H - 1 - int(banner.y + banner.height / 2)).brightness(), 200) << "its dark panel";
+}
+
+// A shot through the scope that the bullet camera does not follow (nothing alive on its path):
+// the flash lights the scope, the view kicks up, a tracer shows the way and the dust rises
+// where the bullet lands.
+TEST_F(Render, AShotThroughTheScopeFlashesKicksAndTracesItsWayToTheDust) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.start_level(1);
+    session.run_for(1.0);
+    for (auto* dm : world.find_all<game::DamageManager>()) dm->game_object().set_active(false); // none in the way
+    auto& slider = *world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>();
+    slider.set_value(0.f);
+    session.run_for(1.0);
+    // A little down, at the meadow a hundred metres or more ahead.
+    world.find_first<shooting::LookController>()->look = {0.f, -0.12f};
+    session.step();
+    session.run_for(0.5);
+    ASSERT_TRUE(draw(world).rgba.size() > 0 && renderer->last_frame().scope);
+    engine::press(*world.find_object("Canvas/GamePlay/FireButton")->get_component<Button>());
+    session.step();
+    session.step();
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().scope_flash);
+    int tracers = 0;
+    EXPECT_GT(world.find_first<shooting::LookController>()->recoil(), 1.f) << "the kick";
+    for (int i = 0; i < 20 && world.find_first<shooting::Bullet>(); ++i) {
+        draw(world);
+        tracers += renderer->last_frame().tracers;
+    }
+    EXPECT_GT(tracers, 0);
+    EXPECT_FALSE(renderer->last_frame().other_camera) << "not followed";
+    session.run_for(0.2);
+    draw(world);
+    EXPECT_GE(renderer->last_frame().effects, 2) << "the dust and the mark";
 }
 
 // Every opaque button's picture sits inside its rectangle: a point near its lower-left

@@ -293,7 +293,7 @@ def write_bullet_template():
     path.write_text(json.dumps(decal, indent=1) + "\n")
     # Where a bullet strikes the ground or a thing: a puff of dust and a small dark mark.
     impact = {"template": {"name": "Impact", "layer": 2, "components": [
-        effect(PUFF, [0.62, 0.55, 0.42, 0.75], 0.9, 0.9),
+        effect(PUFF, [0.8, 0.72, 0.58, 0.85], 1.4, 1.0),
         effect(MARK, [0.1, 0.08, 0.06, 0.85], 0.12, 8)]}}
     path = RESOURCES / "effects" / "impact.json"
     path.write_text(json.dumps(impact, indent=1) + "\n")
