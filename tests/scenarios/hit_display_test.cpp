@@ -3,6 +3,7 @@
 // effects where the bullet struck; and the map in the corner that follows the herd.
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/hunter.hpp"
 #include "engine/core/rect_transform.hpp"
@@ -12,6 +13,9 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/effect.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/gameplay/as_environment.hpp"
+#include "shooting/look_controller.hpp"
 #include "game/controls/hit_marker.hpp"
 #include "game/controls/kill_banner.hpp"
 #include "game/controls/mini_map.hpp"
@@ -217,6 +221,50 @@ TEST_F(HitDisplay, AShotIntoTheGroundLeavesDustAndAMarkThatGoInTime) {
     for (engine::Effect* e : impacts()) EXPECT_EQ(e->over(), e->kind == engine::EffectKind::puff) << int(e->kind);
     run(6.5);
     EXPECT_TRUE(impacts().empty());
+}
+
+// The aim aids: a small mark at the centre while the scope is down, the range in metres to
+// what the crosshair is on through the scope, and the wind's strength with its arrow turned to
+// where it blows as the player faces.
+TEST_F(HitDisplay, TheCentreMarkTheRangeInMetresAndTheWindBesideTheView) {
+    play_level(4);
+    for (auto* dm : world().find_all<game::DamageManager>()) dm->game_object().set_active(false); // the ground alone ahead
+    // The crosshair a little down, on the ground ahead.
+    world().find_first<shooting::LookController>()->look = {0.f, -0.1f};
+    frames(1);
+    frames(30);
+    EXPECT_TRUE(active("Canvas/GamePlay/Readouts/CentreMark"));
+    EXPECT_FALSE(active("Canvas/GamePlay/Readouts/Range"));
+    object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>()->set_value(0.f);
+    frames(2);
+    EXPECT_FALSE(active("Canvas/GamePlay/Readouts/CentreMark")) << "the scope has its own crosshair";
+    ASSERT_TRUE(active("Canvas/GamePlay/Readouts/Range"));
+    const std::string range = text_of("Canvas/GamePlay/Readouts/Range");
+    int metres = -1;
+    ASSERT_EQ(std::sscanf(range.c_str(), "Range %d m", &metres), 1) << range;
+    EXPECT_EQ(range, "Range " + std::to_string(metres) + " m");
+    // Where the line of sight meets the ground, walked in half metres.
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    auto* terrain = world().find_first<engine::TerrainCollider>();
+    float along = 0;
+    while (along < 2000 && (eye.position() + eye.forward() * along).y > terrain->height_at((eye.position() + eye.forward() * along).x,
+                                                                                          (eye.position() + eye.forward() * along).z))
+        along += 0.5f;
+    EXPECT_NEAR(float(metres), along, 2.f) << "the ground under the crosshair";
+
+    glm::vec3 wind{0.f};
+    for (auto* env : world().find_all<game::AS_Environment>()) wind = env->WindSpeed;
+    ASSERT_GT(glm::length(wind), 0.5f);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Wind %.1f", double(glm::length(wind)));
+    EXPECT_EQ(text_of("Canvas/GamePlay/Readouts/Wind"), expected);
+    // The arrow's picture points right; turned counter-clockwise on screen by where the wind
+    // blows against the view: straight ahead is up, to the right is right.
+    const glm::vec3 f = engine::Camera::main()->transform().forward();
+    const glm::vec2 screen_wind{glm::dot(wind, glm::normalize(glm::vec3(f.z, 0, -f.x))), glm::dot(wind, glm::normalize(glm::vec3(f.x, 0, f.z)))};
+    const float turn = glm::radians(object("Canvas/GamePlay/Readouts/WindArrow").transform().local_euler_angles().z);
+    const glm::vec2 arrow{std::cos(turn), std::sin(turn)};
+    EXPECT_GT(glm::dot(arrow, glm::normalize(screen_wind)), 0.999f);
 }
 
 // The "Map" control shows the map in its corner and hides it again; while it shows, every live
