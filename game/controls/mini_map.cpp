@@ -36,7 +36,7 @@ void MiniMap::ToggleMiniMap() {
     if (!p) return;
     p->set_active(!p->active_self());
     if (p->active_self()) {
-        gathered_for_ = nullptr;
+        gathered_ = false; // the herd as it is now
         on_late_frame();
     }
 }
@@ -66,7 +66,8 @@ void MiniMap::gather_animals() {
     GameController* controller = GameManager::CONTROLLER.get();
     const void* level = nullptr;
     if (controller && GameManager::Instance().GameMode == GAME_MODE::LEVELS) level = &controller->CurrentLevel();
-    if (gathered_for_ == level && !animals_.empty()) return;
+    if (gathered_ && gathered_for_ == level) return;
+    gathered_ = true;
     gathered_for_ = level;
     animals_.clear();
     // The level's animals are the active ones: the others sleep with their levels.

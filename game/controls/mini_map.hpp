@@ -56,6 +56,7 @@ private:
     std::shared_ptr<engine::Sprite> ground_picture_;
     glm::vec3 ground_centre_{1e9f};
     const void* gathered_for_ = nullptr; // the level whose animals were gathered
+    bool gathered_ = false;
     int marks_shown_ = 0;
 };
 
