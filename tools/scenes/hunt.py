@@ -221,7 +221,7 @@ def hit_markers():
 
 def kill_banner():
     """A kill's banner in the upper middle of the view, and its points rising by the counter."""
-    banner = {"name": "Banner", "active": False, "rect": rect((0, 100), (560, 64)),
+    banner = {"name": "Banner", "active": False, "rect": rect((0, 80), (560, 64)),
               "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
                                                                  raycast_target=False)}],
               "children": [text("Label", "", size=(560, 64), font=30)]}
@@ -239,7 +239,7 @@ MAP_MARKS = 16
 
 
 def mini_map():
-    """The map below the wind readout, shown by the "Map" control: the ground round the player from above, the player's spot
+    """The map in the lower left corner, shown by the "Map" control: the ground round the player from above, the player's spot
     and view, a red mark at each live animal."""
     base = "Canvas/GamePlay/MiniMapView/Panel"
     marks = [picture_at(f"Mark {i}", "effects/map_dot", (0, 0), (11, 11), (1, 0.25, 0.2, 1), active=False)
@@ -252,7 +252,7 @@ def mini_map():
                          "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 1], "raycast_target": False}}]},
                         picture_at("Cone", "effects/view_cone", (0, 0), (96, 96), (1, 1, 0.85, 0.55)),
                         picture_at("Player", "effects/map_dot", (0, 0), (13, 13), (0.35, 0.75, 1, 1)),
-                    ] + marks}, "top_left", (20, -160), (228, 228))
+                    ] + marks}, "bottom_left", (20, 20), (228, 228))
     return {"name": "MiniMapView", "rect": rect(anchors=FULL),
             "components": [{"type": "MiniMap", "fields": {
                 "panel": base, "ground": base + "/Ground#Image", "playerMark": base + "/Player",
