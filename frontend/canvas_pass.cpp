@@ -69,7 +69,10 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
     bound_texture_ = 0;
     use_texture(white_);
-    if (scope_sign_) draw_scope(*scope_sign_, width, height);
+    if (scope_sign_) {
+        draw_scope(*scope_sign_, width, height);
+        draw_scope_flash(world, width, height);
+    }
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
     for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
@@ -161,6 +164,17 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
                             if (n.x[i + 1] > n.x[i] && n.y[j + 1] > n.y[j])
                                 add_rect({n.x[i], n.y[j]}, {n.x[i + 1], n.y[j + 1]}, {n.u[i], n.v[j]},
                                          {n.u[i + 1], n.v[j + 1]}, c);
+                } else if (const float turn = rect_t->local_euler_angles().z; std::abs(turn) > 0.01f) {
+                    // Turned about its pivot (an arrow, a view cone), counter-clockwise.
+                    const glm::vec2 pivot = min + (max - min) * rect_t->pivot;
+                    const float a = glm::radians(turn), cs = std::cos(a), sn = std::sin(a);
+                    const auto at = [&](float x, float y) {
+                        const glm::vec2 d = glm::vec2(x, y) - pivot;
+                        return pivot + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+                    };
+                    const Vertex v00{at(min.x, min.y), uv_min, c}, v10{at(max.x, min.y), {uv_max.x, uv_min.y}, c},
+                        v11{at(max.x, max.y), uv_max, c}, v01{at(min.x, max.y), {uv_min.x, uv_max.y}, c};
+                    batch_.insert(batch_.end(), {v00, v10, v11, v00, v11, v01});
                 } else if (drawn && image->type_ == engine::ImageType::simple) {
                     add_picture(min, max, *entry, c);
                 } else {

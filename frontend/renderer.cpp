@@ -33,6 +33,22 @@ Renderer::Renderer(const std::string& font_file) {
     sun_program_ = make_program(sky_vertex_shader, sun_fragment_shader);
     canvas_program_ = make_program(canvas_vertex_shader, canvas_fragment_shader);
     shadow_program_ = make_program(shadow_vertex_shader, shadow_fragment_shader);
+    effect_program_ = make_program(effect_vertex_shader, effect_fragment_shader);
+    effect_view_projection_ = glGetUniformLocation(effect_program_, "u_view_projection");
+    effect_eye_ = glGetUniformLocation(effect_program_, "u_eye");
+    effect_fog_color_ = glGetUniformLocation(effect_program_, "u_fog_color");
+    effect_fog_density_ = glGetUniformLocation(effect_program_, "u_fog_density");
+    glGenVertexArrays(1, &effect_vao_);
+    glGenBuffers(1, &effect_vbo_);
+    glBindVertexArray(effect_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effect_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_effect_vertices * sizeof(EffectVertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glBindVertexArray(0);
+    effect_vertices_.reserve(max_effect_vertices);
     shadow_eye_ = glGetUniformLocation(shadow_program_, "u_eye");
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_view_projection");
     shadow_fog_ = glGetUniformLocation(shadow_program_, "u_fog_density");
@@ -140,10 +156,12 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteVertexArrays(1, &trace_vao_);
     glDeleteBuffers(1, &trace_vbo_);
+    glDeleteVertexArrays(1, &effect_vao_);
+    glDeleteBuffers(1, &effect_vbo_);
     glDeleteVertexArrays(1, &shadow_vao_);
     glDeleteBuffers(1, &shadow_vbo_);
     glDeleteBuffers(1, &shadow_ebo_);
-    for (unsigned p : {scene_program_, sky_program_, sun_program_, canvas_program_, shadow_program_}) glDeleteProgram(p);
+    for (unsigned p : {scene_program_, sky_program_, sun_program_, canvas_program_, shadow_program_, effect_program_}) glDeleteProgram(p);
 }
 
 Renderer::GpuMesh Renderer::upload(const Mesh& mesh) {

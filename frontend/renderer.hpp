@@ -43,6 +43,9 @@ struct FrameReport {
     int scenery = 0;            // scenery instances sent
     int terrain_triangles = 0;
     int traces = 0;             // bullet traces drawn
+    int tracers = 0;            // tracer lines of shots at full speed
+    int effects = 0;            // puffs, marks, sprays, wounds and flashes drawn
+    bool scope_flash = false;   // a muzzle flash lit the scope
     int shadows = 0;            // blob shadows drawn
 };
 
@@ -94,6 +97,9 @@ private:
     void draw_shadows(engine::World& world);
     void draw_sky(const glm::mat4& view_projection, int width, int height);
     void draw_scope(engine::GameObject& sign, int width, int height);
+    void draw_effects(engine::World& world);
+    void draw_tracers(engine::World& world);
+    void draw_scope_flash(engine::World& world, int width, int height);
     void draw_canvas(engine::World& world, int width, int height);
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
     void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
@@ -223,6 +229,24 @@ private:
     Trace traces_[max_traces];
     std::vector<MeshVertex> trace_vertices_;
     unsigned trace_vao_ = 0, trace_vbo_ = 0;
+
+    // Effects: every live one placed into one buffer of fixed size each frame; past its room
+    // the rest wait for a later frame.
+    struct EffectVertex {
+        glm::vec3 position;
+        glm::vec4 color;
+    };
+    static constexpr int max_effect_vertices = 64 * 1024;
+    // A disc round `centre` spanned by `a` and `b` (its two radii), its centre `inner`, its rim
+    // `outer`.
+    void add_disc(const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b, const glm::vec4& inner,
+                  const glm::vec4& outer, int segments);
+    // The least size in metres that shows as `pixels` at `where`.
+    float at_least_pixels(const glm::vec3& where, float pixels) const;
+    std::vector<EffectVertex> effect_vertices_;
+    unsigned effect_program_ = 0, effect_vao_ = 0, effect_vbo_ = 0;
+    int effect_view_projection_ = -1, effect_eye_ = -1, effect_fog_color_ = -1, effect_fog_density_ = -1;
+    glm::vec3 view_right_{1, 0, 0}, view_up_{0, 1, 0};
 };
 
 } // namespace frontend

@@ -131,6 +131,31 @@ void main() {
 }
 )";
 
+// Puffs, marks, sprays, tracers: placed on the processor, each vertex with its own alpha so a
+// disc is soft towards its rim. The fog takes them as it takes the ground they are on.
+const char* const effect_vertex_shader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_projection;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+out vec4 v_color;
+void main() {
+    float d = distance(a_position, u_eye) * u_fog_density;
+    v_color = vec4(mix(a_color.rgb, u_fog_color, 1.0 - exp(-d * d)), a_color.a);
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* const effect_fragment_shader = R"(#version 330 core
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
 // The sky behind everything: a grid over the screen whose vertices carry the gradient from
 // the horizon to the zenith and the glow round the sun, on the far plane where nothing else
 // is. The sun's disc is a small quad of its own.

@@ -14,6 +14,9 @@ extern const char* const scene_fragment_shader;
 // buffer multiplied by what the fragment gives.
 extern const char* const shadow_vertex_shader;
 extern const char* const shadow_fragment_shader;
+// Effects: attributes 0 position (world), 1 colour with alpha; fogged like the scene.
+extern const char* const effect_vertex_shader;
+extern const char* const effect_fragment_shader;
 // Sky: a grid over the screen (and the sun's quad) without attributes.
 extern const char* const sky_vertex_shader;
 extern const char* const sky_fragment_shader;

@@ -36,6 +36,8 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glm::mat4 view = glm::lookAtLH(glm::vec3{0, 1.7f, 0}, glm::vec3{0, 1.7f, 1}, glm::vec3{0, 1, 0});
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 2000.f);
     eye_ = glm::vec3{0, 1.7f, 0};
+    view_right_ = {1, 0, 0};
+    view_up_ = {0, 1, 0};
     projection_scale_ = projection[1][1];
     view_transform_ = nullptr;
     if (engine::Camera* camera = view_camera(world)) {
@@ -45,6 +47,8 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
         projection = camera->projection_matrix(aspect);
         projection_scale_ = projection[1][1];
         eye_ = camera->transform().position();
+        view_right_ = camera->transform().right();
+        view_up_ = camera->transform().up();
         report_.other_camera = camera != engine::Camera::main();
     }
     view_projection_ = projection * view;
@@ -81,6 +85,7 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     draw_meshes(world, true);
     follow_bullets(world);
     draw_traces(world);
+    draw_effects(world);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }

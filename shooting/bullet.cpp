@@ -100,6 +100,7 @@ void Bullet::deliver(const engine::RaycastHit& hit) {
     hit_ = true;
     if (ActionPreset* p = preset_.get()) p->on_hit(*this, hit);
     if (engine::GameObject* struck = hit.game_object.get()) {
+        if (!struck->get_component<HitReceiver>()) leave_impact(hit);
         for (HitReceiver* r : struck->get_components<HitReceiver>()) r->on_hit(hit, *this);
         // "ApplyDamage" up the struck hierarchy, for targets that listen for it by name.
         auto& registry = engine::TypeRegistry::global();
@@ -109,6 +110,14 @@ void Bullet::deliver(const engine::RaycastHit& hit) {
     }
     engine::send_message(game_object(), "DoHit");
     world().destroy(game_object());
+}
+
+void Bullet::leave_impact(const engine::RaycastHit& hit) {
+    if (!impact_effect) return;
+    engine::GameObject& impact = world().instantiate(*impact_effect);
+    impact.transform().set_position(hit.point);
+    if (glm::length(hit.normal) > 1e-5f) impact.transform().look_at(hit.point + hit.normal);
+    world().destroy(impact, impact_lifetime);
 }
 
 void Bullet::on_destroyed() {

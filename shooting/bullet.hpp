@@ -2,17 +2,21 @@
 // A bullet in flight. It moves in physics steps under gravity and the wind, ray-casts each
 // step from its last position, and on a hit hands the hit record and itself to every hit
 // receiver on the struck part, sends "ApplyDamage" (the damage as a float) up the struck
-// hierarchy and "DoHit" to itself, then goes.
+// hierarchy and "DoHit" to itself, then goes. Where what it struck has no hit receiver (the
+// ground, a rock, a tree), it leaves its impact effect there, facing out of the surface; a
+// part with a receiver shows the receiver's own decal instead.
 //
 // When launched it looks ahead along the path it will fly (up to 2000 units of it, through
 // gravity and wind) so the action camera knows what will be struck before it is.
 
+#include <memory>
 #include <optional>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/physics/layers.hpp"
 #include "engine/physics/raycast_hit.hpp"
 #include "shooting/action_camera.hpp"
@@ -30,6 +34,8 @@ public:
     float gravity_scale = 1.f;
     float look_ahead_distance = 2000.f;
     engine::LayerMask hit_mask = engine::layers::default_raycast;
+    std::shared_ptr<const engine::ObjectTemplate> impact_effect; // none: nothing is left
+    float impact_lifetime = 8.f; // game seconds the impact's object stays
 
     // Sets the bullet off; `wind` is the scene's wind at the moment it is fired.
     void launch(const glm::vec3& origin, const glm::vec3& direction, float speed, const glm::vec3& wind);
@@ -58,6 +64,7 @@ public:
 private:
     void look_ahead();
     void deliver(const engine::RaycastHit& hit);
+    void leave_impact(const engine::RaycastHit& hit);
 
     glm::vec3 velocity_{0.f}, wind_{0.f}, firing_point_{0.f};
     double fired_at_ = 0;

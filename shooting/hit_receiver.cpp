@@ -38,7 +38,9 @@ void HitReceiver::play_hit_audio(const glm::vec3& point) {
 
 void HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {
     if (!DecalEffect) return;
-    engine::GameObject& decal = world().instantiate(*DecalEffect);
+    // On the struck part, so it moves with the animal and goes when the animal does.
+    engine::GameObject* struck = hit.game_object.get();
+    engine::GameObject& decal = world().instantiate(*DecalEffect, struck ? &struck->transform() : nullptr);
     decal.transform().set_position(hit.point);
     const glm::vec3 facing = bullet.forward() - 0.2f * glm::vec3(0, 1, 0);
     if (glm::length(facing) > 1e-5f) decal.transform().look_at(hit.point + facing);

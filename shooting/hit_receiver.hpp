@@ -40,8 +40,8 @@ public:
     // (never below 0.5), gone after 3 seconds, fading with distance as the three Sound… fields
     // say.
     void play_hit_audio(const glm::vec3& point);
-    // The decal at the hit point, facing along the bullet minus a little up; gone after its
-    // lifetime.
+    // The decal at the hit point on the struck part, facing along the bullet minus a little
+    // up; gone after its lifetime, or with the part.
     void base_on_hit(const engine::RaycastHit& hit, Bullet& bullet);
 
 private:

@@ -23,7 +23,9 @@ void register_shooting_types(engine::TypeRegistry& r) {
         .field("lifetime", &Bullet::lifetime)
         .field("gravity_scale", &Bullet::gravity_scale)
         .field("look_ahead_distance", &Bullet::look_ahead_distance)
-        .field("hit_mask", &Bullet::hit_mask);
+        .field("hit_mask", &Bullet::hit_mask)
+        .field("impact_effect", &Bullet::impact_effect)
+        .field("impact_lifetime", &Bullet::impact_lifetime);
     // Registered so the game's receivers take its fields with base<HitReceiver>().
     r.add<HitReceiver>("HitReceiver")
         .field("RootObject", &HitReceiver::RootObject)

@@ -1,5 +1,6 @@
-// Whole frames of the heaviest level in the window: step the game, draw, present. Three
-// views: the plain view, through the scope, and the bullet camera following a shot.
+// Whole frames of the heaviest level in the window: step the game, draw, present. The plain
+// view, through the scope (also with fifty impacts in view), and the bullet camera following a
+// shot.
 //
 //   bench/frontend/frame_rate.sh     (Xvfb, Mesa's llvmpipe on two cores)
 
@@ -14,7 +15,11 @@
 
 #include "app/session.hpp"
 #include "engine/content/content_dir.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/effect.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -118,6 +123,37 @@ void BM_LevelFrameThroughScope(benchmark::State& state) {
     set_zoom(3);
 }
 
+// Through the scope with fifty impacts in view, their dust and marks held at their start so
+// every frame draws them all.
+void BM_LevelFrameThroughScopeWithEffects(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    game().start_level(heaviest_level);
+    engine::World& w = game().world();
+    auto impact = engine::Resources::get().require<engine::ObjectTemplate>("effects/impact");
+    auto* terrain = w.find_first<engine::TerrainCollider>();
+    engine::Transform& eye = engine::Camera::main()->transform();
+    glm::vec3 ahead = eye.forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead);
+    const glm::vec3 side{ahead.z, 0, -ahead.x};
+    for (int i = 0; i < 50; ++i) {
+        glm::vec3 p = eye.position() + ahead * (60.f + 5.f * float(i)) + side * (float(i % 7) - 3.f) * 4.f;
+        p.y = terrain ? terrain->height_at(p.x, p.z) : 0.f;
+        engine::GameObject& o = w.instantiate(*impact);
+        o.transform().set_position(p);
+        o.transform().look_at(p + glm::vec3(0, 1, 0));
+        for (engine::Effect* e : o.get_components<engine::Effect>()) e->lifetime = 0;
+    }
+    set_zoom(0);
+    for (int i = 0; i < 60; ++i) game().frame();
+    run(state);
+    state.counters["effects"] = game().renderer->last_frame().effects;
+    set_zoom(3);
+}
+
 void BM_LevelFrameBulletCamera(benchmark::State& state) {
     if (!game().open()) {
         state.SkipWithError("no display: run under Xvfb");
@@ -163,4 +199,5 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
 
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScope)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameThroughScopeWithEffects)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -1,5 +1,5 @@
 // A frame of the heaviest level of the real gameplay scene, headless: every animal moving,
-// 20 bullets in flight.
+// 20 bullets in flight; and level 15 with 50 impact effects alive besides.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "engine/content/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/effect.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "game/gameplay/damage_manager.hpp"
@@ -62,5 +63,38 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
     state.counters["per_item"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// Level 15 with 20 bullets in flight and 50 impacts alive (dust, marks): the effects' share of
+// a frame is their age and their place, nothing more.
+void BM_Level15FrameWithEffects(benchmark::State& state) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(15);
+    engine::World& w = session.world();
+    auto bullet = engine::Resources::get().require<engine::ObjectTemplate>("bullets/rifle");
+    auto impact = engine::Resources::get().require<engine::ObjectTemplate>("effects/impact");
+    session.run_for(1.0);
+    const glm::vec3 at = game::GameManager::player->transform().position();
+    auto impacts = [&] {
+        std::size_t n = 0;
+        for (engine::Effect* e : engine::Effect::live()) n += &e->game_object().world() == &w && e->kind == engine::EffectKind::mark;
+        return n;
+    };
+    int fired = 0, made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (w.find_all<shooting::Bullet>().size() < 20) fire(w, *bullet, fired++);
+        while (impacts() < 50) {
+            engine::GameObject& o = w.instantiate(*impact);
+            const float a = float(made++) * 0.61f;
+            o.transform().set_position(at + glm::vec3(std::sin(a), 0, std::cos(a)) * (5.f + float(made % 40)));
+            w.destroy(o, 8.0);
+        }
+        state.ResumeTiming();
+        session.step();
+    }
+    state.counters["effects"] = double(impacts());
+    state.counters["per_item"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Level15FrameWithEffects)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -22,6 +22,10 @@ std::size_t next_system_id() {
 
 World::World() : routines_(time_), scenes_(*this) {
     subtrees_.reserve(64);
+    // Short-lived objects (bullets, their impacts, wounds) come and go at the top level with a
+    // timed end: room for a few hundred at once, so play never grows these lists.
+    roots_.reserve(512);
+    timed_destroys_.reserve(512);
     previous_ = current_world;
     current_world = this;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/effect.hpp"
 #include "engine/render/environment_look.hpp"
 #include "engine/render/follow_camera.hpp"
 #include "engine/render/markers.hpp"
@@ -61,6 +62,11 @@ void register_render_types(TypeRegistry& reg) {
         .field("height", &FollowCamera::height)
         .field("look_height", &FollowCamera::look_height);
     reg.add<BulletMarker>("BulletMarker");
+    reg.add<Effect>("Effect")
+        .field("kind", &Effect::kind)
+        .field("color", &Effect::color)
+        .field("size", &Effect::size)
+        .field("lifetime", &Effect::lifetime);
 }
 
 } // namespace engine

@@ -69,6 +69,15 @@ void FPSInputControllerMobile::on_frame() {
     motor->jump_input = world().system<engine::Input>().button("Jump");
 }
 
+void FPSInputControllerMobile::on_gui() {
+    if (!looked_for_camera_) {
+        looked_for_camera_ = true;
+        action_camera_ = world().find_first<shooting::ActionCamera>();
+    }
+    if (shooting::ActionCamera* camera = action_camera_.get(); camera && camera->in_action()) return;
+    DrawTouch();
+}
+
 void FPSInputControllerMobile::DrawTouch() {
     if (shooting::TouchPad* pad = touchAim.get()) pad->draw();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/object.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/sprite.hpp"
+#include "shooting/action_camera.hpp"
 #include "shooting/gun_handler.hpp"
 #include "shooting/look_controller.hpp"
 #include "shooting/touch_pad.hpp"
@@ -31,12 +32,18 @@ public:
     void on_created() override;
     void on_first_run() override;
     void on_frame() override;
-    void on_gui() override { DrawTouch(); }
+    // The look pad's ring, except while the bullet camera has the view: the player is not
+    // looking through the rifle then.
+    void on_gui() override;
 
     void DrawTouch();
     void SetZoom();
     void OnShootButton();
     float ZoomFactor() const;
+
+private:
+    engine::Ref<shooting::ActionCamera> action_camera_;
+    bool looked_for_camera_ = false;
 };
 
 // Round to nearest, halves to even: 1.5 -> 2, 2.5 -> 2, -0.5 -> 0.

@@ -1,11 +1,16 @@
 #pragma once
-// Readouts on the gameplay overlay: the wind of the level being played (speed and an arrow
-// turned to its direction as the player faces), and, while the scope is up, the range to
-// whatever lies under the crosshair.
+// Readouts on the gameplay overlay: the wind of the level being played (its strength, the
+// length of `WindSpeed`, and an arrow turned to where it blows as the player faces), while
+// the scope is up the range to whatever lies under the crosshair ("Range 312 m"), and a
+// small mark at the centre of the view while it is not.
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/text.hpp"
+
+namespace shooting {
+class ActionCamera;
+}
 
 namespace game {
 
@@ -18,6 +23,7 @@ public:
     engine::Ref<engine::Text> windLabel;
     engine::Ref<engine::GameObject> windArrow;
     engine::Ref<engine::Text> rangeLabel;
+    engine::Ref<engine::GameObject> centreMark;
 
     void on_frame() override;
 
@@ -25,6 +31,8 @@ private:
     const AS_Environment* environment();
 
     engine::Ref<AS_Environment> environment_; // the level's, found once it is active
+    engine::Ref<shooting::ActionCamera> action_camera_;
+    bool looked_for_camera_ = false;
     int shown_wind_ = -1, shown_range_ = -1; // tenths and whole units, to rewrite only on change
 };
 

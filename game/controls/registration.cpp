@@ -6,7 +6,10 @@
 #include "game/controls/fps_input_controller.hpp"
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
+#include "game/controls/hit_marker.hpp"
 #include "game/controls/hunt_readouts.hpp"
+#include "game/controls/kill_banner.hpp"
+#include "game/controls/mini_map.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/gameplay/hunt_hooks.hpp"
 #include "game/screens/ui_manager.hpp"
@@ -46,7 +49,28 @@ void register_control_types(engine::TypeRegistry& r) {
     r.add<HuntReadouts>("HuntReadouts")
         .field("windLabel", &HuntReadouts::windLabel)
         .field("windArrow", &HuntReadouts::windArrow)
-        .field("rangeLabel", &HuntReadouts::rangeLabel);
+        .field("rangeLabel", &HuntReadouts::rangeLabel)
+        .field("centreMark", &HuntReadouts::centreMark);
+    r.add<HitMarker>("HitMarker")
+        .field("bodyMarker", &HitMarker::bodyMarker)
+        .field("headMarker", &HitMarker::headMarker)
+        .field("showSeconds", &HitMarker::showSeconds);
+    r.add<KillBanner>("KillBanner")
+        .field("banner", &KillBanner::banner)
+        .field("label", &KillBanner::label)
+        .field("pointsLabel", &KillBanner::pointsLabel)
+        .field("showSeconds", &KillBanner::showSeconds)
+        .field("slideSeconds", &KillBanner::slideSeconds)
+        .field("pointsSeconds", &KillBanner::pointsSeconds);
+    r.add<MiniMap>("MiniMap")
+        .field("panel", &MiniMap::panel)
+        .field("ground", &MiniMap::ground)
+        .field("playerMark", &MiniMap::playerMark)
+        .field("viewCone", &MiniMap::viewCone)
+        .field("animalMarks", &MiniMap::animalMarks)
+        .field("Span", &MiniMap::Span)
+        .field("GroundPixels", &MiniMap::GroundPixels)
+        .handler("ToggleMiniMap", &MiniMap::ToggleMiniMap);
 }
 
 } // namespace game

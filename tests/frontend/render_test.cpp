@@ -16,6 +16,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/effect.hpp"
 #include "engine/render/environment_look.hpp"
 #include "engine/render/markers.hpp"
 #include "engine/render/mesh_asset.hpp"
@@ -30,7 +31,14 @@
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/window.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/ui/press.hpp"
+#include "game/controls/mini_map.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/gameplay/damage_manager.hpp"
+#include "game/gameplay/hit_receivers.hpp"
+#include "shooting/bullet.hpp"
+#include "shooting/look_controller.hpp"
 #include "game/gameplay/enemy.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
@@ -311,6 +319,166 @@ TEST_F(Render, ABulletLeavesATraceInSlowMotionOnly) {
     world.destroy(bullet);
     draw(world);
     EXPECT_EQ(renderer->last_frame().traces, 0) << "the trace goes with its bullet";
+}
+
+// What a hit leaves is drawn where it is: a puff of dust over the ground, a dark mark on it, a
+// wound on the animal; each changes the picture there and nothing is drawn once it is over.
+// A shot at full speed seen from the rifle is a tracer line; fifty effects draw without
+// allocating.
+TEST_F(Render, EffectsDrawWhereTheyAreUntilTheyAreOver) {
+    World world;
+    hunting_ground(world, 8.f);
+    auto* terrain = world.find_first<TerrainCollider>();
+    const float ground_y = terrain->height_at(0, -28);
+    deer(world, 2.5f, ground_y, -28);
+    auto screen = [&](glm::vec3 p) {
+        const glm::vec3 at = Camera::main()->world_to_screen_point(p, {float(W), float(H)});
+        return std::pair{int(at.x), H - 1 - int(at.y)};
+    };
+    auto effect = [&](const char* name, EffectKind kind, glm::vec3 at, glm::vec3 facing, Color c, float size,
+                      float lifetime, Transform* parent = nullptr) -> Effect& {
+        GameObject& o = world.create_object(name, parent);
+        o.transform().set_position(at);
+        o.transform().look_at(at + facing);
+        auto& e = o.add_component<Effect>();
+        e.kind = kind;
+        e.color = c;
+        e.size = size;
+        e.lifetime = lifetime;
+        return e;
+    };
+    const glm::vec3 dust_at{-2.f, terrain->height_at(-2.f, -28), -28}, mark_at{0.f, terrain->height_at(0.f, -26), -26};
+    const glm::vec3 wound_at{2.5f - 0.4f, ground_y + 1.2f, -28}; // on the deer's flank facing the eye
+    const Picture before = draw(world);
+    effect("Dust", EffectKind::puff, dust_at, terrain->normal_at(dust_at.x, dust_at.z), {0.62f, 0.55f, 0.42f, 0.8f}, 1.2f, 1.f);
+    effect("Mark", EffectKind::mark, mark_at, terrain->normal_at(mark_at.x, mark_at.z), {0.1f, 0.08f, 0.06f, 0.9f}, 0.4f, 8.f);
+    effect("Wound", EffectKind::wound, wound_at, {1, 0, 0}, {0.3f, 0.03f, 0.02f, 1.f}, 0.3f, 10.f,
+           &world.find_object("Deer")->transform());
+    const Picture after = draw(world);
+    EXPECT_EQ(renderer->last_frame().effects, 3);
+    const auto [dx, dy] = screen(dust_at + glm::vec3(0, 0.3f, 0));
+    // The puff's pale brown replaces the ground's colour, whatever the ground's own brightness.
+    auto off_dust = [](Rgb c) { return std::abs(c.r - 158) + std::abs(c.g - 140) + std::abs(c.b - 107); };
+    EXPECT_LT(off_dust(after.at(dx, dy)), off_dust(before.at(dx, dy)) - 30) << "dust over the green";
+    const auto [mx, my] = screen(mark_at);
+    EXPECT_LT(after.at(mx, my).brightness(), before.at(mx, my).brightness() - 100) << "a dark mark";
+    const auto [wx, wy] = screen(wound_at);
+    const Rgb wound = after.at(wx, wy);
+    const Rgb flank = before.at(wx, wy);
+    EXPECT_GT(wound.r - wound.g, flank.r - flank.g + 20) << "a red wound on the brown flank";
+    EXPECT_LT(wound.g, 30);
+
+    // A second and a half on, the dust has settled and the marks stay.
+    for (int i = 0; i < 90; ++i) world.step(1.0 / 60.0);
+    const Picture later = draw(world);
+    EXPECT_EQ(renderer->last_frame().effects, 2);
+    EXPECT_NEAR(later.at(dx, dy).brightness(), before.at(dx, dy).brightness(), 12);
+
+    // A bullet at full speed, seen from the rifle.
+    GameObject& bullet = world.create_object("Bullet");
+    bullet.add_component<BulletMarker>();
+    for (int i = 0; i < 6; ++i) {
+        bullet.transform().set_position({-1.f, 3.f, -30.f + 13.f * float(i)});
+        draw(world);
+    }
+    EXPECT_EQ(renderer->last_frame().tracers, 1);
+    world.destroy(bullet);
+
+    for (int i = 0; i < 50; ++i)
+        effect("Dust", i % 2 ? EffectKind::puff : EffectKind::mark, {float(i % 10) - 5.f, ground_y, -20.f - float(i / 10)},
+               {0, 1, 0}, {0.6f, 0.5f, 0.4f, 0.8f}, 0.8f, 5.f);
+    draw(world);
+    draw(world);
+    EXPECT_EQ(renderer->last_frame().effects, 52);
+    for (int frame = 0; frame < 5; ++frame) {
+        world.step(1.0 / 60.0);
+        test_support::AllocationCounter counter;
+        renderer->draw(world, W, H);
+        EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+    }
+}
+
+// On the real overlay: a bullet brings an animal down, and the kill's banner shows over the
+// view; the map in its corner shows the ground and a red mark for each animal left.
+TEST_F(Render, TheKillBannerAndTheMapDrawOnTheRealOverlay) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.start_level(5);
+    session.run_for(1.0);
+    engine::press(*world.find_object("Canvas/GamePlay/MiniMap")->get_component<Button>());
+    session.run_for(0.1);
+    auto& map = *world.find_first<game::MiniMap>();
+    ASSERT_TRUE(map.shown());
+    // A bullet from the eye into the nearest animal's body, which one hit brings down.
+    game::DamageManager* target = nullptr;
+    const glm::vec3 eye = Camera::main()->transform().position();
+    for (auto* dm : world.find_all<game::DamageManager>())
+        if (!target || glm::distance(dm->transform().position(), eye) < glm::distance(target->transform().position(), eye)) target = dm;
+    ASSERT_NE(target, nullptr);
+    target->hp = 1;
+    const glm::vec3 body = target->game_object().get_component_in_children<game::Hit_Body>()->transform().position();
+    auto bullet = engine::Resources::get().require<ObjectTemplate>("bullets/rifle");
+    world.instantiate(*bullet).get_component<shooting::Bullet>()->launch(eye, body - eye, 900.f, {});
+    for (int i = 0; i < 600 && !world.find_object("Canvas/GamePlay/KillBanner/Banner")->active_self(); ++i) session.step();
+    ASSERT_TRUE(world.find_object("Canvas/GamePlay/KillBanner/Banner")->active_self());
+    for (int i = 0; i < 30; ++i) session.step(); // the banner slides in
+    const Picture p = draw(world);
+    const Rect panel = dynamic_cast<RectTransform&>(world.find_object("Canvas/GamePlay/MiniMapView/Panel")->transform()).screen_rect({float(W), float(H)});
+    const Rgb ground = p.at(int(panel.x + 20), H - 1 - int(panel.y + 20));
+    EXPECT_TRUE(ground_like(ground)) << ground.r << "," << ground.g << "," << ground.b;
+    int red_marks = 0;
+    for (int i = 1; i <= 16; ++i) {
+        GameObject* mark = world.find_object("Canvas/GamePlay/MiniMapView/Panel/Mark " + std::to_string(i));
+        if (!mark->active_self()) continue;
+        const Rect r = dynamic_cast<RectTransform&>(mark->transform()).screen_rect({float(W), float(H)});
+        const Rgb c = p.at(int(r.x + r.width / 2), H - 1 - int(r.y + r.height / 2));
+        red_marks += c.r > c.g + 80;
+    }
+    EXPECT_EQ(red_marks, map.marks_shown());
+    EXPECT_GE(red_marks, 3);
+    const Rect banner = dynamic_cast<RectTransform&>(world.find_object("Canvas/GamePlay/KillBanner/Banner")->transform()).screen_rect({float(W), float(H)});
+    EXPECT_GT(banner.x, 0.f);
+    EXPECT_LT(banner.x + banner.width, float(W));
+    EXPECT_LT(p.at(int(banner.x + 6), H - 1 - int(banner.y + banner.height / 2)).brightness(), 200) << "its dark panel";
+}
+
+// A shot through the scope that the bullet camera does not follow (nothing alive on its path):
+// the flash lights the scope, the view kicks up, a tracer shows the way and the dust rises
+// where the bullet lands.
+TEST_F(Render, AShotThroughTheScopeFlashesKicksAndTracesItsWayToTheDust) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    session.start_level(1);
+    session.run_for(1.0);
+    for (auto* dm : world.find_all<game::DamageManager>()) dm->game_object().set_active(false); // none in the way
+    auto& slider = *world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>();
+    slider.set_value(0.f);
+    session.run_for(1.0);
+    // A little down, at the meadow a hundred metres or more ahead.
+    world.find_first<shooting::LookController>()->look = {0.f, -0.12f};
+    session.step();
+    session.run_for(0.5);
+    ASSERT_TRUE(draw(world).rgba.size() > 0 && renderer->last_frame().scope);
+    engine::press(*world.find_object("Canvas/GamePlay/FireButton")->get_component<Button>());
+    session.step();
+    session.step();
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().scope_flash);
+    int tracers = 0;
+    EXPECT_GT(world.find_first<shooting::LookController>()->recoil(), 1.f) << "the kick";
+    for (int i = 0; i < 20 && world.find_first<shooting::Bullet>(); ++i) {
+        draw(world);
+        tracers += renderer->last_frame().tracers;
+    }
+    EXPECT_GT(tracers, 0);
+    EXPECT_FALSE(renderer->last_frame().other_camera) << "not followed";
+    session.run_for(0.2);
+    draw(world);
+    EXPECT_GE(renderer->last_frame().effects, 2) << "the dust and the mark";
 }
 
 // Every opaque button's picture sits inside its rectangle: a point near its lower-left

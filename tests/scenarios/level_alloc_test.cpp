@@ -10,6 +10,7 @@
 #include "engine/content/content_dir.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/effect.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "shooting/bullet.hpp"
@@ -41,6 +42,40 @@ TEST(LevelAllocations, SteadyFramesOfTheHuntAllocateNothing) {
     test_support::AllocationCounter counter;
     session.run_for(2.0); // a countdown tick among them
     EXPECT_EQ(counter.count(), 0u);
+}
+
+// Frames with fifty impacts alive, their dust still rising and their marks on the ground, while
+// more bullets strike and leave theirs.
+TEST(LevelAllocations, FramesWithFiftyImpactsAliveAllocateNothing) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(15);
+    engine::World& w = session.world();
+    session.run_for(2.0);
+    auto bullet = engine::Resources::get().require<engine::ObjectTemplate>("bullets/rifle");
+    const glm::vec3 eye = game::GameManager::player->transform().position() + glm::vec3(0, 2, 0);
+    int fired = 0;
+    auto into_the_ground = [&](int n) {
+        for (int i = 0; i < n; ++i, ++fired) {
+            const float a = float(fired) * 0.37f;
+            w.instantiate(*bullet).get_component<shooting::Bullet>()->launch(eye, {std::sin(a), -0.4f, std::cos(a)}, 300.f, {});
+        }
+    };
+    auto impacts = [&] {
+        int n = 0;
+        for (engine::Effect* e : engine::Effect::live()) n += &e->game_object().world() == &w && e->kind == engine::EffectKind::mark;
+        return n;
+    };
+    into_the_ground(60); // room for what follows is made once
+    session.run_for(1.0);
+    session.run_for(7.5); // and gone again
+    into_the_ground(50);
+    session.run_for(0.5);
+    ASSERT_EQ(impacts(), 50);
+    test_support::AllocationCounter counter;
+    into_the_ground(10);
+    session.run_for(1.0);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(impacts(), 60);
 }
 
 // What a player's fingers do on the overlay, once each has been done: pausing and resuming

@@ -4,7 +4,7 @@ from . import adverts
 from . import animals as herds
 from . import scenery, terrain
 from .common import *  # noqa: F401,F403
-from .hunt import action_camera, environment, hunt_controls, pinned, player_rig, score_counter, score_label
+from .hunt import action_camera, environment, hunt_controls, map_button, pinned, player_rig, score_counter, score_label
 
 
 # Level n: (time limit in seconds, animals).
@@ -65,8 +65,7 @@ def gameplay_scene():
     ] + hunt_controls() + [
         pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
                "top_right", (-20, -20), (80, 80)),
-        pinned(button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80)),
-               "top_right", (-20, -120), (80, 80)),
+        pinned(map_button(), "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         text("Title", "Paused", (0, 200), font=48),

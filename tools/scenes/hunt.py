@@ -46,10 +46,9 @@ def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
                      "primitive": 5, "mesh": "meshes/rifle", "cast_shadows": False,
                      "material": {"_Color": [1, 1, 1, 1]}}}]},
                 # Just past the muzzle (z = 0.8).
+                # Drawn by the window as a glow, at the muzzle or across the scope.
                 {"name": "Muzzle Flash", "active": False, "transform": {"position": [0, 0, 0.85]},
-                 "components": [{"type": "MeshRenderer", "fields": {
-                     "primitive": 1, "size": [0.18, 0.18, 0.3], "cast_shadows": False,
-                     "material": {"_Color": [1, 0.8, 0.3, 1]}}}]},
+                 "components": [effect(FLASH, [1, 0.8, 0.35, 0.95], 0.35, 0)]},
             ]}
 
 
@@ -184,22 +183,107 @@ def hunt_controls():
          "components": [{"type": "HuntReadouts", "fields": {
              "windLabel": "Canvas/GamePlay/Readouts/Wind#Text",
              "windArrow": "Canvas/GamePlay/Readouts/WindArrow",
-             "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text"}}],
+             "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text",
+             "centreMark": "Canvas/GamePlay/Readouts/CentreMark"}}],
          "children": [
              pinned(text("Wind", "Wind 0.0", size=(160, 40), font=22), "top_left", (20, -105), (160, 40)),
-             pinned({"name": "WindArrow",
-                     "components": [{"type": "Image", "fields": {"color": [0.9, 0.9, 0.6, 0.9]}}]},
-                    "top_left", (190, -120), (46, 10)),
+             centred(pinned({"name": "WindArrow", "components": [{"type": "Image", "fields": {
+                 "sprite": "effects/wind_arrow", "color": [0.95, 0.95, 0.7, 0.95], "raycast_target": False}}]},
+                 "top_left", (190, -116), (48, 18))),
              text("Range", "", (0, -120), (300, 40), font=24, active=False),
+             {"name": "CentreMark", "active": False, "rect": rect((0, 0), (10, 10)),
+              "components": [{"type": "Image", "fields": {"sprite": "effects/centre_mark", "color": [1, 1, 1, 0.9],
+                                                          "raycast_target": False}}]},
          ]},
+        hit_markers(),
+        kill_banner(),
+        mini_map(),
     ]
+
+
+def centred(obj):
+    """Moves a pinned object's pivot to its middle, where it stays when it turns."""
+    r = obj["rect"]
+    r["anchored_position"] = [r["anchored_position"][0] + (0.5 - r["pivot"][0]) * r["size"][0],
+                              r["anchored_position"][1] + (0.5 - r["pivot"][1]) * r["size"][1]]
+    r["pivot"] = [0.5, 0.5]
+    return obj
+
+
+def picture_at(name, sprite, pos, size, color=(1, 1, 1, 1), active=True):
+    return {"name": name, "active": active, "rect": rect(pos, size),
+            "components": [{"type": "Image", "fields": {"sprite": sprite, "color": list(color), "raycast_target": False}}]}
+
+
+def hit_markers():
+    """At the crosshair, a moment after a hit: white ticks for the body, red ones and a ring for
+    the head."""
+    return {"name": "HitMarkers", "rect": rect(anchors=FULL),
+            "components": [{"type": "HitMarker", "fields": {
+                "bodyMarker": "Canvas/GamePlay/HitMarkers/Body", "headMarker": "Canvas/GamePlay/HitMarkers/Head",
+                "showSeconds": 0.3}}],
+            "children": [picture_at("Body", "effects/hit_body", (0, 0), (64, 64), active=False),
+                         picture_at("Head", "effects/hit_head", (0, 0), (80, 80), active=False)]}
+
+
+def kill_banner():
+    """A kill's banner in the upper middle of the view, and its points rising by the counter."""
+    banner = {"name": "Banner", "active": False, "rect": rect((0, 80), (560, 64)),
+              "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
+                                                                 raycast_target=False)}],
+              "children": [text("Label", "", size=(560, 64), font=30)]}
+    points = pinned(text("Points", "", size=(140, 40), font=24), "top_left", (226, -40), (140, 40))
+    points["components"][0]["fields"]["color"] = [1, 0.85, 0.35, 1]
+    points["components"][0]["fields"]["alignment"] = 3
+    return {"name": "KillBanner", "rect": rect(anchors=FULL),
+            "components": [{"type": "KillBanner", "fields": {
+                "banner": "Canvas/GamePlay/KillBanner/Banner", "label": "Canvas/GamePlay/KillBanner/Banner/Label#Text",
+                "pointsLabel": "Canvas/GamePlay/KillBanner/Points#Text", "showSeconds": 1.5}}],
+            "children": [banner, points]}
+
+
+MAP_MARKS = 16
+
+
+def mini_map():
+    """The map in the lower left corner, shown by the "Map" control: the ground round the player from above, the player's spot
+    and view, a red mark at each live animal."""
+    base = "Canvas/GamePlay/MiniMapView/Panel"
+    marks = [picture_at(f"Mark {i}", "effects/map_dot", (0, 0), (11, 11), (1, 0.25, 0.2, 1), active=False)
+             for i in range(1, MAP_MARKS + 1)]
+    panel = pinned({"name": "Panel", "active": False,
+                    "components": [{"type": "Image", "fields": rounded([0, 0, 0, 0.6], PANEL_PICTURE,
+                                                                       raycast_target=False)}],
+                    "children": [
+                        {"name": "Ground", "rect": {**rect(anchors=FULL), "size": [-8, -8]},
+                         "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 1], "raycast_target": False}}]},
+                        picture_at("Cone", "effects/view_cone", (0, 0), (96, 96), (1, 1, 0.85, 0.55)),
+                        picture_at("Player", "effects/map_dot", (0, 0), (13, 13), (0.35, 0.75, 1, 1)),
+                    ] + marks}, "bottom_left", (20, 20), (228, 228))
+    return {"name": "MiniMapView", "rect": rect(anchors=FULL),
+            "components": [{"type": "MiniMap", "fields": {
+                "panel": base, "ground": base + "/Ground#Image", "playerMark": base + "/Player",
+                "viewCone": base + "/Cone", "animalMarks": [f"{base}/Mark {i}" for i in range(1, MAP_MARKS + 1)],
+                "Span": 600}}],
+            "children": [panel]}
+
+
+def map_button():
+    """The overlay's "Map" control: the overlay's own handler (which does nothing), then ours
+    that shows and hides the map."""
+    control = button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80))
+    control["components"][1]["fields"]["on_click"].append(
+        {"target": "Canvas/GamePlay/MiniMapView", "handler": "ToggleMiniMap"})
+    return control
 
 
 
 def write_bullet_template():
     bullet = {"template": {"name": "Bullet", "tag": "Bullet", "layer": 2,
                            "components": [
-                               {"type": "Bullet", "fields": {"damage": 10, "hit_force": 3000, "lifetime": 6}},
+                               {"type": "Bullet", "fields": {"damage": 10, "hit_force": 3000, "lifetime": 6,
+                                                             "impact_effect": "effects/impact",
+                                                             "impact_lifetime": 8}},
                                {"type": "BulletMarker"},
                                {"type": "MeshRenderer", "fields": {
                                    "primitive": 2, "size": [0.05, 0.05, 0.6], "cast_shadows": False,
@@ -207,9 +291,24 @@ def write_bullet_template():
     path = RESOURCES / "bullets" / "rifle.json"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(bullet, indent=1) + "\n")
-    # Where a bullet strikes an animal: a small dark stain, facing along the shot.
+    # Where a bullet strikes an animal: a spray of blood and a dark wound that stays on the part
+    # (the receiver's decal lifetime, 10 s).
     decal = {"template": {"name": "Blood Spot", "layer": 2, "components": [
-        {"type": "MeshRenderer", "fields": {"primitive": 0, "size": [0.14, 0.14, 0.02], "cast_shadows": False,
-                                            "material": {"_Color": [0.35, 0.04, 0.03, 1]}}}]}}
+        effect(WOUND, [0.3, 0.03, 0.02, 0.95], 0.12, 10),
+        effect(SPRAY, [0.55, 0.05, 0.04, 0.9], 0.6, 0.45)]}}
     path = RESOURCES / "effects" / "blood_spot.json"
     path.write_text(json.dumps(decal, indent=1) + "\n")
+    # Where a bullet strikes the ground or a thing: a puff of dust and a small dark mark.
+    impact = {"template": {"name": "Impact", "layer": 2, "components": [
+        effect(PUFF, [0.8, 0.72, 0.58, 0.85], 1.4, 1.0),
+        effect(MARK, [0.1, 0.08, 0.06, 0.85], 0.12, 8)]}}
+    path = RESOURCES / "effects" / "impact.json"
+    path.write_text(json.dumps(impact, indent=1) + "\n")
+
+
+# Effect kinds, as the engine numbers them.
+PUFF, MARK, SPRAY, WOUND, FLASH = range(5)
+
+
+def effect(kind, color, size, lifetime):
+    return {"type": "Effect", "fields": {"kind": kind, "color": color, "size": size, "lifetime": lifetime}}

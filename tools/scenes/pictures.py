@@ -53,8 +53,80 @@ def coin(size=48):
     return png(size, size, pixel)
 
 
+def _segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def hit_marker(size, inner, outer, width, colour, ring=0.0):
+    """Four ticks on the diagonals round the crosshair, with a dark edge so they read on sky and
+    ground alike; a head hit's adds a ring."""
+    c = size / 2
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        d = min(_segment_distance(px, py, c + sx * inner, c + sy * inner, c + sx * outer, c + sy * outer)
+                for sx, sy in ((0.707, 0.707), (-0.707, 0.707), (0.707, -0.707), (-0.707, -0.707)))
+        if ring:
+            d = min(d, abs(math.hypot(px - c, py - c) - ring))
+        body = max(0.0, min(1.0, width / 2 + 0.5 - d))
+        edge = max(0.0, min(1.0, width / 2 + 2.0 - d))
+        if body <= 0 and edge <= 0:
+            return (0, 0, 0, 0)
+        r, g, b = (v * body for v in colour)
+        return (r, g, b, 255 * max(body, 0.6 * edge))
+    return png(size, size, pixel)
+
+
+def dot(size, rim=0.0):
+    """A round dot, white (the image tints it), with a dark rim when asked."""
+    c = size / 2
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - c, y + 0.5 - c)
+        a = max(0.0, min(1.0, c - d))
+        if a <= 0:
+            return (0, 0, 0, 0)
+        shade = 60 if d > c - 1 - rim else 255
+        return (shade, shade, shade, 255 * a)
+    return png(size, size, pixel)
+
+
+def wind_arrow(width=64, height=24):
+    """An arrow pointing right, along +x: the readout turns it to where the wind blows."""
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5 - height / 2
+        head = width - 18
+        if px >= head:
+            inside = abs(py) <= (width - px) * (height / 2) / 18
+        else:
+            inside = 6 <= px and abs(py) <= 3
+        return (255, 255, 255, 255) if inside else (0, 0, 0, 0)
+    return png(width, height, pixel)
+
+
+def view_cone(size=96, half_angle=30):
+    """A wedge opening upwards from the centre, fading with distance: where the view looks."""
+    c = size / 2
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - c, c - (y + 0.5)
+        d = math.hypot(dx, dy)
+        if d > c or dy <= 0 or abs(math.degrees(math.atan2(dx, dy))) > half_angle:
+            return (0, 0, 0, 0)
+        return (255, 255, 255, 200 * (1 - d / c))
+    return png(size, size, pixel)
+
+
 def pictures():
     """Resource name (without extension) -> PNG bytes."""
     out = {f"effects/spinner_{i + 1}": spinner_frame(i) for i in range(4)}
     out["effects/coin"] = coin()
+    out["effects/hit_body"] = hit_marker(64, 9, 21, 3, (255, 255, 255))
+    out["effects/hit_head"] = hit_marker(80, 10, 30, 5, (255, 70, 50), ring=7)
+    out["effects/centre_mark"] = dot(10, rim=1.5)
+    out["effects/map_dot"] = dot(14, rim=1.5)
+    out["effects/wind_arrow"] = wind_arrow()
+    out["effects/view_cone"] = view_cone()
     return out

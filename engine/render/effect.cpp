@@ -1,0 +1,40 @@
+#include "engine/render/effect.hpp"
+
+#include <algorithm>
+
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+namespace {
+std::vector<Effect*>& live_list() {
+    // Room made once: effects come and go by the hundred without the list growing.
+    static std::vector<Effect*> list = [] {
+        std::vector<Effect*> v;
+        v.reserve(1024);
+        return v;
+    }();
+    return list;
+}
+} // namespace
+
+const std::vector<Effect*>& Effect::live() { return live_list(); }
+
+double Effect::age() const { return world().time().time() - started_; }
+
+float Effect::progress() const {
+    if (lifetime <= 0) return 0.f;
+    return float(std::clamp(age() / double(lifetime), 0.0, 1.0));
+}
+
+void Effect::on_enabled() {
+    started_ = world().time().time();
+    live_list().push_back(this);
+}
+
+void Effect::on_disabled() {
+    auto& l = live_list();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+} // namespace engine

@@ -1,0 +1,325 @@
+// What the player sees of a hit and a kill on the real gameplay scene, shot through the player's
+// own controls: the marker at the crosshair, the kill banner and the points by the counter, the
+// effects where the bullet struck; and the map in the corner that follows the herd.
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/hunter.hpp"
+#include "engine/core/rect_transform.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/effect.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/gameplay/as_environment.hpp"
+#include "shooting/look_controller.hpp"
+#include "game/controls/hit_marker.hpp"
+#include "game/controls/kill_banner.hpp"
+#include "game/controls/mini_map.hpp"
+#include "game/gameplay/damage_manager.hpp"
+#include "game/gameplay/enemy.hpp"
+#include "game/gameplay/hit_events.hpp"
+#include "game_fixture.hpp"
+#include "shooting/action_camera.hpp"
+#include "shooting/score_counter.hpp"
+
+namespace scenario {
+
+namespace {
+
+using game::GAME_STATUS;
+
+struct HitDisplay : Game {
+    app::Hunter hunter;
+    // The cases place a deer on either side of this range: the head when close, the body beyond.
+    HitDisplay() { hunter.head_range = 160.f; }
+
+    void hunt_frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            session->step();
+            hunter.step(world());
+        }
+    }
+    template <class F>
+    bool hunt_until(F condition, double limit) {
+        for (int i = 0; i < int(limit * 60); ++i) {
+            if (condition()) return true;
+            hunt_frames(1);
+        }
+        return condition();
+    }
+
+    // One deer alone and still in front of the player, its body at eye height, sideways on;
+    // the hills and the rest of the herd out of the way.
+    game::DamageManager& alone_at(float distance) {
+        world().find_first<engine::TerrainCollider>()->game_object().set_active(false);
+        auto all = world().find_all<game::DamageManager>();
+        game::DamageManager& one = *all.front();
+        for (auto* dm : all)
+            if (dm != &one) dm->game_object().set_active(false);
+        if (auto* e = one.get_component<game::Enemy>()) e->set_enabled(false);
+        engine::Transform& eye = engine::Camera::main()->transform();
+        glm::vec3 ahead = eye.forward();
+        ahead.y = 0;
+        ahead = glm::normalize(ahead);
+        one.transform().set_position(eye.position() + ahead * distance - glm::vec3(0, 1.15f, 0));
+        one.transform().look_at(one.transform().position() + glm::vec3(ahead.z, 0, -ahead.x));
+        if (auto* cc = one.get_component<engine::CharacterController>()) cc->move(glm::vec3(0.f));
+        return one;
+    }
+
+    bool active(const std::string& path) { return object(path).active_self(); }
+    glm::vec2 anchored(const std::string& path) {
+        return dynamic_cast<engine::RectTransform&>(object(path).transform()).anchored_position();
+    }
+};
+
+// Where an animal belongs on the map: north up, 600 m across its 228 pixels, at the edge when
+// beyond it.
+glm::vec2 expected_on_map(const glm::vec3& animal, const glm::vec3& player) {
+    glm::vec2 p = glm::vec2(animal.x - player.x, animal.z - player.z) * (228.f / 600.f);
+    const float far = std::max(std::abs(p.x), std::abs(p.y));
+    if (far > 108.f) p *= 108.f / far;
+    return p;
+}
+
+} // namespace
+
+// A hit shows its marker at the crosshair at once, the head's unlike the body's, for a third
+// of a second of the player's time, slow motion or not; the spray and the wound are where the
+// bullet went in, and the wound stays on the animal.
+TEST_F(HitDisplay, ABodyHitAndAHeadHitEachShowTheirOwnMarkerForAThirdOfASecond) {
+    struct Case {
+        const char* what;
+        float distance; // close enough for the head, or not
+        game::HitPart part;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {{"head", 60.f, game::HitPart::head, "Canvas/GamePlay/HitMarkers/Head", "Canvas/GamePlay/HitMarkers/Body"},
+                 {"body", 220.f, game::HitPart::body, "Canvas/GamePlay/HitMarkers/Body", "Canvas/GamePlay/HitMarkers/Head"}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        game::DamageManager& deer = alone_at(c.distance);
+        deer.hp = 1000;
+        auto& events = game::HitEvents::of(world());
+        EXPECT_FALSE(active(c.shown)) << c.what;
+        ASSERT_TRUE(hunt_until([&] { return events.raised() > 0; }, 120)) << c.what;
+        ASSERT_EQ(events.last().part, c.part) << c.what;
+        EXPECT_TRUE(active(c.shown)) << c.what;
+        EXPECT_FALSE(active(c.hidden)) << c.what;
+        EXPECT_TRUE(world().find_first<game::HitMarker>()->showing());
+        // The wound sits on the struck part of this deer, and the spray with it.
+        int wounds = 0, sprays = 0;
+        for (engine::Effect* e : engine::Effect::live()) {
+            if (&e->game_object().world() != &world()) continue;
+            if (!e->transform().is_child_of(deer.transform())) continue;
+            EXPECT_NEAR(glm::distance(e->transform().position(), events.last().point), 0.f, 0.01f) << c.what;
+            wounds += e->kind == engine::EffectKind::wound;
+            sprays += e->kind == engine::EffectKind::spray;
+        }
+        EXPECT_EQ(wounds, 1) << c.what;
+        EXPECT_EQ(sprays, 1) << c.what;
+        frames(15); // a quarter of a second
+        EXPECT_TRUE(active(c.shown)) << c.what;
+        frames(6);
+        EXPECT_FALSE(active(c.shown)) << c.what << ": gone after 0.3 s";
+        EXPECT_FALSE(active(c.hidden)) << c.what;
+    }
+}
+
+// A kill slides its banner in with the part, the range in metres and the points the counter
+// added, over the bullet camera's view, while the look pad's ring is not drawn; the points rise
+// by the animals-left counter. The wound goes with the animal.
+TEST_F(HitDisplay, AKillShowsTheBannerWithItsPartRangeAndPointsOverTheBulletCamera) {
+    struct Case {
+        const char* what;
+        float distance;
+        int hp;
+        const char* part;
+    } cases[] = {{"body kill", 220.f, 10, "Body shot"}, {"head kill", 60.f, 30, "Head shot"}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        world().set_overlay_enabled(true); // the look pad draws its ring, as in the window
+        game::DamageManager& deer = alone_at(c.distance);
+        deer.hp = c.hp;
+        auto& events = game::HitEvents::of(world());
+        auto& counter = *world().find_first<shooting::ScoreCounter>();
+        auto& action = *world().find_first<shooting::ActionCamera>();
+        EXPECT_FALSE(active("Canvas/GamePlay/KillBanner/Banner"));
+        frames(1);
+        EXPECT_FALSE(world().system<engine::Gui>().quads().empty()) << "the look ring, before the shot";
+        ASSERT_TRUE(hunt_until([&] { return events.raised() > 0; }, 120)) << c.what;
+        const game::HitReport kill = events.last();
+        ASSERT_TRUE(kill.kill) << c.what;
+        EXPECT_NEAR(kill.distance, c.distance, 2.f) << c.what;
+        const std::string points = "+" + std::to_string(counter.total());
+        EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Banner/Label"),
+                  std::string(c.part) + " \u00b7 " + std::to_string(std::lround(kill.distance)) + " m \u00b7 " + points)
+            << c.what;
+        EXPECT_GT(counter.total(), 0);
+        EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Points"), points) << c.what;
+        EXPECT_TRUE(active("Canvas/GamePlay/KillBanner/Points"));
+        ASSERT_TRUE(active("Canvas/GamePlay/KillBanner/Banner"));
+        const glm::vec2 entering = anchored("Canvas/GamePlay/KillBanner/Banner");
+        // The bullet camera has the view: the marker and the banner show, the ring does not.
+        EXPECT_TRUE(action.in_action()) << c.what;
+        frames(1);
+        EXPECT_TRUE(world().system<engine::Gui>().quads().empty()) << c.what << ": the look ring";
+        frames(44); // three quarters of a second
+        const glm::vec2 settled = anchored("Canvas/GamePlay/KillBanner/Banner");
+        EXPECT_LT(entering.x, settled.x - 100.f) << c.what << ": it slid in from the left";
+        EXPECT_TRUE(active("Canvas/GamePlay/KillBanner/Banner"));
+        EXPECT_FALSE(deer.game_object().active_in_hierarchy());
+        for (engine::Effect* e : engine::Effect::live())
+            EXPECT_FALSE(e->kind == engine::EffectKind::wound && &e->game_object().world() == &world()) << "no wound is left";
+        frames(50); // past 1.5 s
+        EXPECT_FALSE(active("Canvas/GamePlay/KillBanner/Banner")) << c.what;
+        EXPECT_FALSE(active("Canvas/GamePlay/KillBanner/Points")) << c.what;
+        EXPECT_EQ(anchored("Canvas/GamePlay/KillBanner/Banner"), settled) << "back home for the next";
+    }
+}
+
+// A shot into the ground leaves a puff of dust and a small mark where it struck, facing out of
+// the ground; the puff is soon over, the mark stays a while, and both go after eight seconds.
+TEST_F(HitDisplay, AShotIntoTheGroundLeavesDustAndAMarkThatGoInTime) {
+    play_level(1);
+    // Look down at the meadow a few metres ahead: a finger dragged down the look area.
+    auto& input = world().system<engine::Input>();
+    glm::vec2 at{300, 500};
+    input.inject(engine::InputEvent::touch_down(1, at));
+    for (int i = 0; i < 40; ++i) {
+        at.y -= 6;
+        input.inject(engine::InputEvent::touch_move(1, at));
+        frames(1);
+    }
+    input.inject(engine::InputEvent::touch_up(1, at));
+    frames(30);
+    ASSERT_LT(engine::Camera::main()->transform().forward().y, -0.3f);
+    press("Canvas/GamePlay/FireButton");
+    auto impacts = [&] {
+        std::vector<engine::Effect*> out;
+        for (engine::Effect* e : engine::Effect::live())
+            if (&e->game_object().world() == &world() && e->game_object().name() == "Impact") out.push_back(e);
+        return out;
+    };
+    ASSERT_TRUE(run_until([&] { return !impacts().empty(); }, 2));
+    auto* terrain = world().find_first<engine::TerrainCollider>();
+    int puffs = 0, marks = 0;
+    for (engine::Effect* e : impacts()) {
+        const glm::vec3 p = e->transform().position();
+        EXPECT_NEAR(p.y, terrain->height_at(p.x, p.z), 0.05f);
+        EXPECT_GT(glm::dot(e->transform().forward(), terrain->normal_at(p.x, p.z)), 0.99f) << "facing out of the ground";
+        puffs += e->kind == engine::EffectKind::puff;
+        marks += e->kind == engine::EffectKind::mark;
+    }
+    EXPECT_EQ(puffs, 1);
+    EXPECT_EQ(marks, 1);
+    run(2);
+    for (engine::Effect* e : impacts()) EXPECT_EQ(e->over(), e->kind == engine::EffectKind::puff) << int(e->kind);
+    run(6.5);
+    EXPECT_TRUE(impacts().empty());
+}
+
+// The aim aids: a small mark at the centre while the scope is down, the range in metres to
+// what the crosshair is on through the scope, and the wind's strength with its arrow turned to
+// where it blows as the player faces.
+TEST_F(HitDisplay, TheCentreMarkTheRangeInMetresAndTheWindBesideTheView) {
+    play_level(4);
+    for (auto* dm : world().find_all<game::DamageManager>()) dm->game_object().set_active(false); // the ground alone ahead
+    // The crosshair a little down, on the ground ahead.
+    world().find_first<shooting::LookController>()->look = {0.f, -0.1f};
+    frames(1);
+    frames(30);
+    EXPECT_TRUE(active("Canvas/GamePlay/Readouts/CentreMark"));
+    EXPECT_FALSE(active("Canvas/GamePlay/Readouts/Range"));
+    object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>()->set_value(0.f);
+    frames(2);
+    EXPECT_FALSE(active("Canvas/GamePlay/Readouts/CentreMark")) << "the scope has its own crosshair";
+    ASSERT_TRUE(active("Canvas/GamePlay/Readouts/Range"));
+    const std::string range = text_of("Canvas/GamePlay/Readouts/Range");
+    int metres = -1;
+    ASSERT_EQ(std::sscanf(range.c_str(), "Range %d m", &metres), 1) << range;
+    EXPECT_EQ(range, "Range " + std::to_string(metres) + " m");
+    // Where the line of sight meets the ground, walked in half metres.
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    auto* terrain = world().find_first<engine::TerrainCollider>();
+    float along = 0;
+    while (along < 2000 && (eye.position() + eye.forward() * along).y > terrain->height_at((eye.position() + eye.forward() * along).x,
+                                                                                          (eye.position() + eye.forward() * along).z))
+        along += 0.5f;
+    EXPECT_NEAR(float(metres), along, 2.f) << "the ground under the crosshair";
+
+    glm::vec3 wind{0.f};
+    for (auto* env : world().find_all<game::AS_Environment>()) wind = env->WindSpeed;
+    ASSERT_GT(glm::length(wind), 0.5f);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Wind %.1f", double(glm::length(wind)));
+    EXPECT_EQ(text_of("Canvas/GamePlay/Readouts/Wind"), expected);
+    // The arrow's picture points right; turned counter-clockwise on screen by where the wind
+    // blows against the view: straight ahead is up, to the right is right.
+    const glm::vec3 f = engine::Camera::main()->transform().forward();
+    const glm::vec2 screen_wind{glm::dot(wind, glm::normalize(glm::vec3(f.z, 0, -f.x))), glm::dot(wind, glm::normalize(glm::vec3(f.x, 0, f.z)))};
+    const float turn = glm::radians(object("Canvas/GamePlay/Readouts/WindArrow").transform().local_euler_angles().z);
+    const glm::vec2 arrow{std::cos(turn), std::sin(turn)};
+    EXPECT_GT(glm::dot(arrow, glm::normalize(screen_wind)), 0.999f);
+}
+
+// The "Map" control shows the map in its corner and hides it again; while it shows, every live
+// animal of the level has a mark where it stands, the marks move with the herd and a killed
+// animal's goes. Play goes on: the countdown runs, nothing pauses.
+TEST_F(HitDisplay, TheMapMarksTheLiveAnimalsFollowsThemAndPlayGoesOn) {
+    play_level(5);
+    auto& map = *world().find_first<game::MiniMap>();
+    EXPECT_FALSE(active("Canvas/GamePlay/MiniMapView/Panel"));
+    press("Canvas/GamePlay/MiniMap");
+    ASSERT_TRUE(active("Canvas/GamePlay/MiniMapView/Panel"));
+    const glm::vec3 player = game::GameManager::player->transform().position();
+    auto check_marks = [&](const char* when) {
+        std::vector<game::DamageManager*> live;
+        for (auto* dm : world().find_all<game::DamageManager>())
+            if (dm->hp > 0) live.push_back(dm);
+        ASSERT_EQ(map.marks_shown(), int(live.size())) << when;
+        int shown = 0;
+        for (int i = 1; i <= 16; ++i) {
+            const std::string mark = "Canvas/GamePlay/MiniMapView/Panel/Mark " + std::to_string(i);
+            if (!active(mark)) continue;
+            ++shown;
+            const glm::vec2 at = anchored(mark);
+            float nearest = 1e9f;
+            for (auto* dm : live) nearest = std::min(nearest, glm::distance(at, expected_on_map(dm->transform().position(), player)));
+            EXPECT_LT(nearest, 0.5f) << when << ": " << mark;
+        }
+        EXPECT_EQ(shown, int(live.size())) << when;
+    };
+    check_marks("shown");
+    EXPECT_GE(map.marks_shown(), 4);
+    std::vector<glm::vec2> before;
+    for (int i = 1; i <= map.marks_shown(); ++i) before.push_back(anchored("Canvas/GamePlay/MiniMapView/Panel/Mark " + std::to_string(i)));
+    const float time_left = timer().RemainingTime;
+    run(4);
+    check_marks("four seconds on");
+    float moved = 0;
+    for (int i = 1; i <= map.marks_shown(); ++i)
+        moved = std::max(moved, glm::distance(before[std::size_t(i - 1)], anchored("Canvas/GamePlay/MiniMapView/Panel/Mark " + std::to_string(i))));
+    EXPECT_GT(moved, 0.5f) << "the herd moved and its marks with it";
+    EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
+    EXPECT_LT(timer().RemainingTime, time_left) << "the countdown runs under the map";
+    EXPECT_EQ(current_screen(), game::SCREEN_NAME::GAME_PLAY);
+
+    const int marks = map.marks_shown();
+    world().find_all<game::DamageManager>().front()->ApplyDamage(1000, glm::vec3(0.f), 100.f, 0);
+    frames(1);
+    EXPECT_EQ(map.marks_shown(), marks - 1);
+    check_marks("after a kill");
+
+    press("Canvas/GamePlay/MiniMap");
+    EXPECT_FALSE(active("Canvas/GamePlay/MiniMapView/Panel"));
+    EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
+}
+
+} // namespace scenario
