@@ -198,7 +198,7 @@ def characters_panel():
                 {"type": "PanelSwitch", "fields": {"hide": ["Canvas/Characters"]}},
             ],
             "children": [
-                label("Title", "Characters", (0.1, 0.87, 0.9, 0.96), font=40),
+                label("Title", "Characters", (0.1, 0.86, 0.9, 0.97), font=40),
                 label("Coins", "Coins: 0", (0.2, 0.79, 0.8, 0.86), font=28),
             ] + unlocks + [
                 control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [{"target": "Canvas/Characters", "handler": "Switch"}],

@@ -20,8 +20,8 @@ def briefing():
     """Typed when the overlay shows; its OK button appears once the text is whole and removes it."""
     # Under the readouts and the score line, narrow enough for the smallest screen.
     panel = text("Briefing", "Find the herd, steady your aim and bring every animal down before the time runs out.",
-                 size=(560, 100), font=26)
-    panel["rect"] = {"anchored_position": [0, -215], "size": [560, 100], "anchor_min": [0.5, 1],
+                 size=(560, 80), font=22)
+    panel["rect"] = {"anchored_position": [0, -195], "size": [560, 80], "anchor_min": [0.5, 1],
                      "anchor_max": [0.5, 1], "pivot": [0.5, 1]}
     # Touches pass through the words to the look pad beneath.
     panel["components"][0]["fields"]["raycast_target"] = False
@@ -41,8 +41,9 @@ def briefing():
 
 
 def fire_hint():
-    """Blinks above the fire button for the first eight seconds, then removes itself."""
-    return {"name": "FireHint", "rect": rect((-195, 200), (210, 44), ((1, 0), (1, 0))),
+    """Blinks beside the fire button for the first eight seconds, then removes itself."""
+    # Beside the fire button, on the side away from the screen's edge.
+    return {"name": "FireHint", "rect": rect((-360, 100), (210, 44), ((1, 0), (1, 0))),
             "components": [
                 {"type": "Image", "fields": rounded([1, 0.85, 0.4, 0.2], PANEL_PICTURE, raycast_target=False)},
                 {"type": "ColorTweenUI", "fields": {"fromValue": [1, 0.85, 0.4, 0.15], "toValue": [1, 0.85, 0.4, 0.7],

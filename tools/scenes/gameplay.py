@@ -39,9 +39,11 @@ def backing(name, area):
 def star_row(path, area, count=8):
     """The level's stars, lit one by one as the page shows: as many as it earned, of eight."""
     stars = [picture(f"Star {i + 1}", "ui/star", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95),
-                     color=(0.3, 0.3, 0.3, 0.6)) for i in range(count)]
+                     color=(0.22, 0.22, 0.22, 0.7)) for i in range(count)]
     return {"name": "Stars", "rect": box(*area), "children": stars,
+            # Lit, a star shows its picture's own gold; unlit, a dim shape of it.
             "components": [{"type": "StarRow", "fields": {"stars": [f"{path}/Star {i + 1}#Image" for i in range(count)],
+                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.22, 0.22, 0.22, 0.7],
                                                           "interval": 0.25}}]}
 
 
@@ -75,17 +77,17 @@ def gameplay_scene():
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         backing("Panel", (0.3, 0.14, 0.7, 0.84)),
-        label("Title", "Paused", (0.3, 0.7, 0.7, 0.8), font=48),
+        label("Title", "Paused", (0.3, 0.7, 0.7, 0.81), font=40),
         control("Resume", "Resume", (0.36, 0.52, 0.64, 0.62), [bind("Canvas/Pause", "OnResumeButton")], font=26),
         control("Restart", "Restart", (0.36, 0.37, 0.64, 0.47), [bind("Canvas/Pause", "OnRestartButton")], font=26),
         control("Menu", "Menu", (0.36, 0.22, 0.64, 0.32), [bind("Canvas/Pause", "OnMenuButton")], font=26),
     ], freeze=True)
     game_over = screen("GameOver", "GameOver", "GAME_OVER", [
         backing("Panel", (0.18, 0.05, 0.82, 0.86)),
-        label("Heading", "Game over", (0.18, 0.75, 0.82, 0.85), font=48, color=(0.95, 0.55, 0.4, 1)),
+        label("Heading", "Game over", (0.18, 0.75, 0.82, 0.86), font=40, color=(0.95, 0.55, 0.4, 1)),
         label("Title", "Time is up", (0.2, 0.62, 0.8, 0.74), font=30),
         {"name": "Ins", "active": False, "rect": rect(anchors=FULL), "children": [
-            label("Dialogue", "", (0.2, 0.41, 0.8, 0.52), font=24),
+            label("Dialogue", "", (0.2, 0.41, 0.8, 0.52), font=22),
             control("WatchVideo", "Watch video", (0.3, 0.29, 0.7, 0.38),
                     [bind("Canvas/GameOver", "OnRewardedVideoAdCompletedGameOver")], font=26),
             control("No", "No thanks", (0.3, 0.17, 0.7, 0.26), [bind("Canvas/GameOver", "OnNextButton")], font=26),
@@ -98,7 +100,7 @@ def gameplay_scene():
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
         backing("Panel", (0.2, 0.05, 0.8, 0.86)),
-        label("Title", "Level complete", (0.2, 0.76, 0.8, 0.85), font=44, color=(0.97, 0.92, 0.72, 1)),
+        label("Title", "Level complete", (0.2, 0.76, 0.8, 0.855), font=36, color=(0.97, 0.92, 0.72, 1)),
         star_row("Canvas/LevelComplete/Stars", (0.26, 0.64, 0.74, 0.74)),
         # Each value beside its caption.
         label("TimeCaption", "Time", (0.24, 0.52, 0.49, 0.6), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),

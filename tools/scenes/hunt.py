@@ -154,9 +154,9 @@ def zoom_slider():
                       "children": [text("Label", "2x", size=(64, 40), font=22)]},
                  ]},
             ]}, "right", (-38, 0), (44, 0))
-    # Its height is a share of the screen's, clear of the map button above and the fire button
-    # below at any size.
-    slider["rect"]["anchor_min"], slider["rect"]["anchor_max"] = [1, 0.3], [1, 0.6]
+    # Its height is a share of the screen's, under the map button at any size, beside the fire
+    # button.
+    slider["rect"]["anchor_min"], slider["rect"]["anchor_max"] = [1, 0.06], [1, 0.5]
     return slider
 
 

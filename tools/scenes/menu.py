@@ -97,7 +97,7 @@ def settings_panel():
     h = 0.095
     # Clear of the top bar above and of the corner control the adverts add below.
     return panel("Settings", (0.52, 0.24, 0.96, 0.88), [
-        label("Title", "Settings", (0, 0.86, 1, 0.98), font=32),
+        label("Title", "Settings", (0, 0.86, 1, 0.98), font=28),
         indicator("Sound", "Sound", (0.06, rows[0], 0.94, rows[0] + h), "OnSoundIndicatorButton"),
         indicator("Music", "Music", (0.06, rows[1], 0.94, rows[1] + h), "OnMusicIndicatorButton"),
         caption_left(control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
@@ -139,8 +139,8 @@ def main_menu():
     return page("MainMenu", "MainMenu", "MAIN_MENU", [
         top_bar(MAIN + "/TopBar"),
         # The name over the hunting ground: its shadow, and the letters on it a little up and left.
-        dict(label("Title", "BRANNOCH", (0.044, 0.724, 0.5, 0.894), font=72, color=(0, 0, 0, 0.45), align=3),
-             children=[label("Face", "BRANNOCH", (-0.01, 0.04, 0.99, 1.04), font=72, color=(0.97, 0.92, 0.72, 1),
+        dict(label("Title", "BRANNOCH", (0.044, 0.724, 0.5, 0.894), font=64, color=(0, 0, 0, 0.45), align=3),
+             children=[label("Face", "BRANNOCH", (-0.01, 0.04, 0.99, 1.04), font=64, color=(0.97, 0.92, 0.72, 1),
                              align=3)]),
         # The buttons stand on it.
         backing("Panel", (0.04, 0.07, 0.36, 0.70), PANEL_COLOUR),
@@ -261,12 +261,12 @@ def gun_panel(n, g):
             "components": [{"type": "Image", "fields": rounded(PANEL_COLOUR, PANEL_PICTURE)}],
             "children": [
                 # Child 2 the equip control (its child 0 the label), child 3 the buy control.
-                {"name": "Model", "rect": box(0.05, 0.57, 0.95, 0.98),
+                {"name": "Model", "rect": box(0.05, 0.62, 0.95, 0.98),
                  "components": [{"type": "MeshView", "fields": {
                      "mesh": guns.mesh_name(n), "turn_speed": 24, "start_angle": 90 + 25 * n, "tilt": 12}}]},
-                {"name": "About", "rect": box(0.04, 0.40, 0.96, 0.57), "children": [
-                    label("Name", g["name"], (0, 0.5, 1, 1), font=22, color=(0.97, 0.92, 0.72, 1)),
-                    label("Note", g["note"], (0, 0, 1, 0.5), font=16),
+                {"name": "About", "rect": box(0.04, 0.455, 0.96, 0.615), "children": [
+                    label("Name", g["name"], (0, 0.45, 1, 1), font=20, color=(0.97, 0.92, 0.72, 1)),
+                    label("Note", g["note"], (0, 0, 1, 0.45), font=15),
                 ]},
                 {"name": "Equip", "active": owned, "rect": box(0.3, 0.04, 0.7, 0.16),
                  "components": [{"type": "Image", "fields": rounded(BUTTON_COLOUR)},
@@ -277,7 +277,7 @@ def gun_panel(n, g):
                                     color=(0.55, 0.9, 0.5, 1))]},
                 control("Buy", f"Buy  {guns.price(n)}", (0.3, 0.04, 0.7, 0.16), [bind(SHOP, "OnBuyButton")],
                         color=[0.45, 0.32, 0.08, 0.95], active=not owned),
-                {"name": "Figures", "rect": box(0.06, 0.19, 0.94, 0.39), "children": figure_bars(g)},
+                {"name": "Figures", "rect": box(0.06, 0.18, 0.94, 0.445), "children": figure_bars(g)},
             ]}
 
 
@@ -288,7 +288,7 @@ def gun_shop():
         # The bar brings the stored balance up each time the shop shows; the shop itself then
         # writes the same label on a purchase or a video reward.
         top_bar(SHOP + "/TopBar"),
-        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.905), font=30),
+        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.91), font=24),
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),

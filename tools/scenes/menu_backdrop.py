@@ -44,7 +44,7 @@ def scenery_object(seed=11):
         "broadleaves": _scatter(rnd, 70, 70.0, PATCH - 20, (0.8, 1.3), sink=0.2),
         "rocks": _scatter(rnd, 30, 8.0, 250.0, (0.5, 1.8), sink=0.25),
         "bushes": _scatter(rnd, 60, 10.0, 250.0, (0.6, 1.3), sink=0.1),
-        "grass": _scatter(rnd, 500, 2.0, 90.0, (0.8, 1.5)),
+        "grass": _scatter(rnd, 250, 2.0, 70.0, (0.8, 1.5)),
         "draw_distance": 600.0,
     }}]}
 
