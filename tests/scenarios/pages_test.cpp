@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/screens/level_complete.hpp"
+#include "game/screens/menu_backdrop.hpp"
 #include "game/screens/page_dressing.hpp"
 #include "shooting/gun.hpp"
 #include "shooting/touch_pad.hpp"
@@ -198,7 +199,8 @@ TEST_F(Pages, BehindTheMenuTheCameraGlidesRoundTheGrazingDeer) {
     const glm::vec3 later = camera->transform().position();
     EXPECT_GT(glm::length(later - first), 1.f) << "it moves";
     EXPECT_LT(glm::length(later - first), 10.f) << "slowly";
-    for (const glm::vec3& at : {first, later}) EXPECT_NEAR(glm::length(glm::vec2(at.x - deer.x, at.z - deer.z)), 26.f, 0.5f);
+    const float radius = camera->game_object().get_component<game::BackdropFlight>()->radius;
+    for (const glm::vec3& at : {first, later}) EXPECT_NEAR(glm::length(glm::vec2(at.x - deer.x, at.z - deer.z)), radius, 0.5f);
     // Looking at the deer: it stands in the middle of the view.
     const glm::vec3 seen = camera->world_to_screen_point(deer + glm::vec3(0, 1, 0), {1280, 720});
     EXPECT_NEAR(seen.x, 640, 40);

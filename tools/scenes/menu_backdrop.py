@@ -65,7 +65,7 @@ def flight_camera():
             "components": [
                 {"type": "Camera", "fields": {"field_of_view": 50, "near_clip": 0.3, "far_clip": 1500}},
                 {"type": "BackdropFlight", "fields": {
-                    "centre": [SPOT[0], 0, SPOT[1]], "radius": 26, "height": 5.5, "degreesPerSecond": 1.2,
+                    "centre": [SPOT[0], 0, SPOT[1]], "radius": 18, "height": 4.0, "degreesPerSecond": 1.2,
                     "startAngle": 200, "lookAt": [DEER[0], 1.0, DEER[1]]}},
             ]}
 
