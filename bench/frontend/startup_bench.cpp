@@ -2,7 +2,7 @@
 // scene, one step, the frame drawn and presented; the game logs its own "first frame after N
 // ms"), and the menu scene's arrival when the start-up screen's 3.5 s are up: the step that
 // loads the menu scene with its backdrop (the hunting ground, its trees, the deer) and the
-// first frame that draws it, in the window and headless.
+// first frame that draws it, in the window and headless; and a headless frame of the menu.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/frontend/bench_startup
 //
@@ -127,5 +127,18 @@ void BM_MenuSceneHeadless(benchmark::State& state) {
     state.counters["menu_ms"] = total / double(state.iterations());
 }
 BENCHMARK(BM_MenuSceneHeadless)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A headless frame of the menu once it is up: the backdrop's camera flight and the deer's clip
+// are all it adds to the pages.
+void BM_MenuFrameHeadless(benchmark::State& state) {
+    auto store = engine::SettingsStore::open_in_memory();
+    auto session = new_session(*store);
+    up_to_the_menu(*session);
+    into_the_menu(*session);
+    session->run_for(1.0);
+    for (auto _ : state) session->step();
+    if (session->world().scenes().current_index() != menu_scene) state.SkipWithError("not in the menu scene");
+}
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,7 +12,7 @@ from . import animals, terrain
 DEER = (20.0, 12.0)
 SPOT = DEER                     # the camera circles the deer
 PATCH = 400.0                   # half the side of the ground patch, metres
-CELL = 10.0                     # between its samples: coarser than the level's, unseen from the air
+CELL = 20.0                     # between its samples: coarser than the level's, unseen from the air
 SAMPLES = int(2 * PATCH / CELL) + 1
 
 
