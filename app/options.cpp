@@ -29,6 +29,7 @@ constexpr OptionHelp option_help[] = {
     {"--max-fps N", "window: cap the frame rate (default 60, 0 = as fast as it can)"},
     {"--zoom V", "window, with --level: set the zoom slider to V"},
     {"--fire-after S", "window, with --level: fire at the nearest deer after S seconds (on a store of its own unless --data-dir)"},
+    {"--window WxH", "window: open at this size in pixels, e.g. 1920x1080 (default: 1280x720 or the largest 16:9 that fits)"},
     {"--show SCREEN", "window: open a menu page, e.g. LEVEL_SELECTION (on a store of its own unless --data-dir)"},
     {"--ads delay=S,fill=F", "simulated adverts: seconds a load takes, share of loads that bring one"},
     {"--seed N", "seed the game's random generator (headless runs default to a fixed one)"},
@@ -117,6 +118,17 @@ ads::SimulatedAdSettings ad_settings(const std::string& v, const ads::SimulatedA
     return ads::parse_ad_settings(v, base);
 }
 
+// "WxH" in whole pixels; a window smaller than the smallest page layout or beyond any display is refused.
+std::pair<int, int> window_size(const std::string& v) {
+    const std::size_t x = v.find('x');
+    const auto w = x == std::string::npos ? std::nullopt : whole_number(v.substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt : whole_number(v.substr(x + 1));
+    if (!w || !h) throw std::invalid_argument("--window wants a size like 1280x720, not '" + v + "'");
+    if (*w < 320 || *h < 240 || *w > 16384 || *h > 16384)
+        throw std::invalid_argument("--window wants a size from 320x240 to 16384x16384, not '" + v + "'");
+    return {int(*w), int(*h)};
+}
+
 std::optional<double> real_number(const std::string& v) {
     std::size_t used = 0;
     double x = 0;
@@ -154,6 +166,7 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--input") o.input = folder_or_file(a, value());
         else if (a == "--show") o.show = screen(value());
         else if (a == "--ads") o.ads = ad_settings(value(), o.ads);
+        else if (a == "--window") o.window_size = window_size(value());
         else if (a == "--max-fps") {
             const std::string& v = value();
             const auto n = whole_number(v);
@@ -201,6 +214,7 @@ Options parse_options(const std::vector<std::string>& args) {
     // Options that ask for different things at once are refused rather than one silently winning.
     const int modes = int(o.check_content) + int(o.print_store) + int(o.has_window);
     if (modes > 1) throw std::invalid_argument("--check-content, --print-store and --has-window each run on their own");
+    if (o.window_size && o.headless) throw std::invalid_argument("--window needs the window, not --headless");
     if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs the window, not --headless");
     if (o.screenshot && modes > 0) throw std::invalid_argument("--screenshot goes with a run of the game");
     if ((o.record || o.replay) && (modes > 0 || !o.headless))

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/simulated_backend.hpp"
@@ -30,6 +31,7 @@ struct Options {
     std::optional<std::filesystem::path> input;      // a hand-written script of moves, headless or in the window
     bool fps = false;            // window: print "fps N" once a second
     int max_fps = 60;            // window: frame cap, 0 = as fast as it can
+    std::optional<std::pair<int, int>> window_size; // window: --window WxH, else what fits the display
     // Window staging, for screenshots and frame-rate runs (with --level): move the zoom slider
     // to a value, fire at the nearest deer after some seconds of the level.
     std::optional<float> zoom;

@@ -118,7 +118,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
 
     InputScript script;
     if (o.input) script = InputScript::load(*o.input);
-    frontend::Window window("Brannoch", 1280, 720);
+    frontend::Window window("Brannoch", o.window_size ? frontend::WindowSize{o.window_size->first, o.window_size->second}
+                                                      : frontend::Window::default_size);
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
     so.ads = o.ads;
@@ -155,7 +156,12 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         input.update(dt, window.width(), window.height());
         const frontend::InputRequests asked = input.take_requests();
         for (int n = asked.pause; n > 0; --n) frontend::press_escape(world);
-        if (asked.fullscreen) window.set_fullscreen(!window.fullscreen());
+        if (asked.fullscreen) application.set_full_screen(!application.full_screen());
+        // The settings' switch asks the same way F11 does.
+        if (application.full_screen() != window.fullscreen()) {
+            window.set_fullscreen(application.full_screen());
+            if (window.fullscreen() != application.full_screen()) application.set_full_screen(window.fullscreen());
+        }
         auto& ui = world.system<engine::UiSystem>();
         ui.set_screen_size(window.width(), window.height());
         int fire = asked.fire;

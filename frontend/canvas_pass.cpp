@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/mesh_view.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/image.hpp"
@@ -73,6 +74,7 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
         draw_scope(*scope_sign_, width, height);
         draw_scope_flash(world, width, height);
     }
+    canvas_seconds_ = world.time().real_time();
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
     for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
@@ -183,6 +185,8 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
             }
         }
         add_text(t, screen, alpha);
+        if (auto* view = o.get_component<engine::MeshView>(); view && view->is_active_and_enabled())
+            draw_mesh_view(*view, rect_t->screen_rect(screen), screen);
     }
     const std::vector<engine::Transform*>& children = t.children();
     for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);

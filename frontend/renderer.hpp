@@ -22,6 +22,8 @@ namespace engine {
 class Camera;
 class GameObject;
 class MeshRenderer;
+class MeshView;
+struct Rect;
 class Scenery;
 class TerrainCollider;
 class Transform;
@@ -47,6 +49,7 @@ struct FrameReport {
     int effects = 0;            // puffs, marks, sprays, wounds and flashes drawn
     bool scope_flash = false;   // a muzzle flash lit the scope
     int shadows = 0;            // blob shadows drawn
+    int mesh_views = 0;         // meshes shown in the canvas (the shop's guns)
 };
 
 class Renderer {
@@ -101,6 +104,9 @@ private:
     void draw_tracers(engine::World& world);
     void draw_scope_flash(engine::World& world, int width, int height);
     void draw_canvas(engine::World& world, int width, int height);
+    // A mesh on its turntable over [r] of the canvas (mesh_view_pass.cpp).
+    void draw_mesh_view(const engine::MeshView& view, const engine::Rect& r, glm::vec2 screen);
+    double canvas_seconds_ = 0; // real time of the canvas being drawn
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
     void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
     void add_text(const engine::Transform& t, glm::vec2 screen, float alpha);

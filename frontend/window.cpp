@@ -1,5 +1,6 @@
 #include "frontend/window.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -56,12 +57,32 @@ bool can_open_window() {
     return ok;
 }
 
+WindowSize fitting_size(WindowSize wanted, WindowSize room) {
+    if (wanted.width <= 0 || wanted.height <= 0 || room.width <= 0 || room.height <= 0) return wanted;
+    if (wanted.width <= room.width && wanted.height <= room.height) return wanted;
+    const double scale = std::min(double(room.width) / wanted.width, double(room.height) / wanted.height);
+    return {std::max(1, int(wanted.width * scale)), std::max(1, int(wanted.height * scale))};
+}
+
+namespace {
+
+// Room for a window's drawable area on the display it opens on: the usable area less a title
+// bar's worth, since the frame is known only once the window exists.
+SDL_Rect usable_area(SDL_Window* window) {
+    const int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
+    return area;
+}
+
+} // namespace
+
 struct Window::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
 };
 
-Window::Window(const std::string& title, int width, int height) : h_(new Handles) {
+Window::Window(const std::string& title, WindowSize size) : h_(new Handles) {
     try {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdl_failure("cannot start SDL video");
         // Controllers are optional: without the subsystem the game still plays by mouse.
@@ -70,9 +91,12 @@ Window::Window(const std::string& title, int width, int height) : h_(new Handles
             throw std::runtime_error(std::string("no display for a window (SDL video driver ") +
                                      SDL_GetCurrentVideoDriver() + "); run with --headless");
         ask_for_core_33();
-        h_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const SDL_Rect first = usable_area(nullptr);
+        const WindowSize opened = fitting_size(size, {first.w, first.h});
+        h_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opened.width,
+                                      opened.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!h_->window) throw sdl_failure("cannot open a window");
+        keep_on_screen(size);
         h_->context = SDL_GL_CreateContext(h_->window);
         if (!h_->context) throw sdl_failure("cannot make an OpenGL 3.3 core context");
         if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is not available");
@@ -93,6 +117,21 @@ Window::~Window() {
     SDL_DestroyWindow(h_->window);
     SDL_Quit();
     delete h_;
+}
+
+void Window::keep_on_screen(WindowSize wanted) {
+    // With its frame known, the window shrinks to fit what the display leaves and moves wholly
+    // onto it: a window larger than the screen would open with its top bar and controls cut off.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(h_->window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const SDL_Rect area = usable_area(h_->window);
+    const WindowSize fit = fitting_size(wanted, {area.w - left - right, area.h - top - bottom});
+    int w = 0, h = 0;
+    SDL_GetWindowSize(h_->window, &w, &h);
+    if (fit.width != w || fit.height != h) SDL_SetWindowSize(h_->window, fit.width, fit.height);
+    const int x = area.x + left + std::max(0, (area.w - left - right - fit.width) / 2);
+    const int y = area.y + top + std::max(0, (area.h - top - bottom - fit.height) / 2);
+    SDL_SetWindowPosition(h_->window, x, y);
 }
 
 void Window::update_size() {

@@ -12,10 +12,26 @@ class SdlInput;
 // closes it again).
 bool can_open_window();
 
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The size a window asked to be `wanted` opens at on a display whose usable area is `room`
+// (after the window's frame): `wanted` when it fits, else the largest size of the same shape
+// that does, in whole pixels.
+WindowSize fitting_size(WindowSize wanted, WindowSize room);
+
 class Window {
 public:
-    // Throws std::runtime_error naming what failed (video, window, context, GL functions).
-    Window(const std::string& title, int width, int height);
+    // The size it opens at unless asked for another: 1280x720 where it fits.
+    static constexpr WindowSize default_size{1280, 720};
+
+    // Opens at `size`, or smaller where the display has less room, centred on the display and
+    // wholly on it. Throws std::runtime_error naming what failed (video, window, context, GL
+    // functions).
+    Window(const std::string& title, WindowSize size = default_size);
+    Window(const std::string& title, int width, int height) : Window(title, WindowSize{width, height}) {}
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -33,6 +49,7 @@ public:
 
 private:
     void update_size();
+    void keep_on_screen(WindowSize wanted);
 
     struct Handles;
     Handles* h_;

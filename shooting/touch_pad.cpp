@@ -68,6 +68,8 @@ glm::vec2 TouchPad::drag_vector(bool smoothing) {
 }
 
 void TouchPad::draw() {
+    // Switched off (a page over the overlay), the pad shows nothing.
+    if (!enabled()) return;
     engine::World& w = world();
     const glm::vec2 screen = w.system<engine::UiSystem>().screen_size();
     // Only the pad's own fingers hold it pressed: a finger on a button elsewhere does not.

@@ -36,7 +36,8 @@ public:
     // The drag since the reference point of the last touch inside the area; with smoothing
     // the reference follows half way each call, so a still finger's vector halves.
     glm::vec2 drag_vector(bool smoothing);
-    // Eases the resting knob, clears `pressed` for lifted fingers and draws the knob.
+    // Eases the resting knob, clears `pressed` for lifted fingers and draws the knob; a pad
+    // switched off draws nothing.
     void draw();
 
     void on_created() override;

@@ -81,6 +81,7 @@ bool Application::open_url(std::string_view address) {
 void Application::reset() {
     opened_.clear();
     quit_requested_ = false;
+    full_screen_ = false;
 }
 
 bool open_with_desktop(const std::string& address) {

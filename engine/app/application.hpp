@@ -1,5 +1,6 @@
 #pragma once
-// The application around the game: opening an address with the platform, and quitting.
+// The application around the game: opening an address with the platform, full screen, and
+// quitting.
 // Only market:, https: and http: addresses are handed over, and never through a shell: the
 // game's data names them, and a scene file must not be able to run a command.
 
@@ -28,16 +29,22 @@ public:
     using Launcher = std::function<bool(const std::string&)>;
     void set_launcher(Launcher launcher) { launcher_ = std::move(launcher); }
 
+    // Whether the game should fill the screen: the settings switch and F11 set it, the window
+    // follows it (headless, it is only kept).
+    void set_full_screen(bool on) noexcept { full_screen_ = on; }
+    bool full_screen() const noexcept { return full_screen_; }
+
     void quit() noexcept { quit_requested_ = true; }
     bool quit_requested() const noexcept { return quit_requested_; }
 
-    // For tests: forget what was opened and a requested quit.
+    // For tests: forget what was opened, a requested quit and full screen.
     void reset();
 
 private:
     std::vector<std::string> opened_;
     Launcher launcher_;
     bool quit_requested_ = false;
+    bool full_screen_ = false;
 };
 
 // Starts "xdg-open ADDRESS" as a child process with an argument vector (no shell), without

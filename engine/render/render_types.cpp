@@ -7,6 +7,7 @@
 #include "engine/render/follow_camera.hpp"
 #include "engine/render/markers.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/mesh_view.hpp"
 #include "engine/render/scenery.hpp"
 
 namespace engine {
@@ -30,6 +31,12 @@ void register_render_types(TypeRegistry& reg) {
         .field("offset", &MeshRenderer::offset)
         .field("material", &MeshRenderer::material)
         .field("cast_shadows", &MeshRenderer::cast_shadows);
+    reg.add<MeshView>("MeshView")
+        .field("mesh", &MeshView::mesh)
+        .field("color", &MeshView::color)
+        .field("turn_speed", &MeshView::turn_speed)
+        .field("start_angle", &MeshView::start_angle)
+        .field("tilt", &MeshView::tilt);
     reg.add<Scenery>("Scenery")
         .field("visible", &Scenery::visible)
         .field("pines", &Scenery::pines)

@@ -94,6 +94,14 @@ struct Checker {
                                       " children");
                     return;
                 }
+                // More children may follow (the figures), so the two places must hold controls.
+                if (!has_component(*panel->children[2], "Button") || !has_component(*panel->children[3], "Button")) {
+                    add(o, r.label(), "gun panel '" + r.path() + "' needs the equip control at child 2 and the buy "
+                                      "control at child 3; there " + (has_component(*panel->children[2], "Button")
+                                                                          ? "child 3" : "child 2") +
+                                      " is no control");
+                    return;
+                }
                 const ObjectSpec& equip = *panel->children[2];
                 if (equip.children.empty() || !has_component(*equip.children.front(), "Text"))
                     add(o, r.label(), "the equip control of '" + r.path() + "' carries its label as a Text at child 0");

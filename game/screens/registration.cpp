@@ -8,6 +8,8 @@
 #include "game/screens/loading_screen.hpp"
 #include "game/screens/level_selection.hpp"
 #include "game/screens/main_menu.hpp"
+#include "game/screens/menu_backdrop.hpp"
+#include "game/screens/page_dressing.hpp"
 #include "game/screens/selection_menu.hpp"
 #include "game/screens/settings_menu.hpp"
 #include "game/screens/top_bar.hpp"
@@ -130,6 +132,23 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("selectedSprite", &SettingsItem::selectedSprite)
         .field("buttonImage", &SettingsItem::buttonImage);
     r.add<UITopBar>("UITopBar").field("score", &UITopBar::score).field("coins", &UITopBar::coins);
+    r.add<StarRow>("StarRow")
+        .field("stars", &StarRow::stars)
+        .field("litColor", &StarRow::litColor)
+        .field("unlitColor", &StarRow::unlitColor)
+        .field("interval", &StarRow::interval);
+    r.add<LevelRecord>("LevelRecord");
+    r.add<CoversOverlay>("CoversOverlay").field("hidden", &CoversOverlay::hidden);
+    r.add<FullScreenSwitch>("FullScreenSwitch")
+        .field("label", &FullScreenSwitch::label)
+        .handler("OnFullScreenButton", &FullScreenSwitch::OnFullScreenButton);
+    r.add<BackdropFlight>("BackdropFlight")
+        .field("centre", &BackdropFlight::centre)
+        .field("radius", &BackdropFlight::radius)
+        .field("height", &BackdropFlight::height)
+        .field("degreesPerSecond", &BackdropFlight::degreesPerSecond)
+        .field("startAngle", &BackdropFlight::startAngle)
+        .field("lookAt", &BackdropFlight::lookAt);
 }
 
 } // namespace game

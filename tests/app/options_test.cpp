@@ -39,6 +39,11 @@ TEST(Options, BadOrClashingCommandLinesAreRefusedNamingTheOption) {
         {{"--show", ""}, "--show opens one of"},
         {{"--input", "moves", "--replay", "run.rec", "--headless"}, "not with --replay"},
         {{"--input", "moves", "--check-content"}, "goes with a run of the game"},
+        {{"--window", "1280"}, "--window wants a size like 1280x720"},
+        {{"--window", "x720"}, "--window wants a size like 1280x720"},
+        {{"--window", "1280x720x3"}, "--window wants a size like 1280x720"},
+        {{"--window", "100x100"}, "from 320x240 to 16384x16384"},
+        {{"--window", "1280x720", "--headless"}, "--window needs the window"},
     };
     for (const auto& c : cases) {
         try {
@@ -67,6 +72,8 @@ TEST(Options, GoodCommandLinesParse) {
     // A script of moves drives the window as well as a headless run.
     EXPECT_EQ(app::parse_options({"--input", "tour.input", "--seconds", "5"}).input, std::filesystem::path("tour.input"));
     EXPECT_TRUE(app::parse_options({"--version"}).version);
+    EXPECT_EQ(app::parse_options({"--window", "800x600"}).window_size, std::make_pair(800, 600));
+    EXPECT_FALSE(app::parse_options({}).window_size) << "the display decides";
 }
 
 // --help is the list of options (and the man page is made from it): each option it names is
@@ -74,7 +81,7 @@ TEST(Options, GoodCommandLinesParse) {
 TEST(Options, HelpListsEveryOptionOnALineTheParserKnows) {
     const std::string help = app::usage();
     const char* known[] = {"--headless", "--autoplay", "--seconds", "--level", "--data-dir", "--content",
-                           "--screenshot", "--fps", "--max-fps", "--zoom", "--fire-after", "--show", "--ads",
+                           "--screenshot", "--fps", "--max-fps", "--zoom", "--fire-after", "--window", "--show", "--ads",
                            "--seed", "--log-level", "--record", "--replay", "--input", "--check-content",
                            "--print-store", "--has-window", "--version", "--help"};
     for (const char* name : known)

@@ -2,6 +2,7 @@
 // software renderer in the test run): a hunting ground with sky, terrain and an animal where
 // the camera looks, the scope's dark vignette, the menu's buttons where their rectangles are.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,9 @@
 #include "shooting/bullet.hpp"
 #include "shooting/look_controller.hpp"
 #include "game/gameplay/enemy.hpp"
+#include "engine/render/mesh_view.hpp"
+#include "game/core/game_controller.hpp"
+#include "game/screens/page_dressing.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
 
@@ -530,6 +534,118 @@ TEST_F(Render, MainMenuButtonsAreWhereTheirRectanglesSay) {
         ++rounded;
     }
     EXPECT_GE(rounded, 6) << "the six menu items at least";
+}
+
+// The real game from its start-up screen into the menu, the consent already given.
+struct RealGame {
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open_in_memory();
+    std::unique_ptr<app::GameSession> session;
+    RealGame() {
+        app::register_all_types();
+        store->set_int("GDPR", 1);
+        session = std::make_unique<app::GameSession>(app::SessionOptions{default_content_dir(), store.get()});
+        world().system<UiSystem>().set_screen_size(W, H);
+        session->run_for(4.5); // past the splash
+    }
+    World& world() { return session->world(); }
+    Rect rect_of(const std::string& path) {
+        return static_cast<RectTransform&>(world().find_object(path)->transform()).screen_rect({float(W), float(H)});
+    }
+    void press(const std::string& path) {
+        engine::press(*world().find_object(path)->get_component<Button>());
+        session->run_for(0.05);
+    }
+};
+
+// Quantised colours in a region of the picture (rectangles from the top left).
+int colours_in(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::vector<int> seen;
+    for (int y = y0; y < y1; y += 3)
+        for (int x = x0; x < x1; x += 3) {
+            const Rgb c = p.at(x, y);
+            const int key = (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3);
+            if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+        }
+    return int(seen.size());
+}
+
+// Behind the menu's pages stands the hunting ground, not a flat fill: sky above, grass below,
+// and in between the many shades of hills, trees and the deer.
+TEST_F(Render, TheMenuStandsOverTheHuntingGround) {
+    RealGame game;
+    const Picture p = draw(game.world());
+    EXPECT_GT(renderer->last_frame().terrain_triangles, 0);
+    EXPECT_GT(renderer->last_frame().scenery, 0);
+    EXPECT_GT(renderer->last_frame().meshes, 0) << "the deer";
+    // The right half, where no page stands.
+    EXPECT_GT(colours_in(p, 660, 120, 1260, 600), 40);
+    EXPECT_TRUE(sky_like(p.at(1100, 100))) << "the sky above the hills";
+    EXPECT_TRUE(ground_like(p.at(800, 700))) << "the meadow under the camera";
+}
+
+// The shop shows each gun as its own model: held at the same angle, gun 2's picture is not
+// gun 1's, and both are a model on the panel, not the panel alone.
+TEST_F(Render, TheShopShowsEachGunsOwnModel) {
+    RealGame game;
+    game::GameManager::UI->Show(game::SCREEN_NAME::SELECTION_MENU);
+    game.session->run_for(0.6);
+    for (int n = 1; n <= 5; ++n) {
+        auto* view = game.world().find_object("Canvas/GunShop/Guns/Gun " + std::to_string(n) + "/Model")->get_component<MeshView>();
+        view->turn_speed = 0;
+        view->start_angle = 30;
+    }
+    const Rect r = game.rect_of("Canvas/GunShop/Guns/Gun 1/Model");
+    const auto crop = [&](const Picture& p) {
+        std::vector<Rgb> out;
+        for (int y = H - int(r.y + r.height) + 1; y < H - int(r.y) - 1; ++y)
+            for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) out.push_back(p.at(x, y));
+        return out;
+    };
+    const auto first = crop(draw(game.world()));
+    EXPECT_EQ(renderer->last_frame().mesh_views, 1);
+    game.press("Canvas/GunShop/Next");
+    const auto second = crop(draw(game.world()));
+    EXPECT_EQ(renderer->last_frame().mesh_views, 1);
+    ASSERT_EQ(first.size(), second.size());
+    // The panel's own colour fills the corner of the model's rectangle.
+    const Rgb panel = first.front();
+    const auto differs = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
+    int model_1 = 0, model_2 = 0, changed = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        model_1 += differs(first[i], panel);
+        model_2 += differs(second[i], panel);
+        changed += differs(first[i], second[i]);
+    }
+    EXPECT_GT(model_1, 1000) << "gun 1's model shows";
+    EXPECT_GT(model_2, 1000) << "gun 2's model shows";
+    EXPECT_GT(changed, model_1 / 5) << "and they are not the same rifle";
+}
+
+// The level-complete page lights as many of its eight stars as the level earned.
+TEST_F(Render, TheLevelCompletePageLightsAsManyStarsAsWereEarned) {
+    RealGame game;
+    game::GameManager::Instance().currentLevel = 1;
+    game::GameManager::UI->Show(game::SCREEN_NAME::LOADING);
+    for (int i = 0; i < 600 && game.world().scenes().current_index() != 2; ++i) game.session->step();
+    game.session->run_for(30); // half the time gone
+    game::Level& level = game::GameManager::CONTROLLER->CurrentLevel();
+    while (level.RemainingEnemies() > 0) level.SetRemainingEnemies(level.RemainingEnemies() - 1);
+    game.session->run_for(6); // the completion's wait, the page, its stars one by one
+    ASSERT_EQ(game::GameManager::UI->CurrentScreen, game::SCREEN_NAME::LEVEL_COMPLETE);
+    const int earned = game::GameManager::Instance().levelStars;
+    ASSERT_GT(earned, 0);
+    ASSERT_LT(earned, 8);
+    const Picture p = draw(game.world());
+    int lit = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const Rect r = game.rect_of("Canvas/LevelComplete/Stars/Star " + std::to_string(i));
+        const Rgb c = p.at(int(r.x + r.width / 2), H - 1 - int(r.y + r.height / 2));
+        const bool gold = c.r > 180 && c.g > 130 && c.b < 110;
+        const bool dim = c.brightness() < 200;
+        EXPECT_TRUE(gold || dim) << "star " << i << ": " << c.r << "," << c.g << "," << c.b;
+        lit += gold;
+    }
+    EXPECT_EQ(lit, earned);
 }
 
 TEST_F(Render, AnchoredButtonsFollowTheirCorners) {

@@ -1,12 +1,15 @@
-// Every menu page fits the screen at 1280 x 720 and at 800 x 600: controls and labels lie
-// inside it, no two controls of a page overlap, and each label's words fit its rectangle
-// at its font size.
+// Every page and the overlay fit the window at each of the sizes below: controls and labels lie
+// inside it, no two controls of a page overlap, each label's words fit its rectangle at its font
+// size, and no two shown siblings meet: one that lies wholly on an earlier panel sits on it, and
+// a modal shade (an image over the whole window that takes every touch) with what it covers is
+// left out.
 
 #include "tests/scenarios/game_fixture.hpp"
 
 #include <sstream>
 
 #include "engine/core/rect_transform.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -14,6 +17,10 @@
 using namespace scenario;
 
 namespace {
+
+// The smallest screen the game lays out for, the default window, two large ones (one wide), and
+// the window an 800 x 600 display opens (the largest 16:9 that fits).
+const glm::vec2 window_sizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1080}, {800, 450}};
 
 // DejaVu Sans: about 0.62 of the font size per character on average, lines 1.17 apart.
 constexpr float char_width = 0.62f, line_height = 1.17f;
@@ -42,17 +49,99 @@ int lines_needed(const std::string& words, float font, float width) {
     return std::max(lines, 1);
 }
 
+bool meet(const engine::Rect& a, const engine::Rect& b) {
+    return !(a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f || a.y + a.height <= b.y + 0.5f ||
+             b.y + b.height <= a.y + 0.5f);
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+
+const engine::Image* shown_image(const engine::GameObject& o) {
+    const auto* image = o.get_component<engine::Image>();
+    return image && image->is_active_and_enabled() && image->color().vec().a > 0.f ? image : nullptr;
+}
+
+bool shown_text(const engine::GameObject& o) {
+    const auto* text = o.get_component<engine::Text>();
+    return text && text->is_active_and_enabled() && !text->text().empty();
+}
+
+bool is_control(const engine::GameObject& o) {
+    const auto* c = o.get_component<engine::Selectable>();
+    return c && c->is_active_and_enabled();
+}
+
 struct Layout : Game {
     std::vector<std::string> faults;
+    glm::vec2 screen{1280, 720};
 
-    void check_page(const std::string& page, glm::vec2 screen) {
+    void use_size(glm::vec2 size) {
+        screen = size;
+        world().system<engine::UiSystem>().set_screen_size(int(size.x), int(size.y));
+    }
+
+    engine::Rect rect_of(engine::Transform& t) { return static_cast<engine::RectTransform&>(t).screen_rect(screen); }
+    static bool is_rect(engine::Transform& t) { return dynamic_cast<engine::RectTransform*>(&t) != nullptr; }
+
+    // The rectangles a shown object and its shown children draw or take touches in.
+    void drawn(engine::Transform& t, std::vector<engine::Rect>& out) {
+        engine::GameObject& o = t.game_object();
+        if (!o.active_self() || !is_rect(t)) return;
+        if (shown_image(o) || shown_text(o) || is_control(o)) out.push_back(rect_of(t));
+        for (engine::Transform* c : t.children()) drawn(*c, out);
+    }
+
+    // Whether a shown image in this subtree covers the whole window and takes touches.
+    bool holds_modal(engine::Transform& t) {
+        engine::GameObject& o = t.game_object();
+        if (!o.active_self() || !is_rect(t)) return false;
+        if (const engine::Image* image = shown_image(o); image && image->raycast_target_ &&
+                                                        within(engine::Rect{0, 0, screen.x, screen.y}, rect_of(t)))
+            return true;
+        for (engine::Transform* c : t.children())
+            if (holds_modal(*c)) return true;
+        return false;
+    }
+
+    // A backing that only shows: an image without words or a control of its own.
+    static bool is_panel(engine::GameObject& o) { return shown_image(o) && !shown_text(o) && !is_control(o); }
+
+    void check_siblings(engine::Transform& parent) {
+        std::vector<engine::Transform*> shown;
+        for (engine::Transform* c : parent.children())
+            if (c->game_object().active_self() && is_rect(*c)) shown.push_back(c);
+        for (std::size_t j = 0; j < shown.size(); ++j) {
+            if (holds_modal(*shown[j])) continue; // it and all before it: what it covers
+            std::vector<engine::Rect> later;
+            drawn(*shown[j], later);
+            for (std::size_t i = 0; i < j; ++i) {
+                if (holds_modal(*shown[i])) continue;
+                std::vector<engine::Rect> earlier;
+                drawn(*shown[i], earlier);
+                bool met = false;
+                for (const auto& a : earlier)
+                    for (const auto& b : later) met = met || meet(a, b);
+                if (!met) continue;
+                const bool on_panel = is_panel(shown[i]->game_object()) &&
+                                      std::all_of(later.begin(), later.end(),
+                                                  [&](const engine::Rect& r) { return within(r, rect_of(*shown[i])); });
+                if (!on_panel)
+                    faults.push_back(shown[j]->game_object().path() + " meets " + shown[i]->game_object().path());
+            }
+        }
+        for (engine::Transform* c : shown) check_siblings(*c);
+    }
+
+    void check_page(const std::string& page) {
         std::vector<std::pair<engine::GameObject*, engine::Rect>> controls;
         std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
             engine::GameObject& o = t.game_object();
             if (!o.active_self()) return;
-            auto* rect_t = dynamic_cast<engine::RectTransform*>(&t);
-            if (rect_t) {
-                const engine::Rect r = rect_t->screen_rect(screen);
+            if (is_rect(t)) {
+                const engine::Rect r = rect_of(t);
                 const bool inside = r.x >= -1 && r.y >= -1 && r.x + r.width <= screen.x + 1 && r.y + r.height <= screen.y + 1;
                 auto* text = o.get_component<engine::Text>();
                 auto* control = o.get_component<engine::Selectable>();
@@ -72,53 +161,92 @@ struct Layout : Game {
         visit(object(page).transform());
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                const engine::Rect &a = controls[i].second, &b = controls[j].second;
-                const bool apart = a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
-                                   a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
                 const bool nested = controls[i].first->transform().is_child_of(controls[j].first->transform()) ||
                                     controls[j].first->transform().is_child_of(controls[i].first->transform());
-                if (!apart && !nested)
+                if (meet(controls[i].second, controls[j].second) && !nested)
                     faults.push_back(controls[i].first->path() + " overlaps " + controls[j].first->path());
             }
+        check_siblings(object("Canvas").transform());
+    }
+
+    void report(const char* where) {
+        for (const auto& f : faults) ADD_FAILURE() << where << ": " << f;
+        faults.clear();
     }
 };
 
-TEST_F(Layout, EveryPageFitsBothScreenSizes) {
+TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);
-    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(800, 600)}) {
-        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
-        world().system<engine::UiSystem>().set_screen_size(int(screen.x), int(screen.y));
+    for (glm::vec2 size : window_sizes) {
+        const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
+        SCOPED_TRACE(where);
+        use_size(size);
         faults.clear();
 
+        check_page("Canvas/MainMenu");
         press("Canvas/MainMenu/SettingsButton");
-        check_page("Canvas/MainMenu/Settings", screen);
+        check_page("Canvas/MainMenu/Settings");
         press("Canvas/MainMenu/SettingsButton");
-        check_page("Canvas/MainMenu", screen);
+        press("Canvas/MainMenu/Characters");
+        check_page("Canvas/Characters");
+        press("Canvas/Characters/Close");
         press("Canvas/MainMenu/Modes");
         run(0.1);
-        check_page("Canvas/ModeSelection", screen);
+        check_page("Canvas/ModeSelection");
         press("Canvas/ModeSelection/Missions");
-        check_page("Canvas/LevelSelection", screen);
+        check_page("Canvas/LevelSelection");
         press("Canvas/LevelSelection/Levels/1");
         run(1.1); // grown to 1.4
-        check_page("Canvas/LevelSelection/Levels", screen);
+        check_page("Canvas/LevelSelection/Levels");
         press("Canvas/LevelSelection/Play");
         for (int n = 1; n <= 15; ++n) {
             gm().currentLevel = n; // every description in turn, the others hidden
             for (int k = 1; k <= 15; ++k)
                 object("Canvas/LevelSelection/Description/Description " + std::to_string(k)).set_active(k == n);
-            check_page("Canvas/LevelSelection/Description", screen);
+            check_page("Canvas/LevelSelection/Description");
         }
         gm().currentLevel = 1;
         press("Canvas/LevelSelection/Description/Play");
-        check_page("Canvas/GunShop", screen);
-        press("Canvas/GunShop/Next");
-        press("Canvas/GunShop/Guns/Gun 2/Buy"); // no coins: the pop-up
-        check_page("Canvas/GunShop/Dialogue", screen);
+        for (int gun = 1; gun <= 5; ++gun) {
+            check_page("Canvas/GunShop");
+            press("Canvas/GunShop/Next");
+        }
+        press("Canvas/GunShop/Guns/Gun 5/Buy"); // no coins: the pop-up
+        check_page("Canvas/GunShop/Dialogue");
         press("Canvas/GunShop/Dialogue/Close");
+        for (int gun = 1; gun <= 4; ++gun) press("Canvas/GunShop/Previous");
         press("Canvas/GunShop/Back");
-        for (const auto& f : faults) ADD_FAILURE() << f;
+        report(where.c_str());
+    }
+}
+
+TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
+    for (glm::vec2 size : window_sizes) {
+        const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
+        SCOPED_TRACE(where);
+        start();
+        use_size(size);
+        play_level(1);
+        check_page("Canvas/GamePlay"); // with the briefing being typed
+        press("Canvas/GamePlay/PauseButton");
+        run(0.6);
+        check_page("Canvas/Pause");
+        press("Canvas/Pause/Resume");
+        timer().RemainingTime = 1.f;
+        run(5); // the last second, the routine's wait, the page sliding in
+        ASSERT_EQ(current_screen(), game::SCREEN_NAME::GAME_OVER);
+        check_page("Canvas/GameOver"); // the offer of more time
+        press("Canvas/GameOver/Ins/No");
+        check_page("Canvas/GameOver");
+        press("Canvas/GameOver/FailMainScreen/Restart");
+        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene && game::GameManager::CONTROLLER; }));
+        frames(2);
+        kill_all();
+        run(3.5); // the completion's wait, the page sliding in, its stars
+        ASSERT_EQ(current_screen(), game::SCREEN_NAME::LEVEL_COMPLETE);
+        check_page("Canvas/LevelComplete");
+        report(where.c_str());
     }
 }
 

@@ -12,7 +12,7 @@ Everything is found by path or by component type, so the pages may be laid out a
 
 import functools
 
-from .common import FULL, PANEL_PICTURE, rect, rounded, text
+from .common import FULL, PANEL_PICTURE, control, label, rect, rounded, text
 
 # Our own configured values: no real ad network knows them.
 APP_ID = "brannoch-app-1"
@@ -133,7 +133,7 @@ def add_gameplay_adverts(scene):
     ins = find(scene, "Canvas/GameOver/Ins")
     if ins is not None:
         ins.setdefault("children", []).append(
-            text("NoVideo", "", (0, -200), (900, 60), font=24, active=False))
+            label("NoVideo", "", (0.15, 0.055, 0.85, 0.16), font=24, active=False))
         offer_video(scene, "Canvas/GameOver/Ins/WatchVideo", "Canvas/GameOver", "OnRewardedVideoAdCompletedGameOver",
                     "Canvas/GameOver/Ins/NoVideo#Text")
     # An interstitial, when one is loaded, on the way back from a completed level.
@@ -182,12 +182,14 @@ def consent_prompt():
 
 
 def characters_panel():
+    # Laid out in shares of the screen, so the five unlocks and the close fit the smallest window.
     unlocks = []
     for i, (handler, price) in enumerate(UNLOCKS):
-        unlocks.append(_button(f"Unlock{i + 1}", f"Character {i + 2}: {price} coins",
+        top = 0.76 - 0.115 * i
+        unlocks.append(control(f"Unlock{i + 1}", f"Character {i + 2}: {price} coins",
+                               (0.25, top - 0.09, 0.75, top),
                                [{"target": "HEYZAPCALL", "handler": handler},
-                                {"target": "Canvas/Characters", "handler": "Refresh"}],
-                               (0, 150 - 80 * i), size=(420, 64)))
+                                {"target": "Canvas/Characters", "handler": "Refresh"}], color=(0.18, 0.32, 0.16, 0.95)))
     return {"name": "Characters", "active": False, "rect": rect(anchors=FULL),
             "components": [
                 {"type": "Image", "fields": {"color": [0.05, 0.07, 0.05, 0.96]}},
@@ -196,10 +198,11 @@ def characters_panel():
                 {"type": "PanelSwitch", "fields": {"hide": ["Canvas/Characters"]}},
             ],
             "children": [
-                text("Title", "Characters", (0, 290), (800, 60), font=40),
-                text("Coins", "Coins: 0", (0, 230), (600, 50), font=28),
+                label("Title", "Characters", (0.1, 0.86, 0.9, 0.97), font=40),
+                label("Coins", "Coins: 0", (0.2, 0.79, 0.8, 0.86), font=28),
             ] + unlocks + [
-                _button("Close", "Close", [{"target": "Canvas/Characters", "handler": "Switch"}], (0, -280)),
+                control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [{"target": "Canvas/Characters", "handler": "Switch"}],
+                        color=(0.18, 0.32, 0.16, 0.95)),
             ]}
 
 

@@ -4,7 +4,7 @@ game-over screen, the camera shake on every shot and the deer's calls. Each find
 name and leaves the scene alone when the place is not there."""
 
 from . import voices
-from .common import PANEL_PICTURE, rect, rounded, text
+from .common import PANEL_PICTURE, label, rect, rounded, text
 
 CALLS = [f"sounds/deer_call_{i}" for i in (1, 2, 3)]
 
@@ -18,8 +18,12 @@ def find(children, name):
 
 def briefing():
     """Typed when the overlay shows; its OK button appears once the text is whole and removes it."""
+    # Under the readouts and the score line, narrow enough for the smallest screen.
     panel = text("Briefing", "Find the herd, steady your aim and bring every animal down before the time runs out.",
-                 (0, 170), (980, 70), font=26)
+                 size=(560, 64), font=22)
+    # Clear of the crosshair's centre mark even on the shortest window.
+    panel["rect"] = {"anchored_position": [0, -150], "size": [560, 64], "anchor_min": [0.5, 1],
+                     "anchor_max": [0.5, 1], "pivot": [0.5, 1]}
     # Touches pass through the words to the look pad beneath.
     panel["components"][0]["fields"]["raycast_target"] = False
     # Typed without a sound: the hunt's own sounds carry the level's start.
@@ -38,8 +42,9 @@ def briefing():
 
 
 def fire_hint():
-    """Blinks above the fire button for the first eight seconds, then removes itself."""
-    return {"name": "FireHint", "rect": rect((-185, 200), (200, 44), ((1, 0), (1, 0))),
+    """Blinks beside the fire button for the first eight seconds, then removes itself."""
+    # Beside the fire button, on the side away from the screen's edge.
+    return {"name": "FireHint", "rect": rect((-360, 100), (210, 44), ((1, 0), (1, 0))),
             "components": [
                 {"type": "Image", "fields": rounded([1, 0.85, 0.4, 0.2], PANEL_PICTURE, raycast_target=False)},
                 {"type": "ColorTweenUI", "fields": {"fromValue": [1, 0.85, 0.4, 0.15], "toValue": [1, 0.85, 0.4, 0.7],
@@ -52,20 +57,23 @@ def fire_hint():
                 {"type": "DestroyMe"},
                 # Like the controls it points at, it gives way to the bullet camera.
                 {"type": "CanvasGroup"}, {"type": "FadeDuringAction"}],
-            "children": [text("Label", "Tap FIRE to shoot", size=(200, 44), font=20)]}
+            "children": [text("Label", "Tap FIRE to shoot", size=(210, 44), font=18)]}
 
 
 def verdict():
     """Typed on the game-over screen; when whole, the title gives way to a tip."""
-    line = text("Verdict", "The herd slipped away this time.", (0, 180), (800, 50), font=28)
+    line = label("Verdict", "The herd slipped away this time.", (0.19, 0.54, 0.81, 0.62), font=24)
+    line["components"][0]["fields"].pop("raycast_target")
     line["components"] += [
         {"type": "AudioSource", "fields": {"clip": "sounds/click", "play_on_awake": False, "volume": 0.25}},
         {"type": "writeTextOnLevelCOmplete", "fields": {"TypingSound": "Canvas/GameOver/Verdict#AudioSource",
                                                         "Ins": "Canvas/GameOver/Title",
                                                         "MainScreen": "Canvas/GameOver/Tip"}},
     ]
-    tip = text("Tip", "Tip: zoom in and wait for the animal to stand still.", (0, 240), (900, 50), font=26,
-               active=False)
+    # In the place of the line it follows, on the page's panel.
+    tip = label("Tip", "Tip: zoom in and wait for the animal to stand still.", (0.2, 0.62, 0.8, 0.74), font=22,
+                active=False)
+    tip["components"][0]["fields"].pop("raycast_target")
     return [line, tip]
 
 

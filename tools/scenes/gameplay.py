@@ -40,6 +40,27 @@ def level(n, seconds, animals):
             ]}
 
 
+# What the pause and result pages hide while they are up.
+COVERED = ["Canvas/TimerLabel#Text", "Canvas/ScoreLabel#Text", "Player#TouchPad"]
+
+
+def backing(name, area):
+    """A rounded panel that only shows: the controls on it take the touches."""
+    return {"name": name, "rect": box(*area), "components": [{"type": "Image", "fields": rounded(
+        [0.05, 0.08, 0.06, 0.9], PANEL_PICTURE, raycast_target=False)}]}
+
+
+def star_row(path, area, count=8):
+    """The level's stars, lit one by one as the page shows: as many as it earned, of eight."""
+    stars = [picture(f"Star {i + 1}", "ui/star", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95),
+                     color=(0.22, 0.22, 0.22, 0.7)) for i in range(count)]
+    return {"name": "Stars", "rect": box(*area), "children": stars,
+            # Lit, a star shows its picture's own gold; unlit, a dim shape of it.
+            "components": [{"type": "StarRow", "fields": {"stars": [f"{path}/Star {i + 1}#Image" for i in range(count)],
+                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.22, 0.22, 0.22, 0.7],
+                                                          "interval": 0.25}}]}
+
+
 def result_sound(clip):
     return {"type": "AudioSource", "fields": {"clip": clip, "play_on_awake": True, "volume": 0.9}}
 
@@ -68,39 +89,49 @@ def gameplay_scene():
         pinned(map_button(), "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
-        text("Title", "Paused", (0, 200), font=48),
-        button("Resume", "Resume", "Canvas/Pause", "OnResumeButton", (0, 60)),
-        button("Restart", "Restart", "Canvas/Pause", "OnRestartButton", (0, -40)),
-        button("Menu", "Menu", "Canvas/Pause", "OnMenuButton", (0, -140)),
+        backing("Panel", (0.3, 0.14, 0.7, 0.84)),
+        label("Title", "Paused", (0.3, 0.7, 0.7, 0.81), font=40),
+        control("Resume", "Resume", (0.36, 0.52, 0.64, 0.62), [bind("Canvas/Pause", "OnResumeButton")], font=26),
+        control("Restart", "Restart", (0.36, 0.37, 0.64, 0.47), [bind("Canvas/Pause", "OnRestartButton")], font=26),
+        control("Menu", "Menu", (0.36, 0.22, 0.64, 0.32), [bind("Canvas/Pause", "OnMenuButton")], font=26),
     ], freeze=True)
     game_over = screen("GameOver", "GameOver", "GAME_OVER", [
-        text("Title", "Time is up", (0, 240), font=48),
+        backing("Panel", (0.18, 0.05, 0.82, 0.86)),
+        label("Heading", "Game over", (0.18, 0.75, 0.82, 0.86), font=40, color=(0.95, 0.55, 0.4, 1)),
+        label("Title", "Time is up", (0.2, 0.62, 0.8, 0.74), font=30),
         {"name": "Ins", "active": False, "rect": rect(anchors=FULL), "children": [
-            text("Dialogue", "", (0, 100), (900, 80)),
-            button("WatchVideo", "Watch video", "Canvas/GameOver", "OnRewardedVideoAdCompletedGameOver", (0, -20)),
-            button("No", "No thanks", "Canvas/GameOver", "OnNextButton", (0, -120)),
+            label("Dialogue", "", (0.2, 0.41, 0.8, 0.52), font=22),
+            control("WatchVideo", "Watch video", (0.3, 0.29, 0.7, 0.38),
+                    [bind("Canvas/GameOver", "OnRewardedVideoAdCompletedGameOver")], font=26),
+            control("No", "No thanks", (0.3, 0.17, 0.7, 0.26), [bind("Canvas/GameOver", "OnNextButton")], font=26),
         ]},
         {"name": "FailMainScreen", "active": False, "rect": rect(anchors=FULL), "children": [
-            button("Restart", "Restart", "Canvas/GameOver", "OnRestartButton", (0, -20)),
-            button("Menu", "Menu", "Canvas/GameOver", "OnMenuButton", (0, -120)),
+            control("Restart", "Restart", (0.3, 0.29, 0.7, 0.38), [bind("Canvas/GameOver", "OnRestartButton")], font=26),
+            control("Menu", "Menu", (0.3, 0.17, 0.7, 0.26), [bind("Canvas/GameOver", "OnMenuButton")], font=26),
         ]},
     ], slide=True, fields={"dialogueText": "Canvas/GameOver/Ins/Dialogue#Text",
                            "FailMainScreen": "Canvas/GameOver/FailMainScreen", "Ins": "Canvas/GameOver/Ins"})
     complete = screen("LevelComplete", "LevelComplete", "LEVEL_COMPLETE", [
-        text("Title", "Level complete", (0, 260), font=48),
+        backing("Panel", (0.2, 0.05, 0.8, 0.86)),
+        label("Title", "Level complete", (0.2, 0.76, 0.8, 0.855), font=36, color=(0.97, 0.92, 0.72, 1)),
+        star_row("Canvas/LevelComplete/Stars", (0.26, 0.64, 0.74, 0.74)),
         # Each value beside its caption.
-        text("TimeCaption", "Time", (-110, 160), (200, 60)),
-        text("CompletionTime", "00:00", (90, 160), (200, 60)),
-        text("ScoreCaption", "Score", (-110, 100), (200, 60)),
-        text("Score", "0", (90, 100), (200, 60)),
-        text("CoinsCaption", "Coins earned", (-110, 40), (200, 60)),
-        text("Coins", "0", (90, 40), (200, 60)),
-        button("Continue", "Continue", "Canvas/LevelComplete", "OnContinueButton", (0, -80)),
-        button("Restart", "Restart", "Canvas/LevelComplete", "OnRestartButton", (0, -180)),
-        button("Menu", "Menu", "Canvas/LevelComplete", "OnMenuButton", (0, -280)),
+        label("TimeCaption", "Time", (0.24, 0.52, 0.49, 0.6), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("CompletionTime", "00:00", (0.51, 0.52, 0.76, 0.6), font=26, align=3),
+        label("ScoreCaption", "Score", (0.24, 0.44, 0.49, 0.52), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("Score", "0", (0.51, 0.44, 0.76, 0.52), font=26, align=3),
+        label("CoinsCaption", "Coins earned", (0.24, 0.36, 0.49, 0.44), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("Coins", "0", (0.51, 0.36, 0.76, 0.44), font=26, align=3),
+        control("Continue", "Continue", (0.3, 0.22, 0.7, 0.31), [bind("Canvas/LevelComplete", "OnContinueButton")], font=26),
+        control("Restart", "Restart", (0.3, 0.09, 0.49, 0.18), [bind("Canvas/LevelComplete", "OnRestartButton")], font=26),
+        control("Menu", "Menu", (0.51, 0.09, 0.7, 0.18), [bind("Canvas/LevelComplete", "OnMenuButton")], font=26),
     ], freeze=True, slide=True, fields={"completionTime": "Canvas/LevelComplete/CompletionTime#Text",
                                         "scoreUI": "Canvas/LevelComplete/Score#Text",
                                         "coinsUI": "Canvas/LevelComplete/Coins#Text"})
+    # Over the overlay's readouts, which keep running under them: the countdown's object
+    # hosts the game-over routine, so only the drawings go.
+    for covering in (pause, game_over, complete):
+        covering["components"].append({"type": "CoversOverlay", "fields": {"hidden": COVERED}})
     # Each showing of the result pages plays their sound; the screen's own component stays first.
     game_over["components"].append(result_sound("sounds/lose_sting"))
     complete["components"].append(result_sound("sounds/win_jingle"))

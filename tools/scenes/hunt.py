@@ -5,21 +5,14 @@ zoom slider, fire button and readouts."""
 import json
 import pathlib
 
+from . import guns
 from .common import FULL, PANEL_PICTURE, button, rect, rounded, text
 
 RESOURCES = pathlib.Path(__file__).resolve().parent.parent.parent / "content" / "resources"
 
-# The shop's five guns: rising damage, magnification and muzzle speed; all bolt actions.
-# Zoom lists give the field of view for 2x, 3x, ... (60 / magnification); the last entry is
-# the unzoomed view.
-GUNS = [
-    # name, damage, muzzle speed, highest magnification, bolt, reload, spread, recoil
-    ("Hunter", 10, 700, 4, 0.9, 2.6, 0.03, 2.5),
-    ("Ranger", 14, 800, 5, 0.85, 2.4, 0.025, 2.6),
-    ("Stalker", 18, 880, 6, 0.8, 2.3, 0.02, 2.8),
-    ("Marksman", 24, 950, 7, 0.75, 2.2, 0.015, 3.0),
-    ("Longshot", 32, 1050, 8, 0.7, 2.0, 0.01, 3.2),
-]
+# The guns' figures come from the table the shop is written from (tools/scenes/guns.py): rising
+# damage, magnification and muzzle speed; all bolt actions. Zoom lists give the field of view
+# for 2x, 3x, ... (60 / magnification); the last entry is the unzoomed view.
 UNZOOMED_FOV = 60
 
 
@@ -27,15 +20,16 @@ def zoom_list(highest):
     return [round(UNZOOMED_FOV / m, 3) for m in range(2, highest + 1)] + [UNZOOMED_FOV]
 
 
-def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
+def gun(n, g):
+    muzzle = g["look"]["muzzle"]
     return {"name": f"Gun {n}", "active": n == 1, "transform": {"position": [0.25, -0.22, 0.5]},
             "components": [
                 {"type": "AudioSource", "fields": {"play_on_awake": False}},
                 {"type": "Gun", "fields": {
-                    "damage": damage, "hit_force": 3000, "fire_interval": 0.2, "magazine_size": 5,
-                    "reload_time": reload, "bolt_time": bolt, "spread": spread, "muzzle_speed": speed,
-                    "bullet_template": "bullets/rifle", "look_sensitivity": 1.0,
-                    "zoom_fov_levels": zoom_list(highest), "recoil": recoil,
+                    "damage": g["damage"], "hit_force": 3000, "fire_interval": 0.2, "magazine_size": g["magazine"],
+                    "reload_time": g["reload"], "bolt_time": g["bolt"], "spread": g["spread"],
+                    "muzzle_speed": g["muzzle_speed"], "bullet_template": "bullets/rifle", "look_sensitivity": 1.0,
+                    "zoom_fov_levels": zoom_list(g["magnification"]), "recoil": g["recoil"],
                     "fire_sound": "sounds/rifle_shot", "bolt_sound": "sounds/bolt",
                     "muzzle_flash": f"Player/Main Camera/Gun {n}/Muzzle Flash",
                     "view_camera": "Player/Main Camera#Camera"}}],
@@ -43,11 +37,10 @@ def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
                 # The rifle's own colours (walnut, blued steel, the scope) are in the mesh.
                 {"name": "Rifle",
                  "components": [{"type": "MeshRenderer", "fields": {
-                     "primitive": 5, "mesh": "meshes/rifle", "cast_shadows": False,
+                     "primitive": 5, "mesh": guns.mesh_name(n), "cast_shadows": False,
                      "material": {"_Color": [1, 1, 1, 1]}}}]},
-                # Just past the muzzle (z = 0.8).
-                # Drawn by the window as a glow, at the muzzle or across the scope.
-                {"name": "Muzzle Flash", "active": False, "transform": {"position": [0, 0, 0.85]},
+                # Just past the muzzle; drawn by the window as a glow, at the muzzle or across the scope.
+                {"name": "Muzzle Flash", "active": False, "transform": {"position": [0, 0, round(muzzle + 0.05, 3)]},
                  "components": [effect(FLASH, [1, 0.8, 0.35, 0.95], 0.35, 0)]},
             ]}
 
@@ -55,13 +48,13 @@ def gun(n, name, damage, speed, highest, bolt, reload, spread, recoil):
 def player_rig():
     """The player: look controller, gun handler, sniper manager and the touch controls, with the
     view camera carrying the guns."""
-    guns = [gun(n, *g) for n, g in enumerate(GUNS, start=1)]
+    rifles = [gun(n, g) for n, g in enumerate(guns.GUNS, start=1)]
     return {"name": "Player", "tag": "Player", "transform": {"position": [0, 0, 0]},
             "components": [
                 {"type": "Player"},
                 {"type": "LookController", "fields": {"view": "Player/Main Camera"}},
                 {"type": "GunHandler", "fields": {"guns": [f"Player/Main Camera/Gun {n}#Gun"
-                                                           for n in range(1, len(GUNS) + 1)]}},
+                                                           for n in range(1, len(guns.GUNS) + 1)]}},
                 {"type": "SniperManager"},
                 {"type": "TouchPad", "fields": {"anchor": 3, "area": [0, 0, 768, 720], "knob": "ui/knob"}},
                 {"type": "FPSInputControllerMobile", "fields": {
@@ -74,7 +67,7 @@ def player_rig():
                      {"type": "Camera", "fields": {"field_of_view": UNZOOMED_FOV, "near_clip": 0.3,
                                                    "far_clip": 2500}},
                      {"type": "AudioListener"}],
-                 "children": guns},
+                 "children": rifles},
                 # At the player's ear, whatever the range: the shot struck, and whether it killed.
                 {"name": "Hit Confirmation", "components": [
                     {"type": "AudioSource", "fields": {"play_on_awake": False, "volume": 0.8}},
@@ -110,7 +103,8 @@ def score_counter():
 
 
 def score_label():
-    return pinned(text("ScoreLabel", "", size=(700, 50), font=26), "top", (0, -130), (700, 50))
+    # Below the wind readout, and narrow enough to stay clear of it on the smallest screen.
+    return pinned(text("ScoreLabel", "", size=(560, 50), font=26), "top", (0, -150), (560, 50))
 
 
 def wind_for(n):
@@ -150,7 +144,7 @@ def fades_in_action(obj):
 def zoom_slider():
     """The zoom slider with the label chain the zoom reads: "Handle Slide Area" / handle / label.
     Its range follows the carried gun when a level starts: -1 unzoomed, up to the strongest."""
-    return pinned(fades_in_action({"name": "ZoomingSlider",
+    slider = pinned(fades_in_action({"name": "ZoomingSlider",
             "components": [
                 {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
@@ -164,7 +158,11 @@ def zoom_slider():
                       "components": [{"type": "Image", "fields": rounded([0.85, 0.75, 0.4, 0.95])}],
                       "children": [text("Label", "1x", size=(64, 40), font=22)]},
                  ]},
-            ]}), "right", (-38, -50), (44, 320))
+            ]}), "right", (-38, 0), (44, 0))
+    # Its height is a share of the screen's, under the map button at any size, beside the fire
+    # button.
+    slider["rect"]["anchor_min"], slider["rect"]["anchor_max"] = [1, 0.06], [1, 0.5]
+    return slider
 
 
 def fire_button():

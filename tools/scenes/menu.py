@@ -7,7 +7,7 @@ as well as at 800 x 600. Child indices and names that the code binds are marked.
 import math
 
 from .animals import KIND_ORDER, LONG_SHOT_LEVELS
-from . import adverts
+from . import adverts, guns, menu_backdrop
 from .common import *  # noqa: F401,F403
 from .gameplay import LEVELS
 from .hunt import wind_for
@@ -18,13 +18,8 @@ MODES = "Canvas/ModeSelection"
 LEVEL_PAGE = "Canvas/LevelSelection"
 SHOP = "Canvas/GunShop"
 
-GUNS = [  # name, what sets it apart; the price is 2000 x its number
-    ("Ranger .243", "Light and quick to aim; the rifle you start with."),
-    ("Stalker .270", "A flatter shot that carries further."),
-    ("Highland .308", "Hits harder, for the bigger stags."),
-    ("Longbow 7mm", "A long barrel and a sharper scope."),
-    ("Kingfisher .338", "The finest rifle in the shop: the longest reach."),
-]
+# Over the hunting ground behind them, level selection and the shop dim it.
+SHADE = [0.02, 0.04, 0.03, 0.62]
 
 COMPASS = ["north", "north-east", "east", "south-east", "south", "south-west", "west", "north-west"]
 PLURAL = {"deer": "deer", "boar": "boar", "wolf": "wolves"}
@@ -54,6 +49,12 @@ def describe(n, seconds, animals):
         air = f"Wind {speed:.1f}, blowing towards the {towards}."
     far = " One of them stands more than 1000 units away." if n in LONG_SHOT_LEVELS else ""
     return f"Mission {n}\n\nBring down {herd} in {minutes(seconds)}.\n{air}{far}"
+
+
+def backing(name, area, color):
+    """A rounded panel that only shows: what stands on it takes the touches."""
+    return {"name": name, "rect": box(*area), "components": [{"type": "Image", "fields": rounded(
+        color, PANEL_PICTURE, raycast_target=False)}]}
 
 
 # --- main menu and settings ------------------------------------------------------------------
@@ -92,10 +93,11 @@ def caption_left(button):
 
 
 def settings_panel():
-    rows = [0.70, 0.58, 0.46, 0.34]
-    h = 0.10
-    return panel("Settings", (0.52, 0.10, 0.96, 0.86), [
-        label("Title", "Settings", (0, 0.86, 1, 0.98), font=32),
+    rows = [0.74, 0.625, 0.51, 0.395, 0.28]
+    h = 0.095
+    # Clear of the top bar above and of the corner control the adverts add below.
+    return panel("Settings", (0.52, 0.24, 0.96, 0.88), [
+        label("Title", "Settings", (0, 0.86, 1, 0.98), font=28),
         indicator("Sound", "Sound", (0.06, rows[0], 0.94, rows[0] + h), "OnSoundIndicatorButton"),
         indicator("Music", "Music", (0.06, rows[1], 0.94, rows[1] + h), "OnMusicIndicatorButton"),
         caption_left(control("Controls", "Controls", (0.06, rows[2], 0.94, rows[2] + h), [bind(SETTINGS, "OnControlsIndicatorButton")],
@@ -104,10 +106,17 @@ def settings_panel():
         caption_left(control("Mode", "Difficulty", (0.06, rows[3], 0.94, rows[3] + h), [bind(SETTINGS, "OnModeIndicatorButton")],
                 children=[label("Value", "EASY", (0.55, 0, 0.96, 1), font=24, align=5,
                                 color=(0.95, 0.85, 0.4, 1))])),
+        # The window's full screen, as F11 switches it.
+        caption_left(control("FullScreen", "Screen", (0.06, rows[4], 0.94, rows[4] + h),
+                             [bind(SETTINGS + "/FullScreen", "OnFullScreenButton")],
+                             children=[label("Value", "WINDOW", (0.55, 0, 0.96, 1), font=24, align=5,
+                                             color=(0.95, 0.85, 0.4, 1))],
+                             components=[{"type": "FullScreenSwitch",
+                                          "fields": {"label": SETTINGS + "/FullScreen/Value#Text"}}])),
         # Both show the main menu, which is already up; the main menu's settings switch then
         # closes the panel, which is what a player pressing them expects.
-        control("Menu", "Menu", (0.06, 0.08, 0.46, 0.2), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
-        control("Back", "Back", (0.54, 0.08, 0.94, 0.2), [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]),
+        control("Menu", "Menu", (0.06, 0.06, 0.46, 0.18), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
+        control("Back", "Back", (0.54, 0.06, 0.94, 0.18), [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]),
     ], active=False, components=[{"type": "SettingsMenu", "fields": {
         "controllerText": SETTINGS + "/Controls/Value#Text",
         "modeText": SETTINGS + "/Mode/Value#Text",
@@ -120,16 +129,21 @@ def settings_panel():
 
 
 def main_menu():
-    left = (0.06, 0.40)
-    rows = [0.62, 0.51, 0.40, 0.29, 0.18, 0.07]
-    h = 0.09
+    left = (0.06, 0.34)
+    rows = [0.595, 0.495, 0.395, 0.295, 0.195, 0.095]
+    h = 0.082
 
     def item(name, words, handler, row):
         return control(name, words, (left[0], rows[row], left[1], rows[row] + h), [bind(MAIN, handler)], font=26)
 
     return page("MainMenu", "MainMenu", "MAIN_MENU", [
         top_bar(MAIN + "/TopBar"),
-        label("Title", "BRANNOCH", (0.04, 0.75, 0.5, 0.88), font=64, color=(0.95, 0.9, 0.7, 1)),
+        # The name over the hunting ground: its shadow, and the letters on it a little up and left.
+        dict(label("Title", "BRANNOCH", (0.044, 0.724, 0.5, 0.894), font=64, color=(0, 0, 0, 0.45), align=3),
+             children=[label("Face", "BRANNOCH", (-0.01, 0.04, 0.99, 1.04), font=64, color=(0.97, 0.92, 0.72, 1),
+                             align=3)]),
+        # The buttons stand on it.
+        backing("Panel", (0.04, 0.07, 0.36, 0.70), PANEL_COLOUR),
         item("Play", "Play", "OnPlayButton", 0),
         item("Modes", "Modes", "OnModeSelectionButton", 1),
         item("SettingsButton", "Settings", "OnSettingsButton", 2),
@@ -142,6 +156,7 @@ def main_menu():
 
 def mode_selection():
     return page("ModeSelection", "ModeSelection", "MODE_SELECTION", [
+        picture("Shade", None, (0, 0, 1, 1), color=SHADE),
         label("Title", "Choose a mode", (0.1, 0.78, 0.9, 0.9), font=44),
         control("FreeRide", "Free ride", (0.12, 0.42, 0.46, 0.62), [bind(MODES, "OnFreeRideButton")], font=30),
         label("FreeRideNote", "Roam the valley: no clock, no targets.", (0.1, 0.3, 0.48, 0.4), font=20),
@@ -159,6 +174,8 @@ def mode_selection():
 # --- level selection -------------------------------------------------------------------------
 
 def level_button(n):
+    """A level's tile; beside the LevelItem's children a completed level shows a mark and its
+    best time left (LevelRecord)."""
     col, row = (n - 1) % 5, (n - 1) // 5
     cx, cy = 0.18 + col * 0.16, 0.70 - row * 0.19
     w, h = 0.055, 0.07
@@ -167,31 +184,41 @@ def level_button(n):
                 {"type": "Image", "fields": rounded(BUTTON_COLOUR)},
                 {"type": "Button", "fields": {"on_click": [bind(LEVEL_PAGE, "OnLevelButton", n)]}},
                 {"type": "LevelItem"},
+                {"type": "LevelRecord"},
             ],
             "children": [
                 # Child 0 the number, "PBar" the star bar (its child 0), child 2 the lock badge.
-                label("Label", str(n), (0, 0.4, 1, 1), font=30),
-                {"name": "PBar", "rect": box(0.06, 0.08, 0.94, 0.36), "children": [
+                label("Label", str(n), (0.28, 0.5, 0.72, 1), font=28),
+                {"name": "PBar", "rect": box(0.06, 0.26, 0.94, 0.48), "children": [
                     picture("Bar", "lvl_1_progress bar_anim1" if n == 1 else "lvl_2_progress bar_anim1", (0, 0, 1, 1),
                             color=(1, 1, 1, 1))]},
-                picture("Lock", "ui/lock", (0.7, 0.62, 0.96, 0.96), color=(0.85, 0.3, 0.25, 1)),
+                picture("Lock", "ui/lock", (0.72, 0.64, 0.96, 0.96), color=(0.85, 0.3, 0.25, 1)),
+                label("Done", "\u2713", (0.04, 0.6, 0.26, 0.98), font=20, color=(0.45, 0.9, 0.4, 1), active=False),
+                label("Best", "", (0.02, 0.02, 0.98, 0.25), font=14, color=(0.9, 0.88, 0.75, 1), active=False),
             ]}
 
 
 def level_selection():
-    descriptions = [label(f"Description {n}", describe(n, s, a), (0.06, 0.3, 0.94, 0.92), font=26, align=1,
+    # The description's box lies under the title; the description shades the rest of the page and
+    # takes its touches, so only its own Play and Back answer.
+    x0, y0, x1, y1 = 0.1, 0.04, 0.9, 0.78
+    inside = lambda a, b, c, d: (x0 + a * (x1 - x0), y0 + b * (y1 - y0), x0 + c * (x1 - x0), y0 + d * (y1 - y0))
+    descriptions = [label(f"Description {n}", describe(n, s, a), inside(0.06, 0.3, 0.94, 0.94), font=26, align=1,
                           active=False)
                     for n, (s, a) in enumerate(LEVELS, start=1)]
     return page("LevelSelection", "LevelSelection", "LEVEL_SELECTION", [
+        picture("Shade", None, (0, 0, 1, 1), color=SHADE),
         top_bar(LEVEL_PAGE + "/TopBar"),
         label("Title", "Choose a level", (0.1, 0.8, 0.9, 0.9), font=40),
         {"name": "Levels", "rect": box(0, 0, 1, 1), "children": [level_button(n) for n in range(1, 16)]},
         control("Play", "Play", (0.62, 0.05, 0.9, 0.15), [bind(LEVEL_PAGE, "OnPlayButton")], font=30, active=False),
         control("Back", "Back", (0.1, 0.05, 0.38, 0.15), [bind(LEVEL_PAGE, "OnBackButton")]),
-        panel("Description", (0.1, 0.04, 0.9, 0.89), descriptions + [
-            control("Play", "Play", (0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
-            control("Back", "Back", (0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]),
-        ], color=[0.05, 0.08, 0.06, 0.98], active=False),
+        {"name": "Description", "active": False, "rect": box(0, 0, 1, 1),
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}}],
+         "children": [backing("Box", (x0, y0, x1, y1), [0.05, 0.08, 0.06, 0.98])] + descriptions + [
+            control("Play", "Play", inside(0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
+            control("Back", "Back", inside(0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]),
+        ]},
     ], fields={
         "levels": [f"{LEVEL_PAGE}/Levels/{n}" for n in range(1, 16)],
         "playButton": LEVEL_PAGE + "/Play",
@@ -202,43 +229,82 @@ def level_selection():
 
 # --- gun shop --------------------------------------------------------------------------------
 
-def gun_panel(n, name, note):
+FIGURES = [  # caption, the table's key, how the value reads
+    ("Damage", "damage", lambda g: str(g["damage"])),
+    ("Zoom", "magnification", lambda g: f"2x-{g['magnification']}x"),
+    ("Muzzle speed", "muzzle_speed", lambda g: f"{g['muzzle_speed']} m/s"),
+    ("Magazine", "magazine", lambda g: str(g["magazine"])),
+]
+
+
+def figure_bars(g):
+    """The gun's figures as bars a player compares at a glance: each bar is full at the best
+    gun's figure."""
+    rows = []
+    step = 1.0 / len(FIGURES)
+    for i, (caption, key, words) in enumerate(FIGURES):
+        top = 1 - i * step
+        area = (0, top - step, 1, top)
+        share = g[key] / guns.BAR_FULL[key]
+        rows.append({"name": caption, "rect": box(*area), "children": [
+            label("Caption", caption, (0, 0, 0.34, 1), font=15, align=5, color=(0.8, 0.85, 0.8, 1)),
+            picture("Track", None, (0.37, 0.22, 0.78, 0.78), color=(1, 1, 1, 0.12), children=[
+                picture("Fill", None, (0, 0, round(share, 4), 1), color=(0.92, 0.74, 0.3, 1))]),
+            label("Value", words(g), (0.8, 0, 1, 1), font=15, align=3),
+        ]})
+    return rows
+
+
+def gun_panel(n, g):
     owned = n == 1
     return {"name": f"Gun {n}", "active": n == 1, "rect": box(0.2, 0.2, 0.8, 0.84),
             "components": [{"type": "Image", "fields": rounded(PANEL_COLOUR, PANEL_PICTURE)}],
             "children": [
                 # Child 2 the equip control (its child 0 the label), child 3 the buy control.
-                picture("Picture", f"ui/gun{n}", (0.1, 0.42, 0.9, 0.9), color=(0.85, 0.85, 0.8, 1)),
-                label("About", f"{name}\n{note}", (0.05, 0.22, 0.95, 0.42), font=22),
-                {"name": "Equip", "active": owned, "rect": box(0.3, 0.04, 0.7, 0.2),
+                {"name": "Model", "rect": box(0.05, 0.62, 0.95, 0.98),
+                 "components": [{"type": "MeshView", "fields": {
+                     "mesh": guns.mesh_name(n), "turn_speed": 24, "start_angle": 90 + 25 * n, "tilt": 12}}]},
+                {"name": "About", "rect": box(0.04, 0.455, 0.96, 0.615), "children": [
+                    label("Name", g["name"], (0, 0.45, 1, 1), font=20, color=(0.97, 0.92, 0.72, 1)),
+                    label("Note", g["note"], (0, 0, 1, 0.45), font=15),
+                ]},
+                {"name": "Equip", "active": owned, "rect": box(0.3, 0.04, 0.7, 0.16),
                  "components": [{"type": "Image", "fields": rounded(BUTTON_COLOUR)},
                                 {"type": "Button", "fields": {"on_click": [bind(SHOP, "OnEquipButton")]}}],
-                 "children": [label("Label", "EQUIPPED" if owned else "EQUIP", font=24)]},
-                control("Buy", f"Buy  {2000 * n}", (0.3, 0.04, 0.7, 0.2), [bind(SHOP, "OnBuyButton")],
+                 "children": [label("Label", "EQUIPPED" if owned else "EQUIP", font=24),
+                              # Beside the control that shows only for a gun the player has.
+                              label("Owned", "Owned", (-0.62, 0, -0.06, 1), font=20, align=5,
+                                    color=(0.55, 0.9, 0.5, 1))]},
+                control("Buy", f"Buy  {guns.price(n)}", (0.3, 0.04, 0.7, 0.16), [bind(SHOP, "OnBuyButton")],
                         color=[0.45, 0.32, 0.08, 0.95], active=not owned),
+                {"name": "Figures", "rect": box(0.06, 0.18, 0.94, 0.445), "children": figure_bars(g)},
             ]}
 
 
 def gun_shop():
-    panels = [gun_panel(n, name, note) for n, (name, note) in enumerate(GUNS, start=1)]
+    panels = [gun_panel(n, g) for n, g in enumerate(guns.GUNS, start=1)]
     return page("GunShop", "SelectionMenu", "SELECTION_MENU", [
+        picture("Shade", None, (0, 0, 1, 1), color=SHADE),
         # The bar brings the stored balance up each time the shop shows; the shop itself then
         # writes the same label on a purchase or a video reward.
         top_bar(SHOP + "/TopBar"),
-        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.905), font=30),
+        label("Title", "Gun shop", (0.1, 0.845, 0.9, 0.91), font=24),
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),
         control("Back", "Back", (0.05, 0.05, 0.3, 0.15), [bind(SHOP, "OnBackButton")]),
         control("StartMission", "Start mission", (0.62, 0.05, 0.95, 0.15), [bind(SHOP, "OnStartMissionButton")],
                 font=26),
-        # The message pop-up, over everything; child 1 is the watch-video control, which the
-        # advertising side ties to a rewarded video (until then it pays nothing).
-        panel("Dialogue", (0.25, 0.3, 0.75, 0.7), [
-            label("Message", "", (0.06, 0.5, 0.94, 0.94), font=24),
-            control("WatchVideo", "Watch video", (0.06, 0.1, 0.48, 0.34), []),
-            control("Close", "Close", (0.52, 0.1, 0.94, 0.34), [bind(SHOP, "OnCloseDialogueButton")]),
-        ], color=[0.08, 0.1, 0.08, 0.97], active=False),
+        # The message pop-up, over everything and modal: its shade covers the whole page and
+        # takes every touch, so nothing behind it is pressed. Child 1 is the watch-video
+        # control, which the advertising side ties to a rewarded video.
+        {"name": "Dialogue", "active": False, "rect": box(0, 0, 1, 1), "children": [
+            {"name": "Shade", "rect": box(0, 0, 1, 1), "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.55]}}],
+             "children": [backing("Box", (0.25, 0.3, 0.75, 0.7), [0.08, 0.1, 0.08, 1])]},
+            control("WatchVideo", "Watch video", (0.28, 0.34, 0.49, 0.436), []),
+            label("Message", "", (0.28, 0.5, 0.72, 0.676), font=24),
+            control("Close", "Close", (0.51, 0.34, 0.72, 0.436), [bind(SHOP, "OnCloseDialogueButton")]),
+        ]},
     ], fields={
         "guns": [f"{SHOP}/Guns/Gun {n}" for n in range(1, 6)],
         "coinsText": SHOP + "/TopBar/Coins#Text",
@@ -251,14 +317,11 @@ def gun_shop():
 def menu_scene():
     pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
-    backdrop = {"name": "Backdrop", "rect": box(0, 0, 1, 1),
-                "components": [{"type": "Image", "fields": {"color": [0.09, 0.15, 0.11, 1], "raycast_target": False}}]}
-    return {"format": 1, "scene": "menu", "objects": [
-        camera(),
+    return {"format": 1, "scene": "menu", "objects": menu_backdrop.backdrop_objects() + [
         looping_sound("Music", "sounds/menu_music", 0.4),
         # A copy for starting the menu scene on its own; with the start-up scene first it
         # meets the surviving state object and removes itself.
         game_state(),
         ui_manager(paths),
-        canvas([backdrop] + pages),
+        canvas(pages),
     ]}

@@ -12,6 +12,8 @@ own normal instead. Units are metres in the object's own axes: x right, y up, z 
 
 import math
 
+from . import guns
+
 # --- vector helpers ------------------------------------------------------------------------------
 
 
@@ -262,9 +264,17 @@ GLASS = (0.16, 0.22, 0.34)
 SCOPE_Y = 0.058  # the scope's axis above the bore
 
 
-def rifle():
+def rifle(look=None):
     """A bolt-action hunting rifle, bore along +z at y = 0, muzzle at z = 0.8; the butt is at
-    z = -0.44, the bolt handle on the right (+x)."""
+    z = -0.44, the bolt handle on the right (+x). `look` (tools/scenes/guns.py) changes the
+    stock's colour, the metal's finish, where the muzzle is, the scope's size, and adds a cheek
+    piece or a muzzle brake; without it the rifle is the walnut and blued one."""
+    look = look or {}
+    wood_colour = look.get("wood", {}).get("stock", WALNUT)
+    grip_colour = look.get("wood", {}).get("grip", WALNUT_DARK)
+    metal = look.get("metal", BLUED)
+    muzzle = look.get("muzzle", 0.80)
+    scope = look.get("scope", 1.0)
     parts = []
     # Walnut stock from the butt to the fore-end tip: (z, top, bottom, half width).
     sections = [(-0.418, -0.014, -0.150, 0.0195), (-0.39, -0.012, -0.143, 0.021), (-0.30, -0.010, -0.116, 0.021),
@@ -275,35 +285,45 @@ def rifle():
     def wood(p):
         # Darker towards the wrist, where hands oil it, and along the belly.
         shade = 1.0 - 0.18 * math.exp(-((p[2] + 0.16) / 0.06) ** 2) - 0.1 * max(0.0, (-0.02 - p[1]) / 0.13)
-        return tuple(c * shade for c in WALNUT)
+        return tuple(c * shade for c in wood_colour)
 
     parts.append(loft("Stock", [stock_ring(z, t, b, w, 12) for z, t, b, w in sections], wood))
+    if look.get("cheek"):
+        # A raised comb where the cheek rests, for the eye to meet a larger scope.
+        comb = [(-0.40, -0.016, 0.014), (-0.34, 0.006, 0.016), (-0.24, 0.010, 0.015), (-0.19, -0.004, 0.012)]
+        parts.append(loft("Cheek Piece", [stock_ring(z, t, -0.07, w, 12) for z, t, w in comb], wood))
     # The butt pad and the fore-end's tip, a little proud of the wood.
     parts.append(loft("Butt Pad", [stock_ring(z, -0.0135, -0.1515, 0.0205, 12) for z in (-0.44, -0.415)], RUBBER))
     parts.append(loft("Fore-end Tip", [stock_ring(0.34, -0.0078, -0.0302, 0.0162, 12),
                                        stock_ring(0.37, -0.009, -0.029, 0.0135, 12)], EBONY))
     # The pistol grip drops back and down from the wrist, and ends in a dark cap.
     grip_path = [(0, -0.040, -0.125), (0, -0.075, -0.150), (0, -0.108, -0.172)]
-    parts.append(tube("Grip", grip_path, [0.024, 0.022, 0.020], 10, WALNUT_DARK, up=(0, 0, 1), flat=0.72,
+    parts.append(tube("Grip", grip_path, [0.024, 0.022, 0.020], 10, grip_colour, up=(0, 0, 1), flat=0.72,
                       caps=(None, EBONY)))
     # Blued steel: receiver, bolt shroud, barrel with its crown.
-    parts.append(lathe("Receiver", [(-0.15, 0.0175), (0.075, 0.0175)], 0, 12, BLUED))
-    parts.append(lathe("Bolt Shroud", [(-0.195, 0.010), (-0.175, 0.013), (-0.148, 0.013)], 0, 10, BLUED))
-    parts.append(lathe("Barrel", [(0.07, 0.0145), (0.16, 0.0128), (0.79, 0.0092), (0.80, 0.0080)], 0, 12, BLUED,
+    parts.append(lathe("Receiver", [(-0.15, 0.0175), (0.075, 0.0175)], 0, 12, metal))
+    parts.append(lathe("Bolt Shroud", [(-0.195, 0.010), (-0.175, 0.013), (-0.148, 0.013)], 0, 10, metal))
+    parts.append(lathe("Barrel", [(0.07, 0.0145), (0.16, 0.0128), (muzzle - 0.01, 0.0092), (muzzle, 0.0080)], 0, 12, metal,
                        caps=(None, (0.03, 0.03, 0.03))))
+    if look.get("brake"):
+        parts.append(lathe("Muzzle Brake", [(muzzle - 0.05, 0.0125), (muzzle + 0.005, 0.0125)], 0, 10, metal,
+                           caps=(None, (0.03, 0.03, 0.03))))
     # The bolt handle: out to the right and down, with a round knob.
     bolt = [(0.010, 0.006, -0.118), (0.035, -0.004, -0.124), (0.052, -0.020, -0.129), (0.058, -0.030, -0.131)]
     parts.append(tube("Bolt Handle", bolt, [0.0048, 0.0045, 0.0042, 0.0042], 6, STEEL, up=(0, 0, 1)))
     parts.append(sphere("Bolt Knob", (0.060, -0.034, -0.132), 0.0105, STEEL, rings=5, segments=8))
     # Trigger guard and trigger under the action.
     guard = [(0, -0.046, -0.108), (0, -0.066, -0.100), (0, -0.074, -0.070), (0, -0.070, -0.036), (0, -0.046, -0.020)]
-    parts.append(tube("Trigger Guard", guard, [0.006] * 5, 6, BLUED, up=(1, 0, 0), flat=0.45))
+    parts.append(tube("Trigger Guard", guard, [0.006] * 5, 6, metal, up=(1, 0, 0), flat=0.45))
     parts.append(tube("Trigger", [(0, -0.046, -0.064), (0, -0.056, -0.066), (0, -0.063, -0.072)],
                       [0.0035, 0.003, 0.0025], 5, STEEL, up=(1, 0, 0), flat=0.6))
     # The scope: ocular bell, tube with the turret saddle, objective bell; lenses at both ends.
     profile = [(-0.172, 0.0170), (-0.165, 0.0186), (-0.128, 0.0186), (-0.106, 0.0128), (-0.020, 0.0128),
                (-0.014, 0.0158), (0.026, 0.0158), (0.032, 0.0128), (0.112, 0.0128), (0.172, 0.0238), (0.228, 0.0238),
                (0.234, 0.0222)]
+    # A larger scope is longer and wider at its bells.
+    profile = [(0.006 + (z - 0.006) * (1 + 0.6 * (scope - 1)), r * (1 + 0.45 * (scope - 1)) if r > 0.013 else r)
+               for z, r in profile]
     parts.append(lathe("Scope", profile, SCOPE_Y, 14, SCOPE_BLACK, caps=(GLASS, GLASS)))
     parts.append(loft("Elevation Turret", [ellipse((0, y, 0.006), 0.0105, 0.0105, 12, axis="y")
                                            for y in (SCOPE_Y + 0.010, SCOPE_Y + 0.031, SCOPE_Y + 0.034)],
@@ -312,8 +332,8 @@ def rifle():
                                          for x in (0.010, 0.031, 0.034)], SCOPE_BLACK, caps=(None, (0.2, 0.2, 0.21))))
     # Two rings on their bases, from the receiver's top up round the tube.
     for name, z in (("Rear Ring", -0.085), ("Front Ring", 0.058)):
-        parts.append(lathe(name, [(z - 0.007, 0.0148), (z + 0.007, 0.0148)], SCOPE_Y, 12, BLUED))
-        parts.append(box(name + " Base", (-0.009, 0.012, z - 0.007), (0.009, SCOPE_Y - 0.008, z + 0.007), BLUED))
+        parts.append(lathe(name, [(z - 0.007, 0.0148), (z + 0.007, 0.0148)], SCOPE_Y, 12, metal))
+        parts.append(box(name + " Base", (-0.009, 0.012, z - 0.007), (0.009, SCOPE_Y - 0.008, z + 0.007), metal))
     return parts
 
 
@@ -459,7 +479,8 @@ def tail(shape):
 
 
 MESHES = {
-    "meshes/rifle": ("hunting rifle", rifle),
+    **{guns.mesh_name(n): (f"hunting rifle: {g['name']}", lambda g=g: rifle(g["look"]))
+       for n, g in enumerate(guns.GUNS, start=1)},
     "meshes/deer_head": ("deer head", deer_head),
     "meshes/boar_head": ("boar head", boar_head),
     "meshes/wolf_head": ("wolf head", wolf_head),
