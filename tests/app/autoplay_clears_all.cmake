@@ -1,0 +1,30 @@
+# The headless autoplay, left to play half an hour of game time on a fresh store, clears every
+# level: --print-store then shows stars for each of them.
+#   cmake -DBRANNOCH=... -DWORK=... -DLEVELS=15 -P autoplay_clears_all.cmake
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${BRANNOCH} --headless --autoplay --seconds 1800 --data-dir ${WORK}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the autoplay run failed (${code}): ${err}")
+endif()
+execute_process(COMMAND ${BRANNOCH} --print-store --data-dir ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE store
+                ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "--print-store failed (${code}): ${err}")
+endif()
+set(missing)
+foreach(level RANGE 1 ${LEVELS})
+  if(NOT "\n${store}" MATCHES "\nLEVEL_STARS${level}=[1-9]")
+    list(APPEND missing ${level})
+  endif()
+endforeach()
+if(missing)
+  string(REGEX MATCHALL "Autoplay: [^\n]*" moves "${out}")
+  list(LENGTH moves count)
+  if(count GREATER 40)
+    math(EXPR from "${count} - 40")
+    list(SUBLIST moves ${from} 40 moves)
+  endif()
+  list(JOIN moves "\n" last)
+  message(FATAL_ERROR "the autoplay left levels ${missing} without stars:\n${store}\nits last moves:\n${last}")
+endif()
