@@ -14,6 +14,7 @@ namespace app {
 namespace {
 constexpr int menu_scene = 1, gameplay_scene = 2;
 constexpr double think_seconds = 1.5; // between actions, so each screen is seen
+constexpr double results_seconds = 4.0; // the level-complete page's stars light one by one
 } // namespace
 
 void Autoplay::say(const std::string& what) { engine::log::info("Autoplay: " + what); }
@@ -35,6 +36,7 @@ void Autoplay::after_frame(engine::World& world) {
         next_action_ = world.time().real_time() + think_seconds;
         if (scene == gameplay_scene) {
             continues_ = pauses_ = 0;
+            results_read_ = false;
             hunter_ = Hunter{};
         }
         if (scene == menu_scene) menu_.restart();
@@ -72,7 +74,15 @@ void Autoplay::after_frame(engine::World& world) {
             press(world, "Canvas/GameOver/FailMainScreen/Menu");
         }
         break;
-    case game::GAME_STATUS::SUCCESS: press(world, "Canvas/LevelComplete/Continue"); break;
+    case game::GAME_STATUS::SUCCESS:
+        // Read the results as a player does, stars and all, before going on.
+        if (!results_read_) {
+            results_read_ = true;
+            next_action_ = world.time().real_time() + results_seconds;
+        } else {
+            press(world, "Canvas/LevelComplete/Continue");
+        }
+        break;
     default: break;
     }
 }

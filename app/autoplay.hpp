@@ -27,6 +27,7 @@ private:
     double next_action_ = 1.0; // real seconds of the run
     int continues_ = 0;
     int pauses_ = 0;
+    bool results_read_ = false; // the level-complete page has been looked at
     int last_scene_ = -1;
     Hunter hunter_;
     MenuWalk menu_;
