@@ -27,6 +27,7 @@
 #include "frontend/screenshot.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
+#include "shooting/look_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/screen_name.hpp"
 #include "game/screens/ui_manager.hpp"
@@ -78,28 +79,30 @@ public:
     }
 
 private:
-    // Turns the player's rig to face the nearest deer; the look controller keeps turning
-    // from there.
+    // Turns the view onto the body of the nearest deer, as a player's drag would, so the
+    // staged shot strikes and the bullet camera follows it.
     static void aim_at_nearest_animal(engine::World& world) {
-        engine::GameObject* player = world.find_with_tag("Player");
-        if (!player) return;
-        const glm::vec3 from = player->transform().position();
+        auto* look = world.find_first<shooting::LookController>();
+        engine::Camera* cam = engine::Camera::main();
+        if (!look || !cam) return;
+        const glm::vec3 eye = cam->transform().position();
         engine::GameObject* best = nullptr;
         float best_d = 1e30f;
         for (engine::GameObject* a : world.find_all_with_tag("Enemy")) {
-            // A level shot from eye height meets a deer's neck, not a boar's back.
             if (a->name().rfind("Deer", 0) != 0) continue;
-            const float d = glm::length(a->transform().position() - from);
+            const float d = glm::length(a->transform().position() - eye);
             if (d < best_d) {
                 best_d = d;
                 best = a;
             }
         }
         if (!best) return;
-        const glm::vec3 to = best->transform().position() - from;
-        const float yaw = glm::degrees(std::atan2(to.x, to.z));
-        const float now = player->transform().euler_angles().y;
-        player->transform().rotate_local({0, yaw - now, 0});
+        const engine::Transform* body = best->transform().find("Model/Body");
+        const glm::vec3 to = (body ? body->position() : best->transform().position()) - eye;
+        const glm::vec3 ahead = cam->transform().forward();
+        const float yaw_by = glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z));
+        const float pitch = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+        look->turn_now(yaw_by, pitch);
     }
 
     const Options& o_;

@@ -34,6 +34,12 @@ void LookController::on_frame() {
     apply();
 }
 
+void LookController::turn_now(float yaw_by, float pitch) noexcept {
+    yaw_ += yaw_by;
+    target_yaw_ += yaw_by;
+    pitch_ = target_pitch_ = std::clamp(pitch, pitch_min, pitch_max);
+}
+
 void LookController::apply() {
     // The rig turns by what changed, so a placement made elsewhere (a level's starting
     // point) keeps its heading.

@@ -35,6 +35,9 @@ public:
     float pitch() const noexcept { return pitch_; }
     float target_yaw() const noexcept { return target_yaw_; }
     float target_pitch() const noexcept { return target_pitch_; }
+    // Turns at once, without easing: the rig by `yaw_by` degrees about up and the view to
+    // `pitch` degrees upwards (kept within the limits). For staged shots and cut-aways.
+    void turn_now(float yaw_by, float pitch) noexcept;
     // Degrees upwards, added on top of the pitch and settling back.
     void kick(float degrees) noexcept { recoil_ += degrees; }
     float recoil() const noexcept { return recoil_; }
