@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the game for the README, taken in the window under a virtual X server with
-# Mesa's software renderer: the main menu, level selection, the gun shop, a level, the view
-# through the scope and the bullet camera.
+# Mesa's software renderer: the main menu, level selection, the gun shop, a level on each of
+# the three hunting grounds, the view through the scope, the bullet camera and the results of a
+# level the autoplay clears.
 #   tools/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +29,7 @@ shot gun-shop --seconds 6 --show SELECTION_MENU
 shot level --seconds 3 --level 3
 shot scope --seconds 3 --level 3 --zoom 1
 shot bullet-camera --seconds 2.4 --level 3 --fire-after 1.5
+shot autumn-forest --seconds 3 --level 7
+shot snowy-hills --seconds 3 --level 12
+# The autoplay clears level 1 after about 18 s and reads its results for 4 s.
+shot level-complete --seconds 20.5 --level 1 --autoplay
