@@ -4,6 +4,7 @@
 //   bench/frontend/frame_rate.sh     (Xvfb, Mesa's llvmpipe on two cores)
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frame_pacer.hpp"
 #include "frontend/meshes.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/shaders.hpp"
@@ -253,9 +255,58 @@ void BM_FillCeiling(benchmark::State& state) {
     glDeleteProgram(program);
 }
 
+// The window's loop capped at 60 frames per second over 20 s of the heaviest level from its
+// start, a shot fired at 5 s: the intervals between presented frames once the first second
+// of play has passed, as percentiles, the longest, and how many took over 20 ms.
+void BM_PacedAt60(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    using steady = std::chrono::steady_clock;
+    constexpr double seconds = 20, settle = 1, shot_at = 5;
+    std::vector<double> intervals;
+    intervals.reserve(std::size_t(seconds * 60 * 2));
+    for (auto _ : state) {
+        intervals.clear();
+        game().session->start_level(heaviest_level);
+        set_zoom(3);
+        const auto start = steady::now();
+        frontend::FramePacer<> pacer(60, start);
+        auto last = start, presented = start;
+        bool fired = false;
+        for (;;) {
+            const auto now = steady::now();
+            const double t = std::chrono::duration<double>(now - start).count();
+            if (t >= seconds) break;
+            if (!fired && t >= shot_at) fired = frontend::press_fire(game().world());
+            game().session->step(std::chrono::duration<double>(now - last).count());
+            last = now;
+            game().renderer->draw(game().world(), 1280, 720);
+            game().window->present();
+            const auto shown = steady::now();
+            if (t >= settle) intervals.push_back(1000.0 * std::chrono::duration<double>(shown - presented).count());
+            presented = shown;
+            pacer.wait();
+        }
+    }
+    std::sort(intervals.begin(), intervals.end());
+    auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[std::size_t(q * double(intervals.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = intervals.empty() ? 0.0 : intervals.back();
+    state.counters["over_20ms"] = double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 20; }));
+    state.counters["fps"] = intervals.empty() ? 0.0 : 1000.0 * double(intervals.size()) / [&] {
+        double sum = 0;
+        for (double ms : intervals) sum += ms;
+        return sum;
+    }();
+}
+
 } // namespace
 
 BENCHMARK(BM_FillCeiling)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScope)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PacedAt60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
