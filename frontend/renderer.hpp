@@ -90,6 +90,9 @@ private:
         float width;
     };
 
+    // Draws a speck with every program in every state a frame uses, so the driver builds its
+    // shader variants now rather than in the middle of play.
+    void warm_up();
     GpuMesh upload(const Mesh& mesh);
     void release(GpuMesh& mesh);
 
