@@ -193,9 +193,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         }
         const bool finished = o.seconds > 0 && elapsed >= o.seconds;
         if (finished && o.screenshot) frontend::save_screenshot(*o.screenshot, window.width(), window.height());
+        // The frame is shown when it is due: the rasteriser finishes it during the wait, and
+        // frames reach the screen a period apart however long each took to record.
+        if (!finished) pacer.wait();
         window.present();
         if (finished) break;
-        pacer.wait();
     }
     (void)title;
     engine_input.remove_source(input);

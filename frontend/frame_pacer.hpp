@@ -6,7 +6,12 @@
 // catch up.
 
 #include <chrono>
+#include <cerrno>
+#include <ctime>
 #include <thread>
+#include <type_traits>
+
+#include <sys/prctl.h>
 
 namespace frontend {
 
@@ -19,7 +24,10 @@ public:
 
     // 0 frames per second: no waiting at all.
     explicit FramePacer(int frames_per_second, time_point start = Clock::now())
-        : period_(frames_per_second > 0 ? 1.0 / frames_per_second : 0.0), next_(start) {}
+        : period_(frames_per_second > 0 ? 1.0 / frames_per_second : 0.0), next_(start) {
+        // The kernel may otherwise wake a sleeper up to 50 us late to batch timers.
+        if (period_.count() > 0) prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    }
 
     // When the next frame is due, after the one at `now` was made.
     time_point next_deadline(time_point now) {
@@ -29,10 +37,21 @@ public:
         return next_;
     }
 
-    // Sleeps until the next frame is due.
+    // Sleeps until the next frame is due: one wait to the deadline itself on the monotonic
+    // clock (which the steady clock reads), not a relative sleep that a late wake-up or a
+    // signal would stretch; no spinning, the cores are the rasteriser's.
     void wait() {
         const time_point due = next_deadline(Clock::now());
-        std::this_thread::sleep_until(due);
+        if constexpr (std::is_same_v<Clock, std::chrono::steady_clock>) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+            timespec at{};
+            at.tv_sec = time_t(ns / 1000000000);
+            at.tv_nsec = long(ns % 1000000000);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+        } else {
+            std::this_thread::sleep_until(due);
+        }
     }
 
     bool unpaced() const noexcept { return period_.count() <= 0; }

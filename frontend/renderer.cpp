@@ -335,6 +335,8 @@ void Renderer::draw(engine::World& world, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     // The canvas last, over the whole window.
     draw_canvas(world, width, height);
+    // The rasteriser starts on the frame now, while the caller may still wait to show it.
+    glFlush();
 }
 
 } // namespace frontend

@@ -255,7 +255,7 @@ void BM_FillCeiling(benchmark::State& state) {
     glDeleteProgram(program);
 }
 
-// The window's loop capped at 60 frames per second over 20 s of the heaviest level from its
+// The window's loop capped at 60 frames per second (each frame shown when it is due) over 20 s of the heaviest level from its
 // start, a shot fired at 5 s: the intervals between presented frames once the first second
 // of play has passed, as percentiles, the longest, and how many took over 20 ms.
 void BM_PacedAt60(benchmark::State& state) {
@@ -283,11 +283,11 @@ void BM_PacedAt60(benchmark::State& state) {
             game().session->step(std::chrono::duration<double>(now - last).count());
             last = now;
             game().renderer->draw(game().world(), 1280, 720);
+            pacer.wait();
             game().window->present();
             const auto shown = steady::now();
             if (t >= settle) intervals.push_back(1000.0 * std::chrono::duration<double>(shown - presented).count());
             presented = shown;
-            pacer.wait();
         }
     }
     std::sort(intervals.begin(), intervals.end());
