@@ -22,6 +22,9 @@ std::size_t next_system_id() {
 
 World::World() : routines_(time_), scenes_(*this) {
     subtrees_.reserve(64);
+    // Destroying in play (a bullet at the end of its flight) allocates nothing.
+    destroy_queue_.reserve(256);
+    timed_destroys_.reserve(64);
     previous_ = current_world;
     current_world = this;
 }
