@@ -112,6 +112,9 @@ private:
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
     void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
     void add_text(const engine::Transform& t, glm::vec2 screen, float alpha);
+    // Bakes the glyphs of every text at and under `t`, shown or not, in their sizes.
+    void bake_text_sizes(const engine::Transform& t);
+    std::size_t text_roots_seen_ = std::size_t(-1);
     void use_texture(unsigned texture);
     void flush();
     float fog_limit() const;

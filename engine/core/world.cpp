@@ -22,9 +22,11 @@ std::size_t next_system_id() {
 
 World::World() : routines_(time_), scenes_(*this) {
     subtrees_.reserve(64);
-    // Destroying in play (a bullet at the end of its flight) allocates nothing.
+    // Destroying in play (a bullet at the end of its flight) allocates nothing, nor does
+    // bringing a few objects to life in a small world.
     destroy_queue_.reserve(256);
     timed_destroys_.reserve(64);
+    for (auto* list : {&frame_list_, &late_list_, &physics_list_, &start_pending_, &start_running_}) list->reserve(256);
     previous_ = current_world;
     current_world = this;
 }

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ad_service.hpp"
+#include "ads/ads.hpp"
+#include "ads/simulated_backend.hpp"
 #include "app/session.hpp"
 #include "engine/content/content_dir.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -550,6 +554,44 @@ TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
         renderer->draw(world, W, H);
         EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
     }
+}
+
+// Adverts asked for, then drawn as they arrive and show: the banner going up, the full-screen
+// card with its title, countdown and close control in their own text sizes.
+TEST_F(Render, AnAdvertArrivingAndShownDrawsWithoutAllocating) {
+    World world;
+    world.system<UiSystem>().set_screen_size(W, H);
+    ads::SimulatedAdSettings s;
+    s.fill_rate = 1;
+    s.delay_seconds = 0.2;
+    s.interstitial_seconds = 2;
+    ads::AdService::of(world).set_backend(std::make_shared<ads::SimulatedAdBackend>(s, world.system<engine::Random>()));
+    ads::BannerView banner("b", ads::AdSize::banner, ads::AdPosition::top);
+    ads::InterstitialAd interstitial("i");
+    banner.load({});
+    interstitial.load({});
+    renderer->draw(world, W, H);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world.step(1.0 / 60.0);
+            renderer->draw(world, W, H);
+        }
+    };
+    std::size_t allocations;
+    bool card_drawn = false;
+    {
+        test_support::AllocationCounter counter;
+        frames(30);
+        interstitial.show();
+        frames(60 * 3);
+        card_drawn = world.find_object("AdOverlay/Card/Close")->active_in_hierarchy();
+        ads::AdService::of(world).close_presentation();
+        frames(10);
+        allocations = counter.count();
+    }
+    EXPECT_TRUE(banner.is_loaded());
+    EXPECT_TRUE(card_drawn);
+    EXPECT_EQ(allocations, 0u);
 }
 
 } // namespace
