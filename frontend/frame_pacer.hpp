@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 #include <type_traits>
@@ -82,6 +83,29 @@ public:
 private:
     double start_ = -1;
     int frames_ = 0;
+};
+
+// The window loop's once-a-second report of the rate: "fps N" on a stream when asked for,
+// and a title for the window, written into room of its own so that it allocates nothing.
+class FrameRateReport {
+public:
+    // Counts a frame at `seconds`; true when a second has closed, its line then written to
+    // `out` (unless null) and the title made.
+    bool frame(double seconds, std::FILE* out) noexcept {
+        int fps = 0;
+        if (!counter_.frame(seconds, fps)) return false;
+        if (out) {
+            std::fprintf(out, "fps %d\n", fps);
+            std::fflush(out);
+        }
+        std::snprintf(title_, sizeof title_, "Brannoch - %d fps", fps);
+        return true;
+    }
+    const char* title() const noexcept { return title_; }
+
+private:
+    FrameCounter counter_;
+    char title_[48] = "Brannoch";
 };
 
 } // namespace frontend

@@ -28,6 +28,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/markers.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/window.hpp"
@@ -591,6 +592,36 @@ TEST_F(Render, AnAdvertArrivingAndShownDrawsWithoutAllocating) {
     }
     EXPECT_TRUE(banner.is_loaded());
     EXPECT_TRUE(card_drawn);
+    EXPECT_EQ(allocations, 0u);
+}
+
+// What the window loop does once a second, over a few seconds of frames at 60: the rate's
+// line on a stream and the window's title.
+TEST_F(Render, TheLoopsReportOfTheRateEverySecondAllocatesNothing) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    frontend::FrameRateReport rate;
+    // A first second before counting: the stream makes its buffer once.
+    for (int frame = 0; frame <= 60; ++frame)
+        if (rate.frame(frame / 60.0, out)) window_->set_title(rate.title());
+    int seconds = 0;
+    std::size_t allocations;
+    {
+        test_support::AllocationCounter counter;
+        for (int frame = 61; frame <= 60 * 6; ++frame)
+            if (rate.frame(frame / 60.0 + 1e-6, out)) {
+                window_->set_title(rate.title());
+                ++seconds;
+            }
+        allocations = counter.count();
+    }
+    EXPECT_EQ(seconds, 5);
+    EXPECT_STREQ(rate.title(), "Brannoch - 60 fps");
+    std::rewind(out);
+    char line[32] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "fps 60\n");
+    std::fclose(out);
     EXPECT_EQ(allocations, 0u);
 }
 
