@@ -173,6 +173,7 @@ private:
         glm::vec3 mean_color{1.f};
     };
     const AssetMesh& asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset);
+    std::size_t mesh_renderers_seen_ = std::size_t(-1);
     std::unordered_map<const engine::MeshAsset*, AssetMesh> asset_meshes_;
 
     // The terrain and scenery last uploaded, and what they were made from.

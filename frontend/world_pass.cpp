@@ -187,6 +187,13 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
     }
     mesh_vertices_.clear();
     mesh_indices_.clear();
+    // Every mesh asset shown in the world is uploaded when its renderers come (a load), not
+    // in the frame it first comes into view.
+    if (!transparent && engine::MeshRenderer::enabled().size() != mesh_renderers_seen_) {
+        mesh_renderers_seen_ = engine::MeshRenderer::enabled().size();
+        for (engine::MeshRenderer* r : engine::MeshRenderer::enabled())
+            if (r->primitive == engine::Primitive::mesh && r->mesh && in_world(*r, world)) asset_mesh(r->mesh);
+    }
     // Pixels per metre at one metre away, for the level of detail.
     const float pixels = projection_scale_ * 0.5f * float(view_height_);
     for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {

@@ -504,6 +504,14 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     block.transform().set_position({2, 0, -30});
     block.primitive = Primitive::mesh;
     block.mesh = cube_asset(1.5f, {0.8f, 0.8f, 0.2f}); // uploaded by the first frame
+    // Out of view at first, turned to below: uploaded with the rest all the same.
+    auto& aside = world.create_object("Aside").add_component<MeshRenderer>();
+    eye.transform().rotate_local({0, 80.f, 0}); // where the turn ends
+    const glm::vec3 ahead = eye.transform().position() + eye.transform().forward() * 25.f;
+    eye.transform().rotate_local({0, -80.f, 0});
+    aside.transform().set_position({ahead.x, world.find_first<TerrainCollider>()->height_at(ahead.x, ahead.z), ahead.z});
+    aside.primitive = Primitive::mesh;
+    aside.mesh = cube_asset(2.f, {0.2f, 0.3f, 0.8f});
     auto& scenery = world.create_object("Scenery").add_component<Scenery>();
     for (int i = 0; i < 200; ++i)
         for (auto* list : {&scenery.pines, &scenery.grass})
@@ -519,15 +527,19 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     auto& text = label.add_component<Text>();
     text.set_text("Wind 8.3 — Range 211 m\nsecond line of a longer text that wraps");
     draw(world);
+    const int meshes_at_first = renderer->last_frame().meshes;
     draw(world);
+    bool seen_aside = false;
     for (int frame = 0; frame < 10; ++frame) {
         eye.transform().rotate_local({0, 9.f, 0}); // other chunks and instances come into view
         world.step(1.0 / 60.0);
         test_support::AllocationCounter counter;
         renderer->draw(world, W, H);
         EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+        seen_aside = seen_aside || renderer->last_frame().meshes > meshes_at_first;
     }
     EXPECT_TRUE(renderer->last_frame().scope);
+    EXPECT_TRUE(seen_aside) << "the turn brought the mesh aside into view";
     EXPECT_GT(renderer->last_frame().scenery, 0);
     EXPECT_GT(renderer->last_frame().shadows, 1) << "the animal's and the trees'";
 }
