@@ -184,35 +184,31 @@ void Renderer::warm_up() {
     };
     glViewport(0, 0, 1280, 720);
     glDisable(GL_CULL_FACE);
-    // The world is drawn whole, and scissored to the scope's square.
-    for (bool scissor : {false, true}) {
-        if (scissor) {
-            glScissor(0, 0, 640, 640);
-            glEnable(GL_SCISSOR_TEST);
-        }
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(scene_program_);
-        glBindVertexArray(trace_vao_);
-        state(true, GL_LESS, true, Blend::none); // opaque
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        state(true, GL_LESS, false, Blend::alpha); // see-through meshes and bullet traces
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(empty_vao_);
-        glUseProgram(sky_program_);
-        state(true, GL_LEQUAL, false, Blend::none);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glUseProgram(sun_program_);
-        state(true, GL_LEQUAL, false, Blend::alpha);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glUseProgram(shadow_program_);
-        glBindVertexArray(shadow_vao_);
-        state(true, GL_LESS, false, Blend::multiply);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_SCISSOR_TEST);
-    }
+    // The world; the scope's clear, scissored to its square, is a draw of the driver's own.
+    glScissor(0, 0, 640, 640);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(scene_program_);
+    glBindVertexArray(trace_vao_);
+    state(true, GL_LESS, true, Blend::none); // opaque
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state(true, GL_LESS, false, Blend::alpha); // see-through meshes and bullet traces
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(empty_vao_);
+    glUseProgram(sky_program_);
+    state(true, GL_LEQUAL, false, Blend::none);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glUseProgram(sun_program_);
+    state(true, GL_LEQUAL, false, Blend::alpha);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glUseProgram(shadow_program_);
+    glBindVertexArray(shadow_vao_);
+    state(true, GL_LESS, false, Blend::multiply);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     // The canvas over it, with each kind of texture it samples: the white texel, a picture,
     // the glyph atlas.
     glUseProgram(canvas_program_);
