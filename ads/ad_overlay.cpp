@@ -1,6 +1,7 @@
 #include "ads/ad_overlay.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "ads/ad_service.hpp"
 #include "engine/core/rect_transform.hpp"
@@ -62,12 +63,14 @@ void AdOverlay::build(AdService& service) {
     card.add_component<engine::Image>().set_color(engine::Color(0.05f, 0.06f, 0.1f, 1.f)); // takes every touch
     title_ = label(world_, "Title", card, {0, 80}, {900, 80}, 44, "Advertisement");
     time_left_ = label(world_, "TimeLeft", card, {0, -10}, {900, 60}, 30, "");
+    time_left_->text_.reserve(64); // rewritten every second while an advert shows
     engine::GameObject& close =
         element(world_, "Close", &card, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {260, 64});
     close.add_component<engine::Image>().set_color(engine::Color(0.3f, 0.3f, 0.35f, 1));
     AdService* s = &service;
     close.add_component<engine::Button>().on_click.add_listener([s] { s->close_presentation(); });
     close_label_ = label(world_, "Label", close, {0, 0}, {260, 64}, 24, "Close");
+    close_label_->text_.reserve(32); // the longest of its words, so showing one allocates nothing
     close_ = close;
     card_ = card;
     card.set_active(false);
@@ -105,17 +108,18 @@ void AdOverlay::update(AdService& service) {
     if (!card_->active_self() || shown_show_ != p->show) {
         shown_show_ = p->show;
         shown_seconds_ = -1;
-        title_->set_text(video ? "Rewarded video" : "Advertisement");
-        close_label_->set_text(video ? "Close (no reward)" : "Close");
+        title_->text_.assign(video ? "Rewarded video" : "Advertisement");
+        close_label_->text_.assign(video ? "Close (no reward)" : "Close");
         card_->set_active(true);
     }
     if (seconds != shown_seconds_ || p->closable != shown_closable_) {
         shown_seconds_ = seconds;
         shown_closable_ = p->closable;
-        std::string left;
-        if (video) left = "Reward in " + std::to_string(seconds) + " s";
-        else if (!p->closable) left = "You can close this in " + std::to_string(seconds) + " s";
-        time_left_->set_text(left);
+        // Written into the text's own room: the countdown allocates nothing.
+        char left[64] = "";
+        if (video) std::snprintf(left, sizeof left, "Reward in %d s", seconds);
+        else if (!p->closable) std::snprintf(left, sizeof left, "You can close this in %d s", seconds);
+        time_left_->text_.assign(left);
         close_->set_active(p->closable);
     }
 }

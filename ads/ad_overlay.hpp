@@ -24,6 +24,10 @@ class AdOverlay {
 public:
     explicit AdOverlay(engine::World& world) : world_(world) {}
     void update(AdService& service);
+    // Makes the overlay's objects (hidden) unless they are there.
+    void prepare(AdService& service) {
+        if (!root_) build(service);
+    }
 
 private:
     void build(AdService& service);

@@ -12,6 +12,9 @@ namespace ads {
 
 AdService::AdService(engine::World& world)
     : world_(world), overlay_(std::make_unique<AdOverlay>(world)) {
+    // Events come a few a frame at most: posting them allocates nothing.
+    queue_.reserve(32);
+    delivering_.reserve(32);
     set_backend(nullptr);
 }
 
@@ -55,6 +58,9 @@ std::shared_ptr<detail::AdState> AdService::make_ad(AdFormat format, const std::
 void AdService::load(detail::AdState& ad) {
     if (ad.loading || ad.loaded) return; // the running load or the loaded advert serves
     ad.loading = true;
+    // The overlay is made when the first advert is asked for, so the frame it arrives in
+    // only shows what is ready.
+    overlay_->prepare(*this);
     backend_->load(ad.id, ad.format, ad.ad_unit_id);
 }
 
@@ -89,9 +95,10 @@ void AdService::post(AdEvent event) { queue_.push_back(std::move(event)); }
 void AdService::deliver(const AdEvent& e) {
     std::shared_ptr<detail::AdState> ad;
     if (auto it = ads_.find(e.ad); it != ads_.end()) ad = it->second.lock();
-    engine::log::debug("Advert event: " + std::string(event_name(e.kind)) + " for advert " + std::to_string(e.ad) +
-                       (e.message.empty() ? "" : " (" + e.message + ")") +
-                       (ad ? "" : ", whose holder is gone: nobody to tell"));
+    if (engine::log::enabled(engine::LogLevel::debug))
+        engine::log::debug("Advert event: " + std::string(event_name(e.kind)) + " for advert " + std::to_string(e.ad) +
+                           (e.message.empty() ? "" : " (" + e.message + ")") +
+                           (ad ? "" : ", whose holder is gone: nobody to tell"));
     if (!ad) return;
     AdEventArgs args{e.show, e.reward, e.message};
     switch (e.kind) {

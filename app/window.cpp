@@ -144,14 +144,13 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     Autoplay bot;
     Stage stage(o);
     frontend::FramePacer<> pacer(o.max_fps);
-    frontend::FrameCounter counter;
+    frontend::FrameRateReport rate;
 
     engine::Application& application = engine::Application::get();
     application.set_launcher(engine::open_with_desktop);
 
     double elapsed = 0, last = seconds_since_start();
     bool first_frame = true;
-    char title[64];
     while (window.poll(input) && !application.quit_requested()) {
         const double now = seconds_since_start();
         const double dt = first_frame ? GameSession::frame_seconds : now - last;
@@ -189,24 +188,19 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             first_frame = false;
         }
         elapsed += dt;
-        int fps = 0;
-        if (counter.frame(seconds_since_start(), fps)) {
-            if (o.fps) {
-                std::printf("fps %d\n", fps);
-                std::fflush(stdout);
-            }
+        if (rate.frame(seconds_since_start(), o.fps ? stdout : nullptr)) {
 #ifndef NDEBUG
-            std::snprintf(title, sizeof title, "Brannoch - %d fps", fps);
-            window.set_title(title);
+            window.set_title(rate.title());
 #endif
         }
         const bool finished = o.seconds > 0 && elapsed >= o.seconds;
         if (finished && o.screenshot) frontend::save_screenshot(*o.screenshot, window.width(), window.height());
+        // The frame is shown when it is due: the rasteriser finishes it during the wait, and
+        // frames reach the screen a period apart however long each took to record.
+        if (!finished) pacer.wait();
         window.present();
         if (finished) break;
-        pacer.wait();
     }
-    (void)title;
     engine_input.remove_source(input);
     // The mixer goes with the world's audio system; the device closes before SDL does.
     application.set_launcher(nullptr);

@@ -77,6 +77,12 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
     canvas_seconds_ = world.time().real_time();
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
+    // Glyphs for every text there is, baked when objects come (a scene, an advert's overlay)
+    // rather than in the frame a text first shows.
+    if (atlas_ && roots.size() != text_roots_seen_) {
+        text_roots_seen_ = roots.size();
+        for (const engine::Transform* root : roots) bake_text_sizes(*root);
+    }
     for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
     // The immediate-mode overlay last (the look pad's knob), its rectangles measured from the top.
     if (auto* gui = world.find_system<engine::Gui>())
@@ -274,6 +280,11 @@ void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec
     batch_.insert(batch_.end(), {Vertex{min, uv_min, color}, Vertex{{max.x, min.y}, {uv_max.x, uv_min.y}, color},
                                  Vertex{max, uv_max, color}, Vertex{min, uv_min, color}, Vertex{max, uv_max, color},
                                  Vertex{{min.x, max.y}, {uv_min.x, uv_max.y}, color}});
+}
+
+void Renderer::bake_text_sizes(const engine::Transform& t) {
+    if (auto* text = t.game_object().get_component<engine::Text>()) atlas_->size(text->font_size());
+    for (const engine::Transform* child : t.children()) bake_text_sizes(*child);
 }
 
 void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {

@@ -6,7 +6,13 @@
 // catch up.
 
 #include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <thread>
+#include <type_traits>
+
+#include <sys/prctl.h>
 
 namespace frontend {
 
@@ -19,7 +25,10 @@ public:
 
     // 0 frames per second: no waiting at all.
     explicit FramePacer(int frames_per_second, time_point start = Clock::now())
-        : period_(frames_per_second > 0 ? 1.0 / frames_per_second : 0.0), next_(start) {}
+        : period_(frames_per_second > 0 ? 1.0 / frames_per_second : 0.0), next_(start) {
+        // The kernel may otherwise wake a sleeper up to 50 us late to batch timers.
+        if (period_.count() > 0) prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    }
 
     // When the next frame is due, after the one at `now` was made.
     time_point next_deadline(time_point now) {
@@ -29,10 +38,21 @@ public:
         return next_;
     }
 
-    // Sleeps until the next frame is due.
+    // Sleeps until the next frame is due: one wait to the deadline itself on the monotonic
+    // clock (which the steady clock reads), not a relative sleep that a late wake-up or a
+    // signal would stretch; no spinning, the cores are the rasteriser's.
     void wait() {
         const time_point due = next_deadline(Clock::now());
-        std::this_thread::sleep_until(due);
+        if constexpr (std::is_same_v<Clock, std::chrono::steady_clock>) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+            timespec at{};
+            at.tv_sec = time_t(ns / 1000000000);
+            at.tv_nsec = long(ns % 1000000000);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+        } else {
+            std::this_thread::sleep_until(due);
+        }
     }
 
     bool unpaced() const noexcept { return period_.count() <= 0; }
@@ -63,6 +83,29 @@ public:
 private:
     double start_ = -1;
     int frames_ = 0;
+};
+
+// The window loop's once-a-second report of the rate: "fps N" on a stream when asked for,
+// and a title for the window, written into room of its own so that it allocates nothing.
+class FrameRateReport {
+public:
+    // Counts a frame at `seconds`; true when a second has closed, its line then written to
+    // `out` (unless null) and the title made.
+    bool frame(double seconds, std::FILE* out) noexcept {
+        int fps = 0;
+        if (!counter_.frame(seconds, fps)) return false;
+        if (out) {
+            std::fprintf(out, "fps %d\n", fps);
+            std::fflush(out);
+        }
+        std::snprintf(title_, sizeof title_, "Brannoch - %d fps", fps);
+        return true;
+    }
+    const char* title() const noexcept { return title_; }
+
+private:
+    FrameCounter counter_;
+    char title_[48] = "Brannoch";
 };
 
 } // namespace frontend

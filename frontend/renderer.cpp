@@ -140,6 +140,120 @@ Renderer::Renderer(const std::string& font_file) {
         atlas_.reset();
         engine::log::warning("no font at " + font_file + ": texts are not drawn (install fonts-dejavu-core)");
     }
+    warm_up();
+}
+
+void Renderer::warm_up() {
+    // A triangle of a few pixels in the corner, in clip space; the first frame clears it.
+    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
+    const glm::mat4 identity(1.f);
+    const glm::mat3 normal(1.f);
+    glUseProgram(scene_program_);
+    glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, &normal[0][0]);
+    glUniform4f(uniform_color_, 1, 1, 1, 1);
+    MeshVertex speck[3];
+    ShadowVertex shadow_speck[3];
+    Vertex canvas_speck[3];
+    for (int i = 0; i < 3; ++i) {
+        speck[i] = {glm::vec3(corner[i], 0.5f), {0, 1, 0}, {1, 1, 1}};
+        shadow_speck[i] = {glm::vec3(corner[i], 0.5f), 0.5f};
+        canvas_speck[i] = {(corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof speck, speck);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof shadow_speck, shadow_speck);
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(shadow_view_projection_, 1, GL_FALSE, &identity[0][0]);
+    glUniform1f(shadow_fog_, 0.f);
+    for (unsigned program : {sky_program_, sun_program_}) {
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_inverse_view_projection"), 1, GL_FALSE, &identity[0][0]);
+        glUniform4f(glGetUniformLocation(program, "u_sun_quad"), -0.99f, -0.99f, 0.005f, 0.005f);
+    }
+    glUseProgram(canvas_program_);
+    glUniform2f(glGetUniformLocation(canvas_program_, "u_screen"), 1280.f, 1280.f);
+    glUniform1i(glGetUniformLocation(canvas_program_, "u_atlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    enum class Blend { none, alpha, multiply };
+    auto state = [](bool depth_test, GLenum depth_func, bool depth_write, Blend blend) {
+        if (depth_test) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glDepthFunc(depth_func);
+        glDepthMask(depth_write ? GL_TRUE : GL_FALSE);
+        if (blend == Blend::none) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (blend == Blend::alpha) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            else glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        }
+    };
+    glViewport(0, 0, 1280, 720);
+    glDisable(GL_CULL_FACE);
+    // The world; the scope's clear, scissored to its square, is a draw of the driver's own.
+    glScissor(0, 0, 640, 640);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(scene_program_);
+    glBindVertexArray(trace_vao_);
+    state(true, GL_LESS, true, Blend::none); // opaque
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state(true, GL_LESS, false, Blend::alpha); // see-through meshes and bullet traces
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(empty_vao_);
+    glUseProgram(sky_program_);
+    state(true, GL_LEQUAL, false, Blend::none);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glUseProgram(sun_program_);
+    state(true, GL_LEQUAL, false, Blend::alpha);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glUseProgram(shadow_program_);
+    glBindVertexArray(shadow_vao_);
+    state(true, GL_LESS, false, Blend::multiply);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    // The canvas over it, with each kind of texture it samples: the white texel, a picture,
+    // the glyph atlas.
+    glUseProgram(canvas_program_);
+    glBindVertexArray(canvas_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof canvas_speck, canvas_speck, GL_STREAM_DRAW);
+    state(false, GL_LESS, true, Blend::alpha);
+    // Pictures are RGBA; glyph atlases one channel read as white with its coverage as alpha.
+    unsigned textures[2] = {};
+    glGenTextures(2, textures);
+    const unsigned char texels[4 * 4] = {};
+    const GLint coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        if (i == 0) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 2, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    for (unsigned texture : {white_, textures[0], textures[1]}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDeleteTextures(2, textures);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    state(true, GL_LESS, true, Blend::none);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
 }
 
 Renderer::~Renderer() {
@@ -244,6 +358,8 @@ void Renderer::draw(engine::World& world, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     // The canvas last, over the whole window.
     draw_canvas(world, width, height);
+    // The rasteriser starts on the frame now, while the caller may still wait to show it.
+    glFlush();
 }
 
 } // namespace frontend

@@ -85,6 +85,9 @@ private:
         float width;
     };
 
+    // Draws a speck with every program in every state a frame uses, so the driver builds its
+    // shader variants now rather than in the middle of play.
+    void warm_up();
     GpuMesh upload(const Mesh& mesh);
     void release(GpuMesh& mesh);
 
@@ -110,6 +113,9 @@ private:
     void visit(engine::Transform& t, float alpha, glm::vec2 screen);
     void add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color);
     void add_text(const engine::Transform& t, glm::vec2 screen, float alpha);
+    // Bakes the glyphs of every text at and under `t`, shown or not, in their sizes.
+    void bake_text_sizes(const engine::Transform& t);
+    std::size_t text_roots_seen_ = std::size_t(-1);
     void use_texture(unsigned texture);
     void flush();
     float fog_limit() const;
@@ -171,6 +177,7 @@ private:
         glm::vec3 mean_color{1.f};
     };
     const AssetMesh& asset_mesh(const std::shared_ptr<const engine::MeshAsset>& asset);
+    std::size_t mesh_renderers_seen_ = std::size_t(-1);
     std::unordered_map<const engine::MeshAsset*, AssetMesh> asset_meshes_;
 
     // The terrain and scenery last uploaded, and what they were made from.

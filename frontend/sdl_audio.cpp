@@ -13,6 +13,7 @@ constexpr int rate = 48000;
 }
 
 SdlAudioBackend::SdlAudioBackend() : mixer_(rate) {
+    kept_.reserve(64); // a clip first heard in play is kept without allocating
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log::warning(std::string("no sound: ") + SDL_GetError());
         return;

@@ -158,7 +158,7 @@ bool Window::poll(SdlInput& input) {
 
 void Window::present() { SDL_GL_SwapWindow(h_->window); }
 
-void Window::set_title(const std::string& title) { SDL_SetWindowTitle(h_->window, title.c_str()); }
+void Window::set_title(const char* title) { SDL_SetWindowTitle(h_->window, title); }
 
 void Window::set_fullscreen(bool on) {
     if (on == fullscreen_) return;

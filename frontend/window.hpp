@@ -39,7 +39,7 @@ public:
     // Hands this frame's events to `input`; false once the window was asked to close.
     bool poll(SdlInput& input);
     void present();
-    void set_title(const std::string& title);
+    void set_title(const char* title); // SDL copies it; nothing of ours is allocated
     void set_fullscreen(bool on);
     bool fullscreen() const noexcept { return fullscreen_; }
 

@@ -74,13 +74,12 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), atmosphere.fog_density);
     glUniform1f(uniform_emission_, 0.f);
 
-    // The sky first, untested: a plain fill is the cheapest pass for a software rasteriser,
-    // cheaper than testing every pixel's depth against the far plane afterwards.
-    draw_sky(view_projection_, width, height);
-    // Near things first, so the depth test spares the rasteriser the ground behind them.
+    // Near things first, so the depth test spares the rasteriser the ground behind them;
+    // the sky after them, only where nothing nearer was drawn.
     draw_meshes(world, false);
     draw_scenery(world, eye_, float(world.time().real_time()));
     draw_terrain(world);
+    draw_sky(view_projection_, width, height);
     draw_shadows(world);
     draw_meshes(world, true);
     follow_bullets(world);
@@ -193,6 +192,13 @@ void Renderer::draw_meshes(engine::World& world, bool transparent) {
     }
     mesh_vertices_.clear();
     mesh_indices_.clear();
+    // Every mesh asset shown in the world is uploaded when its renderers come (a load), not
+    // in the frame it first comes into view.
+    if (!transparent && engine::MeshRenderer::enabled().size() != mesh_renderers_seen_) {
+        mesh_renderers_seen_ = engine::MeshRenderer::enabled().size();
+        for (engine::MeshRenderer* r : engine::MeshRenderer::enabled())
+            if (r->primitive == engine::Primitive::mesh && r->mesh && in_world(*r, world)) asset_mesh(r->mesh);
+    }
     // Pixels per metre at one metre away, for the level of detail.
     const float pixels = projection_scale_ * 0.5f * float(view_height_);
     for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
@@ -348,7 +354,8 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
         glUniform1i(glGetUniformLocation(program, "u_rows"), rows);
         glUniform4f(glGetUniformLocation(program, "u_sun_quad"), 0, 0, 0, 0);
     }
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, where the clear left the depth: covered blocks are skipped unshaded.
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
@@ -379,7 +386,7 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glUseProgram(scene_program_);
 }

@@ -5,10 +5,12 @@
 //   bench/frontend/frame_rate.sh     (Xvfb, Mesa's llvmpipe on two cores)
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <vector>
 #include <sys/resource.h>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -23,7 +25,10 @@
 #include "engine/render/camera.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frame_pacer.hpp"
+#include "frontend/meshes.hpp"
 #include "frontend/renderer.hpp"
+#include "frontend/shaders.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
 
@@ -82,6 +87,33 @@ double cpu_seconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// Fragments shaded and fragments that passed the depth test in one frame, per pixel of the
+// window, where the driver counts them.
+struct Fragments {
+    double shaded = -1, kept = -1;
+};
+
+template <class Frame>
+Fragments count_fragments(Frame&& frame) {
+    Fragments f;
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return f;
+    GLuint q[2];
+    glGenQueries(2, q);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, q[0]);
+    glBeginQuery(GL_SAMPLES_PASSED, q[1]);
+    frame();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 shaded = 0, kept = 0;
+    glGetQueryObjectui64v(q[0], GL_QUERY_RESULT, &shaded);
+    glGetQueryObjectui64v(q[1], GL_QUERY_RESULT, &kept);
+    glDeleteQueries(2, q);
+    constexpr double pixels = 1280.0 * 720.0;
+    f.shaded = double(shaded) / pixels;
+    f.kept = double(kept) / pixels;
+    return f;
+}
+
 void run(benchmark::State& state) {
     const double cpu_before = cpu_seconds();
     for (auto _ : state) game().frame();
@@ -99,6 +131,9 @@ void run(benchmark::State& state) {
     state.counters["shadows"] = r.shadows;
     state.counters["scope"] = r.scope;
     state.counters["bullet_camera"] = r.other_camera;
+    const Fragments f = count_fragments([] { game().frame(); });
+    state.counters["frag_per_px"] = f.shaded;
+    state.counters["kept_per_px"] = f.kept;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -195,9 +230,120 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
     run(state);
 }
 
+// The ceiling the views are held against: the window's pixels shaded once a frame by the
+// scene's own program (lit vertices, an interpolated colour, the depth test on), as one
+// full-screen quad of scene vertices, then presented like a frame.
+void BM_FillCeiling(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    const unsigned program = frontend::make_program(frontend::scene_vertex_shader, frontend::scene_fragment_shader);
+    // Clip space is the world here: identity matrices, the eye at the origin, no fog.
+    const glm::vec3 n{0, 0, -1}, c{0.4f, 0.5f, 0.3f};
+    const frontend::MeshVertex quad[] = {{{-1, -1, 0.5f}, n, c}, {{-1, 1, 0.5f}, n, c}, {{1, 1, 0.5f}, n, c},
+                                         {{-1, -1, 0.5f}, n, c}, {{1, 1, 0.5f}, n, c}, {{1, -1, 0.5f}, n, c * 0.5f}};
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    for (int a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribPointer(GLuint(a), 3, GL_FLOAT, GL_FALSE, sizeof(frontend::MeshVertex),
+                              reinterpret_cast<void*>(std::size_t(a) * sizeof(glm::vec3)));
+    }
+    glUseProgram(program);
+    const glm::mat4 identity(1.f);
+    const glm::mat3 normal(1.f);
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_view_projection"), 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(glGetUniformLocation(program, "u_normal_matrix"), 1, GL_FALSE, &normal[0][0]);
+    glUniform4f(glGetUniformLocation(program, "u_color"), 1, 1, 1, 1);
+    glUniform3f(glGetUniformLocation(program, "u_sun_direction"), 0, 0, -1);
+    glUniform3f(glGetUniformLocation(program, "u_sun_color"), 1, 1, 1);
+    glUniform1f(glGetUniformLocation(program, "u_fog_density"), 0);
+    glViewport(0, 0, 1280, 720);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    auto frame = [] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        game().window->present();
+    };
+    for (int i = 0; i < 30; ++i) frame();
+    const double cpu_before = cpu_seconds();
+    for (auto _ : state) frame();
+    glFinish();
+    state.counters["cpu_ms"] = 1000.0 * (cpu_seconds() - cpu_before) / double(state.iterations());
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const Fragments f = count_fragments(frame);
+    state.counters["frag_per_px"] = f.shaded;
+    state.counters["kept_per_px"] = f.kept;
+    glBindVertexArray(0);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+}
+
+// The window's loop capped at 60 frames per second (each frame shown when it is due) over 20 s of the heaviest level from its
+// start, a shot fired at 5 s: the intervals between presented frames once the first second
+// of play has passed, as percentiles, the longest, and how many took over 20 ms.
+void BM_PacedAt60(benchmark::State& state) {
+    if (!game().open()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    using steady = std::chrono::steady_clock;
+    constexpr double seconds = 20, settle = 1, shot_at = 5;
+    std::vector<double> intervals;
+    intervals.reserve(std::size_t(seconds * 60 * 2));
+    for (auto _ : state) {
+        intervals.clear();
+        game().session->start_level(heaviest_level);
+        set_zoom(3);
+        const auto start = steady::now();
+        frontend::FramePacer<> pacer(60, start);
+        auto last = start, presented = start;
+        bool fired = false;
+        for (;;) {
+            const auto now = steady::now();
+            const double t = std::chrono::duration<double>(now - start).count();
+            if (t >= seconds) break;
+            if (!fired && t >= shot_at) fired = frontend::press_fire(game().world());
+            game().session->step(std::chrono::duration<double>(now - last).count());
+            last = now;
+            game().renderer->draw(game().world(), 1280, 720);
+            pacer.wait();
+            game().window->present();
+            const auto shown = steady::now();
+            if (t >= settle) intervals.push_back(1000.0 * std::chrono::duration<double>(shown - presented).count());
+            presented = shown;
+        }
+    }
+    std::sort(intervals.begin(), intervals.end());
+    auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[std::size_t(q * double(intervals.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = intervals.empty() ? 0.0 : intervals.back();
+    state.counters["over_20ms"] = double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 20; }));
+    state.counters["fps"] = intervals.empty() ? 0.0 : 1000.0 * double(intervals.size()) / [&] {
+        double sum = 0;
+        for (double ms : intervals) sum += ms;
+        return sum;
+    }();
+}
+
 } // namespace
 
+BENCHMARK(BM_FillCeiling)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScope)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScopeWithEffects)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PacedAt60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

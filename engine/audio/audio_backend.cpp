@@ -25,7 +25,8 @@ RecordingAudioBackend::RecordingAudioBackend() : ring_(history) {
         p.clip.reserve(name_room);
         p.source.reserve(name_room);
     }
-    counts_.reserve(32);
+    counts_.resize(clip_room);
+    for (ClipCount& c : counts_) c.clip.reserve(name_room);
 }
 
 void RecordingAudioBackend::voice_started(const Voice& v) {
@@ -48,8 +49,15 @@ void RecordingAudioBackend::voice_started(const Voice& v) {
     p.spatial_blend = v.spatial_blend;
     p.rolloff = v.rolloff;
     p.loop = v.loop;
-    auto it = std::find_if(counts_.begin(), counts_.end(), [&](const ClipCount& c) { return c.clip == p.clip; });
-    if (it == counts_.end()) it = counts_.insert(counts_.end(), ClipCount{p.clip, 0});
+    const auto used = counts_.begin() + std::ptrdiff_t(clips_);
+    auto it = std::find_if(counts_.begin(), used, [&](const ClipCount& c) { return c.clip == p.clip; });
+    if (it == used) {
+        // A clip heard for the first time takes the next slot, its name copied into room made up front.
+        if (clips_ == counts_.size()) counts_.emplace_back();
+        it = counts_.begin() + std::ptrdiff_t(clips_++);
+        it->clip.assign(p.clip);
+        it->times = 0;
+    }
     ++it->times;
 }
 
@@ -61,8 +69,8 @@ const PlayedSound& RecordingAudioBackend::recent(std::size_t i) const {
 }
 
 std::size_t RecordingAudioBackend::count(std::string_view clip) const {
-    for (const ClipCount& c : counts_)
-        if (c.clip == clip) return c.times;
+    for (std::size_t i = 0; i < clips_; ++i)
+        if (counts_[i].clip == clip) return counts_[i].times;
     return 0;
 }
 

@@ -69,6 +69,7 @@ class RecordingAudioBackend : public AudioBackend {
 public:
     static constexpr std::size_t history = 64;
     static constexpr std::size_t name_room = 96;
+    static constexpr std::size_t clip_room = 64; // clips counted before the list grows
 
     RecordingAudioBackend();
     void voice_started(const Voice& v) override;
@@ -85,7 +86,7 @@ public:
     void clear() noexcept {
         played_ = 0;
         stopped_ = 0;
-        for (auto& c : counts_) c.times = 0;
+        for (std::size_t i = 0; i < clips_; ++i) counts_[i].times = 0;
     }
 
 private:
@@ -94,7 +95,8 @@ private:
         std::size_t times = 0;
     };
     std::vector<PlayedSound> ring_; // `history` slots, the next at played_ % history
-    std::vector<ClipCount> counts_;
+    std::vector<ClipCount> counts_; // the first clips_ in use, the rest room for names to come
+    std::size_t clips_ = 0;
     std::size_t played_ = 0;
     std::size_t stopped_ = 0;
     bool paused_ = false;

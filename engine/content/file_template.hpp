@@ -24,13 +24,17 @@ public:
     std::uint32_t object_count() const noexcept { return tree_.count; }
     int height() const noexcept { return tree_.height; }
     std::uint64_t expanded() const noexcept { return tree_.expanded; }
-    void set_tree(SpecTree tree) { tree_ = std::move(tree); }
+    // Takes the checked tree and makes room for a build of it, so the first instance made in
+    // play allocates nothing.
+    void set_tree(SpecTree tree);
     const SpecTree& tree() const noexcept { return tree_; }
 
 private:
     std::string name_, file_;
     const TypeRegistry& registry_;
     SpecTree tree_;
+    // The objects of the build under way, by the tree's index.
+    mutable std::vector<GameObject*> made_;
 };
 
 // Instantiates with the top object placed before anything comes to life (its on_created sees

@@ -40,6 +40,7 @@ struct TypeInfo {
     bool component; // false: a plain record (a field value or a data asset's contents)
     // Empty for types that objects make themselves (the transforms).
     std::function<std::unique_ptr<Component>()> make;
+    std::size_t size = 0; // of a component made by `make`, in bytes
     void (*throw_pointer)() = nullptr; // throws a null T*, for is_a
     std::deque<FieldInfo> fields;       // in registration order: the order values are applied
     std::deque<HandlerInfo> handlers;

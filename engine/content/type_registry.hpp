@@ -142,6 +142,7 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
     TypeInfo& info = insert(std::move(name), typeid(T), true);
     if constexpr (std::is_default_constructible_v<T> && !std::is_base_of_v<Transform, T>)
         info.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.size = sizeof(T);
     info.throw_pointer = [] { throw static_cast<T*>(nullptr); };
     return TypeBuilder<T>(*this, info);
 }

@@ -58,6 +58,25 @@ void* Component::operator new(std::size_t size) {
     return p;
 }
 
+void Component::make_room(std::size_t size, std::size_t count) {
+    const std::size_t c = (size + slab_granule - 1) / slab_granule;
+    if (c >= slab_classes) return;
+    Slabs& s = slabs();
+    if (s.free[c]) return; // one freed already: the next comes from there
+    const std::size_t bytes = c * slab_granule;
+    if (s.cursor[c] != nullptr && std::size_t(s.end[c] - s.cursor[c]) >= bytes * count) return;
+    char* chunk = static_cast<char*>(::operator new(slab_bytes));
+    s.chunks.push_back(chunk);
+    // What was left of the old slab goes to the free list rather than to waste.
+    for (char* p = s.cursor[c]; p && p + bytes <= s.end[c]; p += bytes) {
+        auto* f = reinterpret_cast<FreeSlot*>(p);
+        f->next = s.free[c];
+        s.free[c] = f;
+    }
+    s.cursor[c] = chunk;
+    s.end[c] = chunk + slab_bytes;
+}
+
 void Component::operator delete(void* p, std::size_t size) noexcept {
     const std::size_t c = (size + slab_granule - 1) / slab_granule;
     if (c >= slab_classes) {

@@ -45,6 +45,9 @@ public:
     // that sits together instead of hopping across the heap.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    // Makes sure `count` more components of `size` bytes fit in slabs carved already, so
+    // room made while loading spares the first one made in play from carving a slab.
+    static void make_room(std::size_t size, std::size_t count);
 
     // --- life cycle ---
     virtual void on_created() {}

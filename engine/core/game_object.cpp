@@ -1,5 +1,6 @@
 #include "engine/core/game_object.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/rect_transform.hpp"
@@ -16,6 +17,16 @@ std::vector<std::vector<std::unique_ptr<Component>>>& spare_lists() {
 }
 constexpr std::size_t most_spare_lists = 4096;
 } // namespace
+
+void GameObject::keep_spare_lists(std::size_t count) {
+    auto& spares = spare_lists();
+    count = std::min(count, most_spare_lists);
+    if (spares.capacity() < most_spare_lists) spares.reserve(most_spare_lists);
+    while (spares.size() < count) {
+        spares.emplace_back();
+        spares.back().reserve(4);
+    }
+}
 
 GameObject::GameObject(World& world, std::string name, bool rect) : world_(&world), name_(std::move(name)) {
     if (auto& spares = spare_lists(); !spares.empty()) {

@@ -83,6 +83,9 @@ private:
     // allocates nothing once the first few have come and gone.
 public:
     static void* operator new(std::size_t size) { return Component::operator new(size); }
+    // Lists for at least `count` objects to come, made now (after a load) rather than by the
+    // first objects made in play.
+    static void keep_spare_lists(std::size_t count);
     static void operator delete(void* p, std::size_t size) noexcept { Component::operator delete(p, size); }
 
 private:

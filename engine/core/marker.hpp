@@ -36,15 +36,14 @@ protected:
     }
 
 private:
-    static std::vector<M*>& list() {
-        // Room made once: enabling a marker in steady play allocates nothing.
-        static std::vector<M*> markers = [] {
-            std::vector<M*> v;
-            v.reserve(64);
-            return v;
-        }();
-        return markers;
-    }
+    static std::vector<M*>& list() { return markers_; }
+    // Room made at start, before any marker is enabled: enabling one in play (a bullet's
+    // first) allocates nothing.
+    static inline std::vector<M*> markers_ = [] {
+        std::vector<M*> v;
+        v.reserve(64);
+        return v;
+    }();
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -16,6 +17,9 @@ const std::string& AsyncOperation::error() const {
 void AsyncOperation::await_suspend(Routine::Handle h) { detail::wait_condition(h, &test, this); }
 
 namespace {
+// Objects a scene makes while it is played, alive at once, that get their room at its load.
+constexpr std::size_t objects_made_in_play = 64;
+
 std::function<void(float)> progress_sink(const std::shared_ptr<AsyncOperation::State>& state) {
     return [state](float p) { state->progress = 0.9f * std::min(std::max(p, 0.f), 1.f); };
 }
@@ -156,6 +160,8 @@ void SceneManager::switch_to(int index, SceneBuilder& builder) {
         scope.abandon();
         throw;
     }
+    // Objects made in play (a shot's bullet) find their lists of components ready.
+    GameObject::keep_spare_lists(objects_made_in_play);
     const std::string name = index >= 0 && index < int(entries_.size()) ? entries_[std::size_t(index)].name : "?";
     log::debug("Scene loaded: " + name + " (build index " + std::to_string(index) + ")");
 }

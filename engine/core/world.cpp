@@ -23,9 +23,12 @@ std::size_t next_system_id() {
 World::World() : routines_(time_), scenes_(*this) {
     subtrees_.reserve(64);
     // Short-lived objects (bullets, their impacts, wounds) come and go at the top level with a
-    // timed end: room for a few hundred at once, so play never grows these lists.
+    // timed end: room for a few hundred at once, so play never grows these lists; destroying in
+    // play allocates nothing, nor does bringing a few objects to life in a small world.
     roots_.reserve(512);
     timed_destroys_.reserve(512);
+    destroy_queue_.reserve(256);
+    for (auto* list : {&frame_list_, &late_list_, &physics_list_, &start_pending_, &start_running_}) list->reserve(256);
     previous_ = current_world;
     current_world = this;
 }

@@ -7,15 +7,14 @@
 namespace engine {
 
 namespace {
-std::vector<Effect*>& live_list() {
-    // Room made once: effects come and go by the hundred without the list growing.
-    static std::vector<Effect*> list = [] {
-        std::vector<Effect*> v;
-        v.reserve(1024);
-        return v;
-    }();
-    return list;
-}
+// Room made at start, before any effect is enabled: effects come and go by the hundred, the
+// first of a run among them, without the list growing.
+std::vector<Effect*> live_effects = [] {
+    std::vector<Effect*> v;
+    v.reserve(1024);
+    return v;
+}();
+std::vector<Effect*>& live_list() { return live_effects; }
 } // namespace
 
 const std::vector<Effect*>& Effect::live() { return live_list(); }

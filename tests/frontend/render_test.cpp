@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ad_service.hpp"
+#include "ads/ads.hpp"
+#include "ads/simulated_backend.hpp"
 #include "app/session.hpp"
 #include "engine/content/content_dir.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -29,6 +33,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/markers.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/window.hpp"
@@ -787,6 +792,14 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     block.transform().set_position({2, 0, -30});
     block.primitive = Primitive::mesh;
     block.mesh = cube_asset(1.5f, {0.8f, 0.8f, 0.2f}); // uploaded by the first frame
+    // Out of view at first, turned to below: uploaded with the rest all the same.
+    auto& aside = world.create_object("Aside").add_component<MeshRenderer>();
+    eye.transform().rotate_local({0, 80.f, 0}); // where the turn ends
+    const glm::vec3 ahead = eye.transform().position() + eye.transform().forward() * 25.f;
+    eye.transform().rotate_local({0, -80.f, 0});
+    aside.transform().set_position({ahead.x, world.find_first<TerrainCollider>()->height_at(ahead.x, ahead.z), ahead.z});
+    aside.primitive = Primitive::mesh;
+    aside.mesh = cube_asset(2.f, {0.2f, 0.3f, 0.8f});
     auto& scenery = world.create_object("Scenery").add_component<Scenery>();
     for (int i = 0; i < 200; ++i)
         for (auto* list : {&scenery.pines, &scenery.grass})
@@ -802,15 +815,19 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     auto& text = label.add_component<Text>();
     text.set_text("Wind 8.3 — Range 211 m\nsecond line of a longer text that wraps");
     draw(world);
+    const int meshes_at_first = renderer->last_frame().meshes;
     draw(world);
+    bool seen_aside = false;
     for (int frame = 0; frame < 10; ++frame) {
         eye.transform().rotate_local({0, 9.f, 0}); // other chunks and instances come into view
         world.step(1.0 / 60.0);
         test_support::AllocationCounter counter;
         renderer->draw(world, W, H);
         EXPECT_EQ(counter.count(), 0u) << "frame " << frame;
+        seen_aside = seen_aside || renderer->last_frame().meshes > meshes_at_first;
     }
     EXPECT_TRUE(renderer->last_frame().scope);
+    EXPECT_TRUE(seen_aside) << "the turn brought the mesh aside into view";
     EXPECT_GT(renderer->last_frame().scenery, 0);
     EXPECT_GT(renderer->last_frame().shadows, 1) << "the animal's and the trees'";
 }
@@ -951,6 +968,74 @@ TEST_F(Render, TheScenesLookGivesTheSkyFogAndGroundTheirColours) {
     const Rgb sky_after = after.at(W / 2, 20), ground_after = after.at(W / 2, H - 20);
     EXPECT_LT(std::abs(sky_after.brightness() - sky_before.brightness()), 6);
     EXPECT_LT(std::abs(ground_after.g - ground_before.g), 6);
+}
+
+// Adverts asked for, then drawn as they arrive and show: the banner going up, the full-screen
+// card with its title, countdown and close control in their own text sizes.
+TEST_F(Render, AnAdvertArrivingAndShownDrawsWithoutAllocating) {
+    World world;
+    world.system<UiSystem>().set_screen_size(W, H);
+    ads::SimulatedAdSettings s;
+    s.fill_rate = 1;
+    s.delay_seconds = 0.2;
+    s.interstitial_seconds = 2;
+    ads::AdService::of(world).set_backend(std::make_shared<ads::SimulatedAdBackend>(s, world.system<engine::Random>()));
+    ads::BannerView banner("b", ads::AdSize::banner, ads::AdPosition::top);
+    ads::InterstitialAd interstitial("i");
+    banner.load({});
+    interstitial.load({});
+    renderer->draw(world, W, H);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world.step(1.0 / 60.0);
+            renderer->draw(world, W, H);
+        }
+    };
+    std::size_t allocations;
+    bool card_drawn = false;
+    {
+        test_support::AllocationCounter counter;
+        frames(30);
+        interstitial.show();
+        frames(60 * 3);
+        card_drawn = world.find_object("AdOverlay/Card/Close")->active_in_hierarchy();
+        ads::AdService::of(world).close_presentation();
+        frames(10);
+        allocations = counter.count();
+    }
+    EXPECT_TRUE(banner.is_loaded());
+    EXPECT_TRUE(card_drawn);
+    EXPECT_EQ(allocations, 0u);
+}
+
+// What the window loop does once a second, over a few seconds of frames at 60: the rate's
+// line on a stream and the window's title.
+TEST_F(Render, TheLoopsReportOfTheRateEverySecondAllocatesNothing) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    frontend::FrameRateReport rate;
+    // A first second before counting: the stream makes its buffer once.
+    for (int frame = 0; frame <= 60; ++frame)
+        if (rate.frame(frame / 60.0, out)) window_->set_title(rate.title());
+    int seconds = 0;
+    std::size_t allocations;
+    {
+        test_support::AllocationCounter counter;
+        for (int frame = 61; frame <= 60 * 6; ++frame)
+            if (rate.frame(frame / 60.0 + 1e-6, out)) {
+                window_->set_title(rate.title());
+                ++seconds;
+            }
+        allocations = counter.count();
+    }
+    EXPECT_EQ(seconds, 5);
+    EXPECT_STREQ(rate.title(), "Brannoch - 60 fps");
+    std::rewind(out);
+    char line[32] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "fps 60\n");
+    std::fclose(out);
+    EXPECT_EQ(allocations, 0u);
 }
 
 } // namespace

@@ -178,4 +178,29 @@ TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
     EXPECT_EQ(shooting, 0u);
 }
 
+// The first shot of a run: the bullet built from its template, the shot's sound started,
+// the bullet gone after its flight; nothing was fired before.
+TEST(LevelAllocations, TheFirstShotAllocatesNothing) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(3);
+    engine::World& w = session.world();
+    w.set_overlay_enabled(true);
+    session.run_for(2.0);
+    engine::Button& fire = *w.find_object("Canvas/GamePlay/FireButton")->get_component<engine::Button>();
+    const std::size_t sounds = w.system<engine::AudioSystem>().recorder()->played_count();
+    std::size_t allocations;
+    {
+        test_support::AllocationCounter counter;
+        engine::press(fire);
+        for (int i = 0; i < 150; ++i) session.step(); // the flight, the bolt, the bullet destroyed
+        allocations = counter.count();
+    }
+    int shots = 0;
+    for (shooting::Gun* g : w.find_all<shooting::Gun>()) shots += g->shots_fired();
+    EXPECT_EQ(shots, 1) << "the press fired";
+    EXPECT_GT(w.system<engine::AudioSystem>().recorder()->played_count(), sounds) << "the shot sounded";
+    EXPECT_TRUE(w.find_all<shooting::Bullet>().empty()) << "the bullet is gone";
+    EXPECT_EQ(allocations, 0u);
+}
+
 } // namespace
