@@ -4,7 +4,10 @@
 
 #include "engine/animation/animation.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/camera.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -80,6 +83,45 @@ TEST_F(Game, AnimalsOfEveryLevelStandOnTheTerrainAndRunOrGraze) {
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"Boar", "Deer", "Wolf"}));
     EXPECT_GT(farthest_overall, 1000.f); // the long shot
+}
+
+// Whether the ground lies between the eye and the middle of the animal's body: the engine's
+// own ray cast, against the terrain that is switched on.
+bool body_behind_ground(engine::World& world, const glm::vec3& eye, game::Enemy& animal) {
+    engine::Transform* body = animal.Myself->transform().find("Body");
+    if (!body) throw std::runtime_error("no Body on " + animal.game_object().path());
+    const glm::vec3 middle = body->game_object().get_component<engine::Collider>()->bounds().center;
+    const glm::vec3 to = middle - eye;
+    const float distance = glm::length(to);
+    for (const engine::RaycastHit& hit : world.system<engine::Physics>().raycast_all(eye, to / distance, distance))
+        if (dynamic_cast<engine::TerrainCollider*>(hit.collider.get())) return true;
+    return false;
+}
+
+// Every animal of every level can be hunted from where the player starts: its body shows over
+// the ground from the player's eye when the level starts, and a runner's shows for most of its
+// way to its target point and back.
+TEST_F(Game, EveryAnimalShowsItsBodyFromTheStartingPoint) {
+    constexpr double watch = 12, every = 0.5; // seconds of the run looked at, and how often
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        if (n > 1) start();
+        play_level(n);
+        const glm::vec3 eye = engine::Camera::main()->transform().position();
+        EXPECT_NEAR(glm::distance(eye, level().playerSpawningPoint()->position() + glm::vec3(0, 1.7f, 0)), 0.f, 0.05f);
+        std::vector<Animal> animals = animals_of(level());
+        std::vector<int> shown(animals.size(), 0);
+        for (const Animal& a : animals)
+            EXPECT_FALSE(body_behind_ground(world(), eye, *a.enemy)) << a.enemy->game_object().path() << " is behind the ground";
+        int looks = 0;
+        for (double t = every; t <= watch; t += every, ++looks) {
+            run(every);
+            for (std::size_t i = 0; i < animals.size(); ++i) shown[i] += !body_behind_ground(world(), eye, *animals[i].enemy);
+        }
+        for (std::size_t i = 0; i < animals.size(); ++i)
+            EXPECT_GE(shown[i], looks * 3 / 4) << animals[i].enemy->game_object().path() << " shows " << shown[i] << " of "
+                                               << looks << " times";
+    }
 }
 
 // The gaits keep pace with the ground: while a foot is down (moving back under the body) it

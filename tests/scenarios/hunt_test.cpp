@@ -6,12 +6,14 @@
 #include "app/hunter.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/character_controller.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
+#include "game/gameplay/as_environment.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/footsteps.hpp"
@@ -160,6 +162,45 @@ TEST_F(Hunt, FourHeadHitsOrTenBodyHitsKillAHundredPointAnimal) {
         }, 240)) << c.distance;
         EXPECT_EQ(hits, c.hits) << c.distance;
         EXPECT_EQ(deer.hp, c.last_hp) << c.distance;
+    }
+}
+
+// The lead for the wind puts the bullet where the hunter aims: on a still deer at 260 m in a
+// strong wind across the shot from either side, behind it or against it, or none, the hits
+// land on the middle of the body. Unled, this wind takes a bullet 0.8 m aside, off the deer.
+TEST_F(Hunt, LeadingForTheWindHitsTheBodyWhereAimed) {
+    hunter.head_range = 100.f; // body shots
+    const struct {
+        float right, ahead; // the wind, units per second², across the shot and along it
+    } winds[] = {{12.f, 0.f}, {-12.f, 0.f}, {0.f, 12.f}, {0.f, -12.f}, {0.f, 0.f}};
+    constexpr int shots = 4;
+    for (const auto& w : winds) {
+        SCOPED_TRACE("wind " + std::to_string(w.right) + " right, " + std::to_string(w.ahead) + " ahead");
+        start();
+        play_level(12);
+        game::DamageManager& deer = alone_at(260.f);
+        deer.hp = 1000000; // it stands through every shot
+        const glm::vec3 eye = view().transform().position();
+        const glm::vec3 body = deer.transform().find("Model/Body")->game_object().get_component<engine::Collider>()->bounds().center;
+        glm::vec3 ahead = body - eye;
+        ahead.y = 0;
+        ahead = glm::normalize(ahead);
+        const glm::vec3 right{ahead.z, 0, -ahead.x};
+        for (auto* env : world().find_all<game::AS_Environment>()) env->WindSpeed = right * w.right + ahead * w.ahead;
+        auto& events = game::HitEvents::of(world());
+        glm::vec2 sum{0.f};
+        for (int i = 0; i < shots; ++i) {
+            const std::size_t before = events.raised();
+            ASSERT_TRUE(hunt_until([&] { return events.raised() > before; }, 60)) << "shot " << i << log_tail();
+            // Across the shot and up: the bullet strikes the flank facing it, so not along.
+            const glm::vec3 off = events.last().point - body;
+            const glm::vec2 miss{glm::dot(off, right), off.y};
+            EXPECT_LT(std::abs(miss.x), 0.25f) << "shot " << i << " lands " << miss.x << " to the right";
+            EXPECT_LT(std::abs(miss.y), 0.2f) << "shot " << i << " lands " << miss.y << " up";
+            sum += miss;
+        }
+        EXPECT_LT(glm::length(sum / float(shots)), 0.1f)
+            << "the hits lie " << sum.x / shots << " to the right and " << sum.y / shots << " up on average";
     }
 }
 

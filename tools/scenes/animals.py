@@ -373,12 +373,37 @@ def _far_enough(spawn, forward, wanted, margin=60.0):
     return d
 
 
+# Points along an animal's run looked at from the start, and the share of them that must show.
+PATH_SAMPLES = 11
+SHOWN_SHARE = 0.8
+# How far the line of sight must pass over the ground: a crest between the samples, or the
+# ground's own triangles, cannot then hide what the check saw.
+SIGHT_CLEARANCE = 0.25
+
+
+def body_shows(eye, kind, x, z):
+    """Whether the middle of the body of a `kind` standing at (x, z) shows from `eye`."""
+    mid = KINDS[kind]["controller"]["center"][1]
+    return terrain.visible(eye, (x, terrain.height_at(x, z) + mid, z), step=2.5, clearance=SIGHT_CLEARANCE)
+
+
+def shown_share(eye, kind, start, end):
+    """The share of the run from `start` to `end` (x, z) along which the body shows from `eye`."""
+    seen = 0
+    for i in range(PATH_SAMPLES):
+        t = i / (PATH_SAMPLES - 1)
+        seen += body_shows(eye, kind, start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t)
+    return seen / PATH_SAMPLES
+
+
 def level_animals(n, count, spawn, facing, level_path):
     """The animals of level n (for its "Enemies") and their dead bodies (for "DeadBodies").
 
     They stand from about 40 units away in the first level out to 700 in the last, spread
     across the view from the starting point; every third one grazes (state 1), the others run
-    between their spot and a target point 15 to 35 units away."""
+    between their spot and a target point 15 to 35 units away. Each shows its body from the
+    starting point where it stands and along most of its run: a spot behind a crest is
+    passed over for another."""
     import math
     import random
     rng = random.Random(1000 + n)
@@ -389,13 +414,11 @@ def level_animals(n, count, spawn, facing, level_path):
         picks.append((1150.0, 0.0))
     enemies, bodies = [], []
     eye = (spawn[0], spawn[1] + 1.7, spawn[2])
-    hidden = 0
-    # A few stand behind hills and show only as they run out; the rest are in plain view.
-    may_hide = 0 if n <= 2 else 1 if n <= 9 else 2
     for i, (wanted, fixed_angle) in enumerate(picks):
         kind = KIND_ORDER[(n + i) % len(KIND_ORDER)]
         long_shot = fixed_angle is not None
-        for attempt in range(200):
+        grazes = i % 3 == 2 or long_shot
+        for attempt in range(400):
             if long_shot:
                 off = fixed_angle + (attempt * 37) % 360 if attempt else fixed_angle
                 distance_wanted = wanted + 40 - 20 * (attempt % 10)
@@ -411,20 +434,18 @@ def level_animals(n, count, spawn, facing, level_path):
             r = math.radians(yaw)
             tx = x + run_to[0] * math.cos(r) + run_to[1] * math.sin(r)
             tz = z - run_to[0] * math.sin(r) + run_to[1] * math.cos(r)
-            # Seen means the middle of the body shows over the ground, not just a head.
-            mid = KINDS[kind]["controller"]["center"][1] * 0.8
-            seen = terrain.visible(eye, (x, terrain.height_at(x, z) + mid, z))
-            end_seen = terrain.visible(eye, (tx, terrain.height_at(tx, tz) + mid, tz))
             if (long_shot and distance <= 1000) or not terrain.contains(tx, tz, 30):
                 continue
-            if seen or (end_seen and (long_shot or hidden < may_hide)):
+            if not body_shows(eye, kind, x, z):
+                continue
+            # A grazer stays where it stands; a runner must show along most of its run.
+            if grazes or shown_share(eye, kind, (x, z), (tx, tz)) >= SHOWN_SHARE:
                 break
         else:
-            raise RuntimeError(f"level {n}: no place for animal {i + 1}")
-        hidden += not seen and not long_shot
-        state = 1 if (i % 3 == 2 or long_shot) and seen else 0
+            raise RuntimeError(f"level {n}: no place for animal {i + 1} where it shows from the start")
+        state = 1 if grazes else 0
         name = f"{kind.capitalize()} {i + 1}"
         dead_path = f"{level_path}/DeadBodies/{name} Dead"
         enemies.append(animal(kind, name, x, z, yaw, run_to, state, dead_path))
         bodies.append(dead_body(kind, f"{name} Dead"))
-    return enemies, bodies, hidden
+    return enemies, bodies

@@ -27,7 +27,7 @@ def level(n, seconds, animals):
     where = terrain.GROUND_OF_LEVEL[n]
     with terrain.use(where):
         spawn[1] = round(terrain.height_at(spawn[0], spawn[2]), 2)
-        enemies, dead_bodies, _ = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
+        enemies, dead_bodies = herds.level_animals(n, animals, spawn, angle, f"Levels/Level {n}")
     return {"name": f"Level {n}", "active": False,
             # Its ground first: the animals below are made standing on it.
             "components": [{"type": "Companion", "fields": {"object": f"Grounds/{GROUND_TITLES[where]}"}},

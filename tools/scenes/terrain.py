@@ -1,6 +1,6 @@
 """The gameplay scene's grounds: three height fields of the same extent, one for each set of
-five levels (a green meadow, an autumn forest, snowy hills), with hills that hide some animals
-from the starting points. Only the ground of the level being played is switched on, so they
+five levels (a green meadow, an autumn forest, snowy hills), with hills that hide the
+far ground from the starting points. Only the ground of the level being played is switched on, so they
 share the same place in the world. Animals stand on them, so their heights come from here:
 `use(name)` picks the ground that height_at, contains and visible read."""
 
@@ -116,13 +116,13 @@ def height_at(x, z):
     return h11 + (h01 - h11) * (1.0 - fx) + (h10 - h11) * (1.0 - fz)
 
 
-def visible(eye, point, step=5.0):
-    """Whether the straight line from eye to point stays above the ground."""
+def visible(eye, point, step=5.0, clearance=0.0):
+    """Whether the straight line from eye to point stays `clearance` above the ground."""
     dx, dy, dz = (point[i] - eye[i] for i in range(3))
     n = max(1, int(math.sqrt(dx * dx + dz * dz) / step))
     for i in range(1, n):
         t = i / n
-        if eye[1] + dy * t < height_at(eye[0] + dx * t, eye[2] + dz * t):
+        if eye[1] + dy * t < height_at(eye[0] + dx * t, eye[2] + dz * t) + clearance:
             return False
     return True
 
