@@ -9,6 +9,7 @@
 
 #include "engine/core/rect_transform.hpp"
 #include "engine/render/mesh_view.hpp"
+#include "frontend/render_passes.hpp"
 
 namespace frontend {
 
@@ -35,13 +36,7 @@ void Renderer::draw_mesh_view(const engine::MeshView& view, const engine::Rect& 
     glScissor(x0, y0, w, h);
     glEnable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    passes::opaque_closed_shapes();
 
     // Turning about its own middle; seen from a little above, orthographically, so it fills
     // the rectangle at every angle: its width turning is the radius of its footprint.

@@ -25,6 +25,19 @@ constexpr int shadow_blob_indices = 3 * 3 * shadow_segments;
 // The frame's blobs share one buffer made once: past this many the rest go without.
 constexpr int max_shadows = 512;
 
+// Opaque closed shapes: depth tested and written, no blending, back faces culled. Culling
+// spares the rasteriser up to half of every animal and tree; meshes are wound clockwise on
+// screen (left-handed world).
+inline void opaque_closed_shapes() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+}
+
 // Whether `c` takes part in drawing `world` this frame.
 inline bool in_world(const engine::Component& c, const engine::World& world) {
     const engine::GameObject& o = c.game_object();

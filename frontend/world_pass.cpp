@@ -53,15 +53,7 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     }
     view_projection_ = projection * view;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    // Back faces are never seen on closed shapes: culling them spares the rasteriser up to
-    // half of every animal and tree. Meshes are wound clockwise on screen (left-handed world).
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    passes::opaque_closed_shapes();
     glUseProgram(scene_program_);
     glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE,
                        glm::value_ptr(view_projection_));

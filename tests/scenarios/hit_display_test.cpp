@@ -22,7 +22,7 @@
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/hit_events.hpp"
-#include "game_fixture.hpp"
+#include "hunting_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/score_counter.hpp"
 
@@ -32,25 +32,7 @@ namespace {
 
 using game::GAME_STATUS;
 
-struct HitDisplay : Game {
-    app::Hunter hunter;
-    // The cases place a deer on either side of this range: the head when close, the body beyond.
-    HitDisplay() { hunter.head_range = 160.f; }
-
-    void hunt_frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            session->step();
-            hunter.step(world());
-        }
-    }
-    template <class F>
-    bool hunt_until(F condition, double limit) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            if (condition()) return true;
-            hunt_frames(1);
-        }
-        return condition();
-    }
+struct HitDisplay : Hunting {
 
     // One deer alone and still in front of the player, its body at eye height, sideways on;
     // the hills and the rest of the herd out of the way.

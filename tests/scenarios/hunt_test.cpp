@@ -18,7 +18,7 @@
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/footsteps.hpp"
 #include "game/gameplay/hit_events.hpp"
-#include "game_fixture.hpp"
+#include "hunting_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/bullet.hpp"
 #include "shooting/gun.hpp"
@@ -31,12 +31,7 @@ namespace {
 
 using game::GAME_STATUS;
 
-struct Hunt : Game {
-    app::Hunter hunter;
-
-    // The cases place animals for body or head shots either side of this range.
-    Hunt() { hunter.head_range = 160.f; }
-
+struct Hunt : Hunting {
     // The end of the log, for a failure's message.
     std::string log_tail() {
         std::string all;
@@ -45,20 +40,6 @@ struct Hunt : Game {
         return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
     }
 
-    void hunt_frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            session->step();
-            hunter.step(world());
-        }
-    }
-    template <class F>
-    bool hunt_until(F condition, double limit) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            if (condition()) return true;
-            hunt_frames(1);
-        }
-        return condition();
-    }
 
     engine::Camera& view() { return *engine::Camera::main(); }
     shooting::GunHandler& guns() { return *world().find_first<shooting::GunHandler>(); }
