@@ -94,6 +94,7 @@ public:
     // Change marks: while the world tracks them (its physics does), a transform whose local
     // placement or parent changes goes once on the world's list of moved transforms; whoever
     // syncs from that list takes the marks off. What hangs below a moved transform moved too.
+    // A leaf with no body on it has nothing to sync and stays off the list (animated legs).
     bool moved() const noexcept { return moved_; }
     // The physics' first body on this object (its own bookkeeping).
     void* physics_link = nullptr;
@@ -103,7 +104,7 @@ private:
     friend class GameObject;
 
     void mark_moved() noexcept {
-        if (!moved_) note_moved();
+        if (!moved_ && (physics_link || !children_.empty())) note_moved();
     }
     void note_moved() noexcept;
 
