@@ -56,7 +56,12 @@ glm::mat4 Transform::local_to_world() const {
 glm::mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->local_to_world() * glm::vec4(local_position_, 1.f)) : local_position_;
+    // Up the chain by each parent's scale, rotation and offset: the same placement as the
+    // matrices, without building one per level.
+    glm::vec3 p = local_position_;
+    for (const Transform* up = parent_; up; up = up->parent_)
+        p = up->local_rotation_ * (up->local_scale_ * p) + up->local_position_;
+    return p;
 }
 
 void Transform::set_position(const glm::vec3& p) {
