@@ -65,7 +65,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::set_position(const glm::vec3& p) {
-    local_position_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1.f)) : p;
+    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
     mark_moved();
 }
 
@@ -92,7 +92,21 @@ glm::vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale
 glm::vec3 Transform::transform_point(const glm::vec3& p) const { return glm::vec3(local_to_world() * glm::vec4(p, 1.f)); }
 
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& p) const {
-    return glm::vec3(world_to_local() * glm::vec4(p, 1.f));
+    // Down from the root, undoing each level's offset, rotation and scale in turn: the
+    // inverse of the matrices without building or inverting one per level.
+    constexpr int most = 32;
+    const Transform* chain[most];
+    int n = 0;
+    for (const Transform* up = this; up; up = up->parent_) {
+        if (n == most) return glm::vec3(world_to_local() * glm::vec4(p, 1.f)); // deeper than anything we build
+        chain[n++] = up;
+    }
+    glm::vec3 local = p;
+    while (n > 0) {
+        const Transform& t = *chain[--n];
+        local = (glm::conjugate(t.local_rotation_) * (local - t.local_position_)) / t.local_scale_;
+    }
+    return local;
 }
 
 glm::vec3 Transform::transform_direction(const glm::vec3& d) const { return rotation() * d; }
