@@ -64,8 +64,8 @@ glm::vec3 Transform::position() const {
     return p;
 }
 
-void Transform::set_position(const glm::vec3& p) {
-    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+void Transform::set_position_below(const glm::vec3& p) {
+    local_position_ = parent_->inverse_transform_point(p);
     mark_moved();
 }
 
@@ -73,17 +73,8 @@ glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
 }
 
-namespace {
-// Rotations handed in are nearly always unit already (tweens write one every frame); those
-// within rounding of it are kept as they are.
-glm::quat unit(const glm::quat& q) {
-    const float d = glm::dot(q, q);
-    return d > 1.f - 4e-7f && d < 1.f + 4e-7f ? q : glm::normalize(q);
-}
-} // namespace
-
-void Transform::set_rotation(const glm::quat& q) {
-    local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : unit(q);
+void Transform::set_rotation_below(const glm::quat& q) {
+    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     mark_moved();
 }
 

@@ -45,9 +45,20 @@ public:
 
     // --- world ---
     glm::vec3 position() const;
-    void set_position(const glm::vec3& world_position);
+    // Roots inline: tweens and controllers set them every frame.
+    void set_position(const glm::vec3& world_position) {
+        if (parent_) return set_position_below(world_position);
+        local_position_ = world_position;
+        mark_moved();
+    }
     glm::quat rotation() const;
-    void set_rotation(const glm::quat& world_rotation);
+    void set_rotation(const glm::quat& world_rotation) {
+        if (parent_) return set_rotation_below(world_rotation);
+        // One handed in is nearly always unit already; within rounding of it, it is kept.
+        const float d = glm::dot(world_rotation, world_rotation);
+        local_rotation_ = d > 1.f - 4e-7f && d < 1.f + 4e-7f ? world_rotation : glm::normalize(world_rotation);
+        mark_moved();
+    }
     glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }
     void set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
     glm::vec3 lossy_scale() const;
@@ -107,6 +118,8 @@ private:
         if (!moved_ && (physics_link || !children_.empty())) note_moved();
     }
     void note_moved() noexcept;
+    void set_position_below(const glm::vec3& world_position);
+    void set_rotation_below(const glm::quat& world_rotation);
 
     glm::vec3 local_position_{0.f};
     glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
