@@ -17,6 +17,13 @@ namespace engine {
 glm::quat quat_from_euler(const glm::vec3& degrees);
 glm::vec3 euler_from_quat(const glm::quat& q);
 
+// q at unit length. Rotations handed in are nearly always unit already (tweens and clips
+// write one every frame); one within rounding of it is kept as it is.
+inline glm::quat unit_rotation(const glm::quat& q) noexcept {
+    const float d = glm::dot(q, q);
+    return d > 1.f - 4e-7f && d < 1.f + 4e-7f ? q : glm::normalize(q);
+}
+
 class Transform : public Component {
 public:
     std::string_view type_name() const override { return "Transform"; }
@@ -29,7 +36,7 @@ public:
     }
     const glm::quat& local_rotation() const noexcept { return local_rotation_; }
     void set_local_rotation(const glm::quat& q) noexcept {
-        local_rotation_ = glm::normalize(q);
+        local_rotation_ = unit_rotation(q);
         mark_moved();
     }
     glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
@@ -54,9 +61,7 @@ public:
     glm::quat rotation() const;
     void set_rotation(const glm::quat& world_rotation) {
         if (parent_) return set_rotation_below(world_rotation);
-        // One handed in is nearly always unit already; within rounding of it, it is kept.
-        const float d = glm::dot(world_rotation, world_rotation);
-        local_rotation_ = d > 1.f - 4e-7f && d < 1.f + 4e-7f ? world_rotation : glm::normalize(world_rotation);
+        local_rotation_ = unit_rotation(world_rotation);
         mark_moved();
     }
     glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }
