@@ -1,6 +1,7 @@
 #include "engine/animation/animation_clip.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -23,17 +24,31 @@ std::string_view wrap_mode_name(WrapMode m) {
     return "once";
 }
 
+namespace {
+// What glm::slerp works out from the two keys on every call (the shorter way round).
+glm::vec2 arc_between(const glm::quat& a, const glm::quat& b) {
+    float c = glm::dot(a, b);
+    if (c < 0) c = -c;
+    if (c > 1.f - glm::epsilon<float>()) return {-1.f, 0.f};
+    const float angle = std::acos(c);
+    return {angle, std::sin(angle)};
+}
+} // namespace
+
 void AnimationTrack::add_key(float time, const glm::vec3& value) {
+    if (property == AnimatedProperty::rotation) {
+        add_key(time, quat_from_euler(value));
+        return;
+    }
     times.push_back(time);
-    if (property == AnimatedProperty::rotation)
-        rotations.push_back(quat_from_euler(value));
-    else
-        values.push_back(value);
+    values.push_back(value);
 }
 
 void AnimationTrack::add_key(float time, const glm::quat& rotation) {
     times.push_back(time);
     rotations.push_back(glm::normalize(rotation));
+    if (rotations.size() >= 2 && arcs.size() + 2 == rotations.size())
+        arcs.push_back(arc_between(rotations[rotations.size() - 2], rotations.back()));
 }
 
 namespace {
@@ -68,7 +83,11 @@ glm::quat AnimationTrack::sample_rotation(float t) const {
     if (f <= 0) return rotations[i];
     glm::quat a = rotations[i], b = rotations[i + 1];
     if (glm::dot(a, b) < 0) b = -b;
-    return glm::normalize(glm::slerp(a, b, f));
+    if (arcs.size() + 1 != rotations.size()) return glm::normalize(glm::slerp(a, b, f)); // keys set by hand
+    // glm::slerp with the arc worked out beforehand.
+    const glm::vec2 arc = arcs[i];
+    if (arc.x < 0) return glm::normalize(glm::quat(glm::mix(a.w, b.w, f), glm::mix(a.x, b.x, f), glm::mix(a.y, b.y, f), glm::mix(a.z, b.z, f)));
+    return glm::normalize((std::sin((1.f - f) * arc.x) * a + std::sin(f * arc.x) * b) / arc.y);
 }
 
 AnimationTrack& AnimationClip::add_track(std::string path, AnimatedProperty property) {

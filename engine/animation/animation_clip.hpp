@@ -37,7 +37,11 @@ struct AnimationTrack {
     std::vector<float> times;      // not decreasing
     std::vector<glm::vec3> values; // position and scale
     std::vector<glm::quat> rotations;
+    // Per pair of neighbouring rotation keys, the arc between them and its sine (an arc below
+    // zero: near enough to blend straight), worked out once as keys are added.
+    std::vector<glm::vec2> arcs;
 
+    // Keys go in through these, which keep `arcs` current.
     void add_key(float time, const glm::vec3& value); // Euler degrees for rotation
     void add_key(float time, const glm::quat& rotation);
     glm::vec3 sample_vector(float time) const;

@@ -65,6 +65,8 @@ AnimationState& ClipPlayer::add(std::shared_ptr<const AnimationClip> clip, std::
 }
 
 int ClipPlayer::index_of(std::string_view name) const noexcept {
+    // Names are unique, and callers mostly ask for the clip that plays (every frame).
+    if (current_ >= 0 && states_[std::size_t(current_)]->name == name) return current_;
     for (std::size_t i = 0; i < states_.size(); ++i)
         if (states_[i]->name == name) return int(i);
     return -1;

@@ -7,26 +7,11 @@
 
 namespace engine {
 
-namespace {
-struct Slot {
-    std::uint32_t generation = 1;
-    bool used = false;
-};
-
-// Main-thread only, like everything that touches objects.
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}}; // slot 0 is never handed out
-    std::vector<std::uint32_t> free;
-};
-
-SlotTable& table() {
-    static SlotTable t;
-    return t;
-}
-} // namespace
+constinit detail::ObjectSlots detail::object_slots;
 
 Object::Object() {
-    auto& t = table();
+    auto& t = detail::object_slots;
+    if (t.slots.empty()) t.slots.push_back({}); // slot 0
     if (!t.free.empty()) {
         slot_ = t.free.back();
         t.free.pop_back();
@@ -39,16 +24,11 @@ Object::Object() {
 }
 
 Object::~Object() {
-    auto& t = table();
-    Slot& s = t.slots[slot_];
+    auto& t = detail::object_slots;
+    detail::ObjectSlot& s = t.slots[slot_];
     s.used = false;
     ++s.generation;
     t.free.push_back(slot_);
-}
-
-bool Object::is_live(std::uint32_t slot, std::uint32_t generation) noexcept {
-    const auto& t = table();
-    return slot < t.slots.size() && t.slots[slot].used && t.slots[slot].generation == generation;
 }
 
 namespace {

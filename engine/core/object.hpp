@@ -12,6 +12,21 @@
 
 namespace engine {
 
+namespace detail {
+// Main-thread only, like everything that touches objects. Slot 0 is never handed out.
+struct ObjectSlot {
+    std::uint32_t generation = 1;
+    bool used = false;
+};
+struct ObjectSlots {
+    std::vector<ObjectSlot> slots;
+    std::vector<std::uint32_t> free;
+};
+// Constant-initialised, so objects made during static start-up find it ready, and it goes
+// after every object that outlives main.
+extern constinit ObjectSlots object_slots;
+} // namespace detail
+
 class Object {
 public:
     Object();
@@ -25,7 +40,11 @@ public:
     bool pending_destroy() const noexcept { return pending_destroy_; }
 
     // True when the object in the slot is still the one with this generation.
-    static bool is_live(std::uint32_t slot, std::uint32_t generation) noexcept;
+    // Inline: every Ref read asks it.
+    static bool is_live(std::uint32_t slot, std::uint32_t generation) noexcept {
+        const auto& s = detail::object_slots.slots;
+        return slot < s.size() && s[slot].used && s[slot].generation == generation;
+    }
 
 private:
     friend class World;

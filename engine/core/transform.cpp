@@ -56,11 +56,16 @@ glm::mat4 Transform::local_to_world() const {
 glm::mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->local_to_world() * glm::vec4(local_position_, 1.f)) : local_position_;
+    // Up the chain by each parent's scale, rotation and offset: the same placement as the
+    // matrices, without building one per level.
+    glm::vec3 p = local_position_;
+    for (const Transform* up = parent_; up; up = up->parent_)
+        p = up->local_rotation_ * (up->local_scale_ * p) + up->local_position_;
+    return p;
 }
 
-void Transform::set_position(const glm::vec3& p) {
-    local_position_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1.f)) : p;
+void Transform::set_position_below(const glm::vec3& p) {
+    local_position_ = parent_->inverse_transform_point(p);
     mark_moved();
 }
 
@@ -68,8 +73,8 @@ glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
 }
 
-void Transform::set_rotation(const glm::quat& q) {
-    local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+void Transform::set_rotation_below(const glm::quat& q) {
+    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     mark_moved();
 }
 
@@ -78,7 +83,21 @@ glm::vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale
 glm::vec3 Transform::transform_point(const glm::vec3& p) const { return glm::vec3(local_to_world() * glm::vec4(p, 1.f)); }
 
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& p) const {
-    return glm::vec3(world_to_local() * glm::vec4(p, 1.f));
+    // Down from the root, undoing each level's offset, rotation and scale in turn: the
+    // inverse of the matrices without building or inverting one per level.
+    constexpr int most = 32;
+    const Transform* chain[most];
+    int n = 0;
+    for (const Transform* up = this; up; up = up->parent_) {
+        if (n == most) return glm::vec3(world_to_local() * glm::vec4(p, 1.f)); // deeper than anything we build
+        chain[n++] = up;
+    }
+    glm::vec3 local = p;
+    while (n > 0) {
+        const Transform& t = *chain[--n];
+        local = (glm::conjugate(t.local_rotation_) * (local - t.local_position_)) / t.local_scale_;
+    }
+    return local;
 }
 
 glm::vec3 Transform::transform_direction(const glm::vec3& d) const { return rotation() * d; }

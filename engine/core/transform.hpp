@@ -17,6 +17,13 @@ namespace engine {
 glm::quat quat_from_euler(const glm::vec3& degrees);
 glm::vec3 euler_from_quat(const glm::quat& q);
 
+// q at unit length. Rotations handed in are nearly always unit already (tweens and clips
+// write one every frame); one within rounding of it is kept as it is.
+inline glm::quat unit_rotation(const glm::quat& q) noexcept {
+    const float d = glm::dot(q, q);
+    return d > 1.f - 4e-7f && d < 1.f + 4e-7f ? q : glm::normalize(q);
+}
+
 class Transform : public Component {
 public:
     std::string_view type_name() const override { return "Transform"; }
@@ -29,7 +36,7 @@ public:
     }
     const glm::quat& local_rotation() const noexcept { return local_rotation_; }
     void set_local_rotation(const glm::quat& q) noexcept {
-        local_rotation_ = glm::normalize(q);
+        local_rotation_ = unit_rotation(q);
         mark_moved();
     }
     glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
@@ -45,9 +52,18 @@ public:
 
     // --- world ---
     glm::vec3 position() const;
-    void set_position(const glm::vec3& world_position);
+    // Roots inline: tweens and controllers set them every frame.
+    void set_position(const glm::vec3& world_position) {
+        if (parent_) return set_position_below(world_position);
+        local_position_ = world_position;
+        mark_moved();
+    }
     glm::quat rotation() const;
-    void set_rotation(const glm::quat& world_rotation);
+    void set_rotation(const glm::quat& world_rotation) {
+        if (parent_) return set_rotation_below(world_rotation);
+        local_rotation_ = unit_rotation(world_rotation);
+        mark_moved();
+    }
     glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }
     void set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
     glm::vec3 lossy_scale() const;
@@ -94,6 +110,7 @@ public:
     // Change marks: while the world tracks them (its physics does), a transform whose local
     // placement or parent changes goes once on the world's list of moved transforms; whoever
     // syncs from that list takes the marks off. What hangs below a moved transform moved too.
+    // A leaf with no body on it has nothing to sync and stays off the list (animated legs).
     bool moved() const noexcept { return moved_; }
     // The physics' first body on this object (its own bookkeeping).
     void* physics_link = nullptr;
@@ -103,9 +120,11 @@ private:
     friend class GameObject;
 
     void mark_moved() noexcept {
-        if (!moved_) note_moved();
+        if (!moved_ && (physics_link || !children_.empty())) note_moved();
     }
     void note_moved() noexcept;
+    void set_position_below(const glm::vec3& world_position);
+    void set_rotation_below(const glm::quat& world_rotation);
 
     glm::vec3 local_position_{0.f};
     glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
