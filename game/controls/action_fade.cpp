@@ -10,7 +10,8 @@
 namespace game {
 
 void FadeDuringAction::on_frame() {
-    auto* group = get_component<engine::CanvasGroup>();
+    if (!group_) group_ = get_component<engine::CanvasGroup>();
+    engine::CanvasGroup* group = group_.get();
     if (!group) return;
     if (!camera_) camera_ = world().find_first<shooting::ActionCamera>();
     const shooting::ActionCamera* camera = camera_.get();

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/ui/canvas_group.hpp"
 
 namespace shooting {
 class ActionCamera;
@@ -23,6 +24,7 @@ public:
 
 private:
     engine::Ref<shooting::ActionCamera> camera_;
+    engine::Ref<engine::CanvasGroup> group_; // found once: the fade runs every frame
 };
 
 } // namespace game
