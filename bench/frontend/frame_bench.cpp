@@ -31,6 +31,7 @@
 #include "frontend/shaders.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
+#include "shooting/look_controller.hpp"
 
 namespace {
 
@@ -75,9 +76,17 @@ Game& game() {
     return *g;
 }
 
-void set_zoom(float value) {
-    if (auto* o = game().world().find_object("Canvas/GamePlay/ZoomingSlider"))
-        if (auto* s = o->get_component<engine::Slider>()) s->set_value(value);
+engine::Slider* zoom_slider() {
+    engine::GameObject* o = game().world().find_object("Canvas/GamePlay/ZoomingSlider");
+    return o ? o->get_component<engine::Slider>() : nullptr;
+}
+
+// The slider's lowest value is the plain view; each step above it a stronger scope.
+void unzoom() {
+    if (engine::Slider* s = zoom_slider()) s->set_value(s->min_value());
+}
+void zoom_in() {
+    if (engine::Slider* s = zoom_slider()) s->set_value(s->min_value() + 1);
 }
 
 // Processor seconds of every thread of the process (the rasteriser's too).
@@ -142,7 +151,7 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     game().start_level(heaviest_level);
-    set_zoom(3); // unzoomed
+    unzoom();
     for (int i = 0; i < 60; ++i) game().frame();
     run(state);
 }
@@ -152,10 +161,10 @@ void BM_LevelFrameThroughScope(benchmark::State& state) {
         state.SkipWithError("no display: run under Xvfb");
         return;
     }
-    set_zoom(0);
+    zoom_in();
     for (int i = 0; i < 60; ++i) game().frame();
     run(state);
-    set_zoom(3);
+    unzoom();
 }
 
 // Through the scope with fifty impacts in view, their dust and marks held at their start so
@@ -182,11 +191,11 @@ void BM_LevelFrameThroughScopeWithEffects(benchmark::State& state) {
         o.transform().look_at(p + glm::vec3(0, 1, 0));
         for (engine::Effect* e : o.get_components<engine::Effect>()) e->lifetime = 0;
     }
-    set_zoom(0);
+    zoom_in();
     for (int i = 0; i < 60; ++i) game().frame();
     run(state);
     state.counters["effects"] = game().renderer->last_frame().effects;
-    set_zoom(3);
+    unzoom();
 }
 
 void BM_LevelFrameBulletCamera(benchmark::State& state) {
@@ -201,6 +210,7 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
     // Face a deer and fire; the action camera takes the view while the bullet flies. A shot
     // that will miss brings no bullet camera: the next deer, nearest first, until one does.
     engine::GameObject* player = w.find_with_tag("Player");
+    unzoom();
     std::vector<engine::GameObject*> deer;
     for (engine::GameObject* a : w.find_all_with_tag("Enemy"))
         if (a->name().rfind("Deer", 0) == 0) deer.push_back(a); // a level shot from eye height meets a deer
@@ -209,16 +219,17 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
     };
     std::sort(deer.begin(), deer.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
     engine::Camera* view = engine::Camera::main();
+    auto* look = w.find_first<shooting::LookController>();
     for (engine::GameObject* target : deer) {
-        const glm::vec3 eye = view->transform().position();
-        const glm::vec3 to = target->transform().position() + glm::vec3(0, 1.2f, 0) - eye;
-        player->transform().rotate_local({0, glm::degrees(std::atan2(to.x, to.z)) - player->transform().euler_angles().y, 0});
+        if (!look) break;
+        // Onto the body, as a player's drag would turn the view.
+        const engine::Transform* body = target->transform().find("Model/Body");
+        const glm::vec3 to = (body ? body->position() : target->transform().position()) - view->transform().position();
+        const glm::vec3 ahead = view->transform().forward();
+        look->turn_now(glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z)),
+                       glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))));
+        game().frame();
         frontend::press_fire(w);
-        game().frame(); // the press goes down
-        // The click comes before the look controller's next turn: pitch the view at the body now.
-        const float pitch = -glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
-        glm::vec3 e = view->transform().local_euler_angles();
-        view->transform().set_local_euler_angles({pitch, e.y, e.z});
         for (int i = 0; i < 10; ++i) game().frame();
         if (game().renderer->last_frame().other_camera) break;
         for (int i = 0; i < 80; ++i) game().frame(); // the bolt cycles
@@ -306,7 +317,7 @@ void BM_PacedAt60(benchmark::State& state) {
     for (auto _ : state) {
         intervals.clear();
         game().session->start_level(heaviest_level);
-        set_zoom(3);
+        unzoom();
         const auto start = steady::now();
         frontend::FramePacer<> pacer(60, start);
         auto last = start, presented = start;
