@@ -270,6 +270,8 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
         for (int c0 = 0; c0 + 1 < cols; c0 += n) {
             const int r1 = std::min(r0 + n, rows - 1), c1 = std::min(c0 + n, cols - 1);
             TerrainChunk chunk;
+            chunk.row = r0 / n;
+            chunk.column = c0 / n;
             chunk.lo = glm::vec3(1e30f);
             chunk.hi = glm::vec3(-1e30f);
             for (int lod = 0; lod < lods; ++lod) {
@@ -280,12 +282,33 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
                 for (int r : rs)
                     for (int c : cs) m.vertices.push_back(vertex(r, c));
                 chunk.first[lod] = std::uint32_t(m.indices.size());
-                for (std::uint32_t i = 0; i + 1 < rs.size(); ++i)
-                    for (std::uint32_t j = 0; j + 1 < width; ++j) {
-                        const std::uint32_t a = base + i * width + j, b = a + 1, d = a + width, e = d + 1;
-                        // Split along (c + 1, r) - (c, r + 1), as the collider does.
-                        m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+                // Tile by tile: the tile of a cell is where its first sample falls in the chunk.
+                constexpr int across = terrain_tiles_across;
+                auto tile_of = [&](int sample, int origin) { return std::min((sample - origin) * across / n, across - 1); };
+                const int tiles = chunks ? across * across : 1;
+                for (int t = 0; t < tiles; ++t) {
+                    TerrainTile& tile = chunk.tiles[t];
+                    tile.first[lod] = std::uint32_t(m.indices.size());
+                    if (lod == 0) {
+                        tile.lo = glm::vec3(1e30f);
+                        tile.hi = glm::vec3(-1e30f);
                     }
+                    for (std::uint32_t i = 0; i + 1 < rs.size(); ++i) {
+                        if (chunks && tile_of(rs[i], r0) != t / across) continue;
+                        for (std::uint32_t j = 0; j + 1 < width; ++j) {
+                            if (chunks && tile_of(cs[j], c0) != t % across) continue;
+                            const std::uint32_t a = base + i * width + j, b = a + 1, d = a + width, e = d + 1;
+                            // Split along (c + 1, r) - (c, r + 1), as the collider does.
+                            m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+                            if (lod == 0)
+                                for (std::uint32_t k : {a, b, d, e}) {
+                                    tile.lo = glm::min(tile.lo, m.vertices[k].position);
+                                    tile.hi = glm::max(tile.hi, m.vertices[k].position);
+                                }
+                        }
+                    }
+                    tile.count[lod] = std::uint32_t(m.indices.size()) - tile.first[lod];
+                }
                 if (chunks) {
                     // Skirts deep enough to close the gap to a neighbour at any level: the two
                     // edges share their samples, so each strays from the finest edge by at
@@ -304,14 +327,21 @@ Mesh make_terrain(const engine::TerrainCollider& t, int step, std::vector<Terrai
                         else
                             m.indices.insert(m.indices.end(), {p0, q, p1, p1, q, q + 1});
                     };
+                    // Edge by edge (towards -z, +z, -x, +x), so only the edges that meet a
+                    // neighbour at another level need be drawn.
                     const auto height = std::uint32_t(rs.size());
-                    for (std::uint32_t j = 0; j + 1 < width; ++j) {
-                        skirt(base + j, base + j + 1, {0, 0, -1});
-                        skirt(base + (height - 1) * width + j, base + (height - 1) * width + j + 1, {0, 0, 1});
-                    }
-                    for (std::uint32_t i = 0; i + 1 < height; ++i) {
-                        skirt(base + i * width, base + (i + 1) * width, {-1, 0, 0});
-                        skirt(base + i * width + width - 1, base + (i + 1) * width + width - 1, {1, 0, 0});
+                    for (int edge = 0; edge < 4; ++edge) {
+                        chunk.skirt_first[lod][edge] = std::uint32_t(m.indices.size());
+                        if (edge < 2) {
+                            const std::uint32_t row = edge == 0 ? 0 : (height - 1) * width;
+                            for (std::uint32_t j = 0; j + 1 < width; ++j)
+                                skirt(base + row + j, base + row + j + 1, {0, 0, edge == 0 ? -1.f : 1.f});
+                        } else {
+                            const std::uint32_t column = edge == 2 ? 0 : width - 1;
+                            for (std::uint32_t i = 0; i + 1 < height; ++i)
+                                skirt(base + i * width + column, base + (i + 1) * width + column, {edge == 2 ? -1.f : 1.f, 0, 0});
+                        }
+                        chunk.skirt_count[lod][edge] = std::uint32_t(m.indices.size()) - chunk.skirt_first[lod][edge];
                     }
                 }
                 chunk.count[lod] = std::uint32_t(m.indices.size()) - chunk.first[lod];

@@ -61,10 +61,22 @@ glm::vec3 ground_color(float height01, float slope, float noise, const Palette& 
 // sample, and its triangles are indices [first[l], first[l] + count[l]), skirts included
 // (strips hanging from its edges, so no gap shows where it meets a neighbour drawn at
 // another level). It lies inside [lo, hi] (the terrain object's local frame).
+// Its surface comes in tiles, 4 × 4 to a chunk, each one range of indices at every level,
+// so the renderer can draw them nearest first and leave out those behind a hill; the skirts
+// follow them.
 inline constexpr int terrain_lods = 3;
-struct TerrainChunk {
+inline constexpr int terrain_tiles_across = 4;
+struct TerrainTile {
     std::uint32_t first[terrain_lods] = {}, count[terrain_lods] = {};
     glm::vec3 lo{0.f}, hi{0.f};
+};
+struct TerrainChunk {
+    std::uint32_t first[terrain_lods] = {}, count[terrain_lods] = {};
+    // The skirts of each edge: towards -z, +z, -x, +x.
+    std::uint32_t skirt_first[terrain_lods][4] = {}, skirt_count[terrain_lods][4] = {};
+    TerrainTile tiles[terrain_tiles_across * terrain_tiles_across];
+    glm::vec3 lo{0.f}, hi{0.f};
+    int row = 0, column = 0; // in the grid of chunks, along z and x
 };
 inline constexpr int terrain_chunk_cells = 16;
 

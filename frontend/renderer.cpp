@@ -121,6 +121,8 @@ Renderer::Renderer(const std::string& font_file) {
     glBindVertexArray(0);
     batch_.reserve(6 * 4096);
     codepoints_.reserve(1024);
+    sky_firsts_.reserve(1024);
+    sky_counts_.reserve(1024);
     lines_.reserve(64);
 
     // Plain rectangles sample a single white texel.

@@ -17,6 +17,7 @@
 
 #include "frontend/environment.hpp"
 #include "frontend/meshes.hpp"
+#include "frontend/skyline.hpp"
 
 namespace engine {
 class Camera;
@@ -63,6 +64,10 @@ public:
     void draw(engine::World& world, int width, int height);
 
     Atmosphere atmosphere;
+    // Terrain behind nearer hills, the sky behind the ground and skirts between chunks drawn
+    // at one level are left out. Off, every chunk in view is drawn whole, skirts and all: the
+    // picture must be the same.
+    bool leave_out_hidden = true;
     const FrameReport& last_frame() const noexcept { return report_; }
 
     // The camera that draws the view of `world`, or nullptr.
@@ -97,6 +102,9 @@ private:
     // (canvas_pass.cpp: the scope, the canvas's pictures and texts). A pass over the drawn
     // world goes between the two, in draw().
     void draw_scene(engine::World& world, int width, int height);
+    // Which terrain chunks are in view and not hidden behind nearer ground, at which detail;
+    // what the ground hides of the sky. Before anything is drawn, as the scenery asks it too.
+    void plan_terrain(engine::World& world);
     void draw_terrain(engine::World& world);
     void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);
     void draw_meshes(engine::World& world, bool transparent);
@@ -186,16 +194,32 @@ private:
     std::vector<int> chunk_counts_;
     std::vector<const void*> chunk_offsets_;
     struct ChunkInView {
-        float distance;
+        float near; // along the ground
         std::uint32_t chunk;
+        std::uint8_t lod;
+        std::uint16_t tiles_drawn; // a bit per tile
+    };
+    struct TileInView {
+        float near; // along the ground, as the skyline orders them
+        std::uint32_t chunk; // in chunk_order_
+        std::uint8_t tile;
+        bool drawn; // not hidden behind nearer ground
     };
     std::vector<ChunkInView> chunk_order_;
+    std::vector<TileInView> tile_order_;
+    int chunk_rows_ = 0, chunk_columns_ = 0;
+    std::vector<int> chunk_at_;           // by row and column; -1 where the field has none
+    std::vector<std::int8_t> chunk_lod_;  // the level each chunk is drawn at this frame, or -1
+    Skyline skyline_;           // the terrain's, settled for the sky
+    bool skyline_usable_ = false;
+    std::vector<int> sky_firsts_, sky_counts_; // the sky's cells drawn, in runs along its rows
     const engine::TerrainCollider* terrain_source_ = nullptr;
     std::uint32_t terrain_revision_ = 0;
     const float* terrain_data_ = nullptr;
     const engine::Scenery* scenery_source_ = nullptr;
     std::uint32_t scenery_revision_ = 0;
     std::vector<float> visible_[5]; // this frame's instances in view, per kind
+
 
     engine::GameObject* scope_sign_ = nullptr;
     const engine::Transform* view_transform_ = nullptr; // its children are hidden

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.hpp"
@@ -32,69 +33,145 @@ constexpr float kind_sway[] = {0.0015f, 0.002f, 0.f, 0.01f, 0.12f};
 
 using namespace passes;
 
-void Renderer::draw_terrain(engine::World& world) {
+void Renderer::plan_terrain(engine::World& world) {
     const auto* terrain = world.find_first<engine::TerrainCollider>();
     ground_ = nullptr;
-    if (!terrain || !terrain->enabled() || !terrain->valid()) {
+    skyline_usable_ = false;
+    chunk_order_.clear();
+    tile_order_.clear();
+    chunk_counts_.clear();
+    chunk_offsets_.clear();
+    if (!terrain || !terrain->enabled() || !terrain->valid()) return;
+    if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
+        release(terrain_);
+        const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
+        terrain_chunks_.clear();
+        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_, palette_));
+        const std::size_t tiles = terrain_chunks_.size() * std::size(TerrainChunk{}.tiles);
+        chunk_counts_.reserve(tiles + terrain_chunks_.size());
+        chunk_offsets_.reserve(tiles + terrain_chunks_.size());
+        chunk_order_.reserve(terrain_chunks_.size());
+        tile_order_.reserve(tiles);
+        skyline_.reserve(tiles);
+        // Where each chunk is in the grid, for its neighbours.
+        chunk_rows_ = chunk_columns_ = 0;
+        for (const TerrainChunk& c : terrain_chunks_) {
+            chunk_rows_ = std::max(chunk_rows_, c.row + 1);
+            chunk_columns_ = std::max(chunk_columns_, c.column + 1);
+        }
+        chunk_at_.assign(std::size_t(chunk_rows_ * chunk_columns_), -1);
+        for (std::size_t i = 0; i < terrain_chunks_.size(); ++i)
+            chunk_at_[std::size_t(terrain_chunks_[i].row * chunk_columns_ + terrain_chunks_[i].column)] = int(i);
+        chunk_lod_.assign(terrain_chunks_.size(), -1);
+        terrain_source_ = terrain;
+        terrain_revision_ = terrain->revision();
+        terrain_data_ = terrain->heights.data();
+    }
+    ground_ = terrain;
+    // The collider's samples start at its object's position; rotation and scale do not apply.
+    const glm::vec3 origin = terrain->transform().position();
+    // Chunks wholly in the fog or outside the view are left out: most of a large field is.
+    const float fogged = fog_limit();
+    const glm::mat4 clip = view_projection_ * glm::translate(glm::mat4(1.f), origin);
+    // Coarser with distance on screen (a zoomed view brings them closer).
+    const float zoom = projection_scale_ / 1.7320508f; // against a 60-degree view
+    auto distance_to = [&](const glm::vec3& lo, const glm::vec3& hi) {
+        return glm::length(glm::clamp(eye_ - origin, lo, hi) - (eye_ - origin));
+    };
+    skyline_.begin(eye_);
+    for (std::size_t i = 0; i < terrain_chunks_.size(); ++i) {
+        const TerrainChunk& c = terrain_chunks_[i];
+        const float distance = distance_to(c.lo, c.hi);
+        if (distance > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
+        const float seen_at = distance / std::max(zoom, 1e-3f);
+        const std::uint8_t lod = seen_at < terrain_lod_distance[0] ? 0 : seen_at < terrain_lod_distance[1] ? 1 : 2;
+        chunk_order_.push_back({skyline_.nearest(origin + c.lo, origin + c.hi), std::uint32_t(i), lod, 0});
+    }
+    // Nearest first, so the depth test spares the rasteriser the hills behind.
+    std::sort(chunk_order_.begin(), chunk_order_.end(), [](const ChunkInView& a, const ChunkInView& b) { return a.near < b.near; });
+    for (std::size_t k = 0; k < chunk_order_.size(); ++k) {
+        const ChunkInView& c = chunk_order_[k];
+        const TerrainChunk& chunk = terrain_chunks_[c.chunk];
+        for (std::uint8_t t = 0; t < std::size(chunk.tiles); ++t) {
+            const TerrainTile& tile = chunk.tiles[t];
+            if (tile.count[c.lod] == 0 || distance_to(tile.lo, tile.hi) > fogged || !box_in_view(clip, tile.lo, tile.hi)) continue;
+            tile_order_.push_back({skyline_.nearest(origin + tile.lo, origin + tile.hi), std::uint32_t(k), t, true});
+        }
+    }
+    std::sort(tile_order_.begin(), tile_order_.end(), [](const TileInView& a, const TileInView& b) { return a.near < b.near; });
+    // Tiles wholly behind nearer ground are not drawn at all, when the eye stands over the
+    // field (outside it, rays may pass under its edge).
+    skyline_usable_ = leave_out_hidden && terrain->contains(eye_.x, eye_.z) && eye_.y > terrain->height_at(eye_.x, eye_.z) + 0.05f;
+    auto tile_of = [&](const TileInView& v) -> const TerrainTile& { return terrain_chunks_[chunk_order_[v.chunk].chunk].tiles[v.tile]; };
+    if (skyline_usable_) {
+        for (const TileInView& v : tile_order_) skyline_.add_ground(origin + tile_of(v).lo, origin + tile_of(v).hi);
+        for (TileInView& v : tile_order_) v.drawn = !skyline_.hides(origin + tile_of(v).lo, origin + tile_of(v).hi);
+        skyline_.settle();
+    }
+    int triangles = 0;
+    auto draw_range = [&](std::uint32_t first, std::uint32_t count) {
+        if (count == 0) return;
+        triangles += int(count / 3);
+        const auto* at = reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t));
+        // Ranges that follow on in the buffer are one.
+        if (!chunk_counts_.empty() && static_cast<const char*>(chunk_offsets_.back()) + std::size_t(chunk_counts_.back()) * sizeof(std::uint32_t) == at) {
+            chunk_counts_.back() += GLsizei(count);
+            return;
+        }
+        chunk_offsets_.push_back(at);
+        chunk_counts_.push_back(GLsizei(count));
+    };
+    for (const TileInView& v : tile_order_)
+        if (v.drawn) chunk_order_[v.chunk].tiles_drawn |= std::uint16_t(1u << v.tile);
+    for (const ChunkInView& c : chunk_order_)
+        if (c.tiles_drawn) chunk_lod_[c.chunk] = std::int8_t(c.lod);
+    // Chunk by chunk, nearest first; a chunk's tiles follow on, so its drawn ones are few
+    // calls. Round the eye, where one chunk fills much of the view, tile by tile nearest first.
+    for (std::size_t k = 0; k < chunk_order_.size(); ++k) {
+        const ChunkInView& c = chunk_order_[k];
+        if (!c.tiles_drawn) continue;
+        const TerrainChunk& chunk = terrain_chunks_[c.chunk];
+        if (c.near < chunk.hi.x - chunk.lo.x) {
+            for (const TileInView& v : tile_order_)
+                if (v.chunk == k && v.drawn) draw_range(chunk.tiles[v.tile].first[c.lod], chunk.tiles[v.tile].count[c.lod]);
+        } else {
+            for (std::size_t t = 0; t < std::size(chunk.tiles); ++t)
+                if (c.tiles_drawn & (1u << t)) draw_range(chunk.tiles[t].first[c.lod], chunk.tiles[t].count[c.lod]);
+        }
+        // Skirts only where a neighbour is drawn at another level: at the same level the edges
+        // are the same samples and meet without a gap.
+        const int neighbour[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (int edge = 0; edge < 4; ++edge) {
+            const int row = chunk.row + neighbour[edge][0], column = chunk.column + neighbour[edge][1];
+            const bool inside = row >= 0 && column >= 0 && row < chunk_rows_ && column < chunk_columns_;
+            const int other = inside ? chunk_at_[std::size_t(row * chunk_columns_ + column)] : -1;
+            const bool meets_other_level = other >= 0 && chunk_lod_[std::size_t(other)] >= 0 && chunk_lod_[std::size_t(other)] != c.lod;
+            if (!meets_other_level && leave_out_hidden) continue;
+            draw_range(chunk.skirt_first[c.lod][edge], chunk.skirt_count[c.lod][edge]);
+        }
+    }
+    for (const ChunkInView& c : chunk_order_) chunk_lod_[c.chunk] = -1;
+    report_.terrain_triangles = triangles;
+}
+
+void Renderer::draw_terrain(engine::World& world) {
+    if (!ground_) {
         // A scene without a height field stands on a flat meadow at y = 0.
         if (world.find_first<engine::Camera>())
             draw_mesh(shape_gpu_[int(Shape::plane)], glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
                       glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
         return;
     }
-    if (terrain != terrain_source_ || terrain->revision() != terrain_revision_ || terrain->heights.data() != terrain_data_) {
-        release(terrain_);
-        const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
-        terrain_chunks_.clear();
-        terrain_ = upload(make_terrain(*terrain, step, &terrain_chunks_, palette_));
-        chunk_counts_.reserve(terrain_chunks_.size());
-        chunk_offsets_.reserve(terrain_chunks_.size());
-        chunk_order_.reserve(terrain_chunks_.size());
-        terrain_source_ = terrain;
-        terrain_revision_ = terrain->revision();
-        terrain_data_ = terrain->heights.data();
-    }
-    // The collider's samples start at its object's position; rotation and scale do not apply.
-    const glm::vec3 origin = terrain->transform().position();
-    const glm::mat4 model = glm::translate(glm::mat4(1.f), origin);
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), ground_->transform().position());
     const glm::mat3 normal(1.f);
     glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4f(uniform_color_, 1, 1, 1, 1);
     glBindVertexArray(terrain_.vao);
-    // Chunks wholly in the fog or outside the view are left out: most of a large field is.
-    // The rest go nearest first, so the depth test spares the rasteriser the hills behind,
-    // and coarser with distance on screen (a zoomed view brings them closer).
-    const float fogged = fog_limit();
-    const glm::mat4 clip = view_projection_ * model;
-    const float zoom = projection_scale_ / 1.7320508f; // against a 60-degree view
-    int triangles = 0;
-    chunk_order_.clear();
-    for (std::size_t i = 0; i < terrain_chunks_.size(); ++i) {
-        const TerrainChunk& c = terrain_chunks_[i];
-        const glm::vec3 nearest = glm::clamp(eye_ - origin, c.lo, c.hi);
-        const float distance = glm::length(nearest - (eye_ - origin));
-        if (distance > fogged || !box_in_view(clip, c.lo, c.hi)) continue;
-        chunk_order_.push_back({distance, std::uint32_t(i)});
-    }
-    std::sort(chunk_order_.begin(), chunk_order_.end(),
-              [](const ChunkInView& a, const ChunkInView& b) { return a.distance < b.distance; });
-    chunk_counts_.clear();
-    chunk_offsets_.clear();
-    for (const ChunkInView& v : chunk_order_) {
-        const TerrainChunk& c = terrain_chunks_[v.chunk];
-        const float seen_at = v.distance / std::max(zoom, 1e-3f);
-        const int lod = seen_at < terrain_lod_distance[0] ? 0 : seen_at < terrain_lod_distance[1] ? 1 : 2;
-        chunk_counts_.push_back(GLsizei(c.count[lod]));
-        chunk_offsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t(c.first[lod]) * sizeof(std::uint32_t)));
-        triangles += int(c.count[lod] / 3);
-    }
-    // One call for every chunk in view: the rasteriser's cost per call is not small.
+    // One call for every chunk drawn: the rasteriser's cost per call is not small.
     if (!chunk_counts_.empty())
         glMultiDrawElements(GL_TRIANGLES, chunk_counts_.data(), GL_UNSIGNED_INT, chunk_offsets_.data(),
                             GLsizei(chunk_counts_.size()));
-    report_.terrain_triangles = triangles;
-    ground_ = terrain;
 }
 
 float Renderer::ground_at(float x, float z) const { return ground_ ? ground_->height_at(x, z) : 0.f; }

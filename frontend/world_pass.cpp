@@ -66,11 +66,15 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), atmosphere.fog_density);
     glUniform1f(uniform_emission_, 0.f);
 
+    // What the ground hides, before anything is drawn: the scenery and the sky ask it too.
+    plan_terrain(world);
     // Near things first, so the depth test spares the rasteriser the ground behind them;
     // the sky after them, only where nothing nearer was drawn.
     draw_meshes(world, false);
     draw_scenery(world, eye_, float(world.time().real_time()));
     draw_terrain(world);
+    // The rasteriser starts on the opaque world while the rest of the frame is recorded.
+    glFlush();
     draw_sky(view_projection_, width, height);
     draw_shadows(world);
     draw_meshes(world, true);
@@ -362,8 +366,52 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
         }
         if (highest > -0.06f) break;
     }
-    if (first_row < rows)
-        glDrawArrays(GL_TRIANGLES, first_row * columns * 6, (rows - first_row) * columns * 6);
+    // Cells the ground hides wholly are left out: the depth test would refuse them.
+    sky_firsts_.clear();
+    sky_counts_.clear();
+    if (first_row < rows) {
+        // Directions through the corners of the cells and the middles of their sides.
+        constexpr int across = 2 * columns + 1;
+        glm::vec3 through[across * (rows + 1)];
+        for (int r = first_row; r <= rows; ++r)
+            for (int i = 0; i < across; ++i) {
+                const float x = float(i) / float(columns) - 1.f, y = float(r) / float(rows) * 2.f - 1.f;
+                const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
+                through[r * across + i] = glm::vec3(far) / far.w - glm::vec3(near) / near.w;
+            }
+        auto hidden = [&](int r, int c) {
+            if (!skyline_usable_) return false;
+            float top = -1e30f, low = 0, high = 0, reference = 0;
+            for (int k = 0; k < 6; ++k) {
+                const glm::vec3 d = through[(r + k / 3) * across + 2 * c + k % 3];
+                const float flat = glm::length(glm::vec2(d.x, d.z));
+                if (flat < 1e-4f * glm::length(d)) return false; // straight up or down
+                // Half a degree of slope to spare, for the sky between the points.
+                top = std::max(top, d.y / flat + 0.01f);
+                const float azimuth = std::atan2(d.x, d.z);
+                if (k == 0) reference = azimuth;
+                float off = azimuth - reference;
+                off -= 6.2831853f * std::round(off / 6.2831853f);
+                low = std::min(low, off);
+                high = std::max(high, off);
+            }
+            return skyline_.hides_sky(reference + low, reference + high, top);
+        };
+        for (int r = first_row; r < rows; ++r) {
+            bool shows[columns + 1];
+            for (int c = 0; c < columns; ++c) shows[c] = !hidden(r, c);
+            shows[columns] = false;
+            for (int c = 0; c < columns; ++c) {
+                if (!shows[c]) continue;
+                const int from = c;
+                while (shows[c]) ++c;
+                sky_firsts_.push_back((r * columns + from) * 6);
+                sky_counts_.push_back((c - from) * 6);
+            }
+        }
+    }
+    if (!sky_firsts_.empty())
+        glMultiDrawArrays(GL_TRIANGLES, sky_firsts_.data(), sky_counts_.data(), GLsizei(sky_firsts_.size()));
     // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
     const glm::vec4 sun = view_projection * glm::vec4(eye_ + atmosphere.sun_direction * 1000.f, 1.f);
     if (sun.w > 0) {

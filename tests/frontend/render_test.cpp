@@ -1039,3 +1039,43 @@ TEST_F(Render, TheLoopsReportOfTheRateEverySecondAllocatesNothing) {
 }
 
 } // namespace
+
+// Leaving out the ground behind hills, the sky behind the ground and the skirts between
+// chunks drawn alike changes no pixel: on each ground, looking four ways and through the
+// scope, the picture is the one drawn with every chunk in view whole.
+TEST_F(Render, GroundLeftOutIsGroundNoOneCouldSee) {
+    app::register_all_types();
+    app::GameSession session({default_content_dir()});
+    World& world = session.world();
+    world.system<UiSystem>().set_screen_size(W, H);
+    int left_out = 0;
+    for (int level : {5, 10, 15}) {
+        session.start_level(level);
+        session.run_for(1.0);
+        auto* look = world.find_first<shooting::LookController>();
+        ASSERT_NE(look, nullptr);
+        for (int view = 0; view < 5; ++view) {
+            if (view == 4) world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>()->set_value(2.f);
+            else look->turn_now(90.f, view == 2 ? -8.f : 2.f);
+            session.run_for(0.3);
+            renderer->leave_out_hidden = false;
+            renderer->draw(world, W, H);
+            const Picture whole{frontend::read_pixels(W, H)};
+            const int all_triangles = renderer->last_frame().terrain_triangles;
+            renderer->leave_out_hidden = true;
+            renderer->draw(world, W, H);
+            const Picture culled{frontend::read_pixels(W, H)};
+            left_out += all_triangles - renderer->last_frame().terrain_triangles;
+            int differ = 0;
+            for (std::size_t i = 0; i < whole.rgba.size(); i += 4)
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(whole.rgba[i + std::size_t(k)]) - int(culled.rgba[i + std::size_t(k)])) > 8) {
+                        ++differ;
+                        break;
+                    }
+            EXPECT_LE(differ, W * H / 5000) << "level " << level << ", view " << view;
+        }
+        world.find_object("Canvas/GamePlay/ZoomingSlider")->get_component<Slider>()->set_value(-1.f);
+    }
+    EXPECT_GT(left_out, 1000) << "terrain triangles left out over the views";
+}
