@@ -25,8 +25,9 @@ void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
     if (auto* image = sign.get_component<engine::Image>(); image && image->enabled()) rgb = glm::vec3(image->color().vec());
     const glm::vec2 c{float(width) * 0.5f, float(height) * 0.5f};
     const float r = scope_radius(width, height);
-    const float far = 1.5f * r + 8.f; // past the corners of the square the world was drawn in
-    constexpr int segments = 96;
+    // The world was drawn only in the square round the circle (renderer.cpp).
+    const float half = float(int(r) + 3);
+    constexpr int segments = 96; // a multiple of 8: the square's corners fall between segments
     const glm::vec2 uv{0.5f, 0.5f};
     auto ring = [&](float inner, float outer, float a_inner, float a_outer) {
         for (int i = 0; i < segments; ++i) {
@@ -40,7 +41,17 @@ void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
     };
     ring(r * 0.8f, r - 2.f, 0.f, 0.55f); // the lens darkens towards its rim
     ring(r - 2.f, r + 2.f, 0.55f, 1.f);
-    ring(r + 2.f, far, 1.f, 1.f);
+    // Solid from the ring out to the square's sides, and not past them: the rasteriser fills
+    // what it covers, and outside the square the clear has painted the same colour.
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 6.2831853f * float(i) / segments, a1 = 6.2831853f * float(i + 1) / segments;
+        const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+        const glm::vec4 solid{rgb, 1.f};
+        auto side = [&](glm::vec2 d) { return c + d * (half / std::max(std::abs(d.x), std::abs(d.y))); };
+        const Vertex p0{c + d0 * (r + 2.f), uv, solid}, p1{c + d1 * (r + 2.f), uv, solid}, q0{side(d0), uv, solid},
+            q1{side(d1), uv, solid};
+        batch_.insert(batch_.end(), {p0, q0, q1, p0, q1, p1});
+    }
     // Cross-hair: thin lines across, thick posts towards the rim, and range dots.
     const glm::vec4 ink{0.f, 0.f, 0.f, 0.95f};
     add_rect({c.x - r, c.y - 0.75f}, {c.x + r, c.y + 0.75f}, uv, uv, ink);
