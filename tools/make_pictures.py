@@ -236,14 +236,16 @@ def star():
 
 
 def knob():
-    # The look pad's knob: a soft ring with a lighter centre, drawn half transparent.
+    # The look pad's knob: a soft ring, drawn half transparent. Its middle is clear: the pad
+    # covers much of the screen and the renderer fills only where a picture shows.
     w = h = 64
 
     def pixel(x, y):
         d = math.hypot(x + 0.5 - 32, y + 0.5 - 32)
         a = coverage(d - 30)
         ring = coverage(abs(d - 26) - 2.5)
-        return mix((230, 230, 220, 90 * a), (255, 255, 255, 230 * a), ring)
+        glow = max(0.0, min(1.0, (d - 17) / 6))  # a faint rim inside the ring
+        return mix((230, 230, 220, 90 * a * glow), (255, 255, 255, 230 * a), ring)
 
     write("ui/knob", w, h, pixel)
 
