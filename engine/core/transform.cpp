@@ -64,7 +64,7 @@ glm::vec3 Transform::position() const {
     return p;
 }
 
-void Transform::set_position_below(const glm::vec3& p) {
+void Transform::set_position_below(glm::vec3 p) {
     local_position_ = parent_->inverse_transform_point(p);
     mark_moved();
 }
@@ -73,7 +73,7 @@ glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
 }
 
-void Transform::set_rotation_below(const glm::quat& q) {
+void Transform::set_rotation_below(glm::quat q) {
     local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     mark_moved();
 }

@@ -123,8 +123,9 @@ private:
         if (!moved_ && (physics_link || !children_.empty())) note_moved();
     }
     void note_moved() noexcept;
-    void set_position_below(const glm::vec3& world_position);
-    void set_rotation_below(const glm::quat& world_rotation);
+    // By value: in registers, so the inline setters need not store what they were given.
+    void set_position_below(glm::vec3 world_position);
+    void set_rotation_below(glm::quat world_rotation);
 
     glm::vec3 local_position_{0.f};
     glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
