@@ -105,6 +105,8 @@ private:
     // Which terrain chunks are in view and not hidden behind nearer ground, at which detail;
     // what the ground hides of the sky. Before anything is drawn, as the scenery asks it too.
     void plan_terrain(engine::World& world);
+    void find_tiles_in_view(const glm::vec3& origin); // the terrain object's position
+    void collect_terrain_ranges();                    // the index ranges of what is drawn
     void draw_terrain(engine::World& world);
     void draw_scenery(engine::World& world, const glm::vec3& eye, float seconds);
     void draw_meshes(engine::World& world, bool transparent);

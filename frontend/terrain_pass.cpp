@@ -70,6 +70,21 @@ void Renderer::plan_terrain(engine::World& world) {
     ground_ = terrain;
     // The collider's samples start at its object's position; rotation and scale do not apply.
     const glm::vec3 origin = terrain->transform().position();
+    skyline_.begin(eye_);
+    find_tiles_in_view(origin);
+    // Tiles wholly behind nearer ground are not drawn at all, when the eye stands over the
+    // field (outside it, rays may pass under its edge).
+    skyline_usable_ = leave_out_hidden && terrain->contains(eye_.x, eye_.z) && eye_.y > terrain->height_at(eye_.x, eye_.z) + 0.05f;
+    if (skyline_usable_) {
+        auto tile_of = [&](const TileInView& v) -> const TerrainTile& { return terrain_chunks_[chunk_order_[v.chunk].chunk].tiles[v.tile]; };
+        for (const TileInView& v : tile_order_) skyline_.add_ground(origin + tile_of(v).lo, origin + tile_of(v).hi);
+        for (TileInView& v : tile_order_) v.drawn = !skyline_.hides(origin + tile_of(v).lo, origin + tile_of(v).hi);
+        skyline_.settle();
+    }
+    collect_terrain_ranges();
+}
+
+void Renderer::find_tiles_in_view(const glm::vec3& origin) {
     // Chunks wholly in the fog or outside the view are left out: most of a large field is.
     const float fogged = fog_limit();
     const glm::mat4 clip = view_projection_ * glm::translate(glm::mat4(1.f), origin);
@@ -78,7 +93,6 @@ void Renderer::plan_terrain(engine::World& world) {
     auto distance_to = [&](const glm::vec3& lo, const glm::vec3& hi) {
         return glm::length(glm::clamp(eye_ - origin, lo, hi) - (eye_ - origin));
     };
-    skyline_.begin(eye_);
     for (std::size_t i = 0; i < terrain_chunks_.size(); ++i) {
         const TerrainChunk& c = terrain_chunks_[i];
         const float distance = distance_to(c.lo, c.hi);
@@ -87,7 +101,8 @@ void Renderer::plan_terrain(engine::World& world) {
         const std::uint8_t lod = seen_at < terrain_lod_distance[0] ? 0 : seen_at < terrain_lod_distance[1] ? 1 : 2;
         chunk_order_.push_back({skyline_.nearest(origin + c.lo, origin + c.hi), std::uint32_t(i), lod, 0});
     }
-    // Nearest first, so the depth test spares the rasteriser the hills behind.
+    // Nearest first, so the depth test spares the rasteriser the hills behind; the skyline
+    // is asked in that order too.
     std::sort(chunk_order_.begin(), chunk_order_.end(), [](const ChunkInView& a, const ChunkInView& b) { return a.near < b.near; });
     for (std::size_t k = 0; k < chunk_order_.size(); ++k) {
         const ChunkInView& c = chunk_order_[k];
@@ -99,15 +114,9 @@ void Renderer::plan_terrain(engine::World& world) {
         }
     }
     std::sort(tile_order_.begin(), tile_order_.end(), [](const TileInView& a, const TileInView& b) { return a.near < b.near; });
-    // Tiles wholly behind nearer ground are not drawn at all, when the eye stands over the
-    // field (outside it, rays may pass under its edge).
-    skyline_usable_ = leave_out_hidden && terrain->contains(eye_.x, eye_.z) && eye_.y > terrain->height_at(eye_.x, eye_.z) + 0.05f;
-    auto tile_of = [&](const TileInView& v) -> const TerrainTile& { return terrain_chunks_[chunk_order_[v.chunk].chunk].tiles[v.tile]; };
-    if (skyline_usable_) {
-        for (const TileInView& v : tile_order_) skyline_.add_ground(origin + tile_of(v).lo, origin + tile_of(v).hi);
-        for (TileInView& v : tile_order_) v.drawn = !skyline_.hides(origin + tile_of(v).lo, origin + tile_of(v).hi);
-        skyline_.settle();
-    }
+}
+
+void Renderer::collect_terrain_ranges() {
     int triangles = 0;
     auto draw_range = [&](std::uint32_t first, std::uint32_t count) {
         if (count == 0) return;
@@ -125,19 +134,12 @@ void Renderer::plan_terrain(engine::World& world) {
         if (v.drawn) chunk_order_[v.chunk].tiles_drawn |= std::uint16_t(1u << v.tile);
     for (const ChunkInView& c : chunk_order_)
         if (c.tiles_drawn) chunk_lod_[c.chunk] = std::int8_t(c.lod);
-    // Chunk by chunk, nearest first; a chunk's tiles follow on, so its drawn ones are few
-    // calls. Round the eye, where one chunk fills much of the view, tile by tile nearest first.
-    for (std::size_t k = 0; k < chunk_order_.size(); ++k) {
-        const ChunkInView& c = chunk_order_[k];
+    // Chunk by chunk, nearest first; a chunk's tiles follow on, so its drawn ones are few calls.
+    for (const ChunkInView& c : chunk_order_) {
         if (!c.tiles_drawn) continue;
         const TerrainChunk& chunk = terrain_chunks_[c.chunk];
-        if (c.near < chunk.hi.x - chunk.lo.x) {
-            for (const TileInView& v : tile_order_)
-                if (v.chunk == k && v.drawn) draw_range(chunk.tiles[v.tile].first[c.lod], chunk.tiles[v.tile].count[c.lod]);
-        } else {
-            for (std::size_t t = 0; t < std::size(chunk.tiles); ++t)
-                if (c.tiles_drawn & (1u << t)) draw_range(chunk.tiles[t].first[c.lod], chunk.tiles[t].count[c.lod]);
-        }
+        for (std::size_t t = 0; t < std::size(chunk.tiles); ++t)
+            if (c.tiles_drawn & (1u << t)) draw_range(chunk.tiles[t].first[c.lod], chunk.tiles[t].count[c.lod]);
         // Skirts only where a neighbour is drawn at another level: at the same level the edges
         // are the same samples and meet without a gap.
         const int neighbour[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

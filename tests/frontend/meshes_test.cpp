@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.hpp"
@@ -65,6 +66,39 @@ TEST(Meshes, TerrainFacesTheSky) {
         ASSERT_FALSE(chunks.empty());
         EXPECT_EQ(inside_out(m, true), 0) << "step " << step;
     }
+}
+
+// A chunk's tiles and edge skirts share out its triangles at every level, one after another
+// with no gap or overlap, and each tile's box holds the surface it draws.
+TEST(Meshes, TerrainTilesAndSkirtsShareOutEachChunk) {
+    engine::World world;
+    auto& t = world.create_object("Terrain").add_component<engine::TerrainCollider>();
+    std::vector<float> heights;
+    for (int r = 0; r < 45; ++r)
+        for (int c = 0; c < 45; ++c) heights.push_back(4.f * std::sin(float(c) * 0.3f) * std::cos(float(r) * 0.2f));
+    t.set_heights(45, 45, 2.f, heights);
+    std::vector<frontend::TerrainChunk> chunks;
+    const Mesh m = frontend::make_terrain(t, 1, &chunks);
+    ASSERT_EQ(chunks.size(), 9u) << "44 cells a side: 16, 16 and 12";
+    for (const frontend::TerrainChunk& c : chunks)
+        for (int lod = 0; lod < frontend::terrain_lods; ++lod) {
+            std::uint32_t at = c.first[lod];
+            for (const frontend::TerrainTile& tile : c.tiles) {
+                EXPECT_EQ(tile.first[lod], at);
+                for (std::uint32_t i = tile.first[lod]; i < tile.first[lod] + tile.count[lod]; ++i) {
+                    const glm::vec3 p = m.vertices[m.indices[i]].position;
+                    EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, tile.lo - 1e-4f)) && glm::all(glm::lessThanEqual(p, tile.hi + 1e-4f)))
+                        << "chunk " << c.row << "," << c.column << " level " << lod;
+                }
+                at += tile.count[lod];
+            }
+            for (int edge = 0; edge < 4; ++edge) {
+                EXPECT_EQ(c.skirt_first[lod][edge], at);
+                EXPECT_GT(c.skirt_count[lod][edge], 0u);
+                at += c.skirt_count[lod][edge];
+            }
+            EXPECT_EQ(at, c.first[lod] + c.count[lod]);
+        }
 }
 
 } // namespace
