@@ -53,13 +53,19 @@ TEST(Meshes, ClosedShapesAreWoundOutwards) {
     }
 }
 
-TEST(Meshes, TerrainFacesTheSky) {
-    engine::World world;
+// Waves of `height` across a square field of `samples` a side, 2 m apart.
+engine::TerrainCollider& wavy_terrain(engine::World& world, int samples, float height, float along_x, float along_z) {
     auto& t = world.create_object("Terrain").add_component<engine::TerrainCollider>();
     std::vector<float> heights;
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 20; ++c) heights.push_back(3.f * std::sin(float(c) * 0.4f) * std::cos(float(r) * 0.3f));
-    t.set_heights(20, 20, 2.f, heights);
+    for (int r = 0; r < samples; ++r)
+        for (int c = 0; c < samples; ++c) heights.push_back(height * std::sin(float(c) * along_x) * std::cos(float(r) * along_z));
+    t.set_heights(samples, samples, 2.f, heights);
+    return t;
+}
+
+TEST(Meshes, TerrainFacesTheSky) {
+    engine::World world;
+    auto& t = wavy_terrain(world, 20, 3.f, 0.4f, 0.3f);
     for (int step : {1, 2}) {
         std::vector<frontend::TerrainChunk> chunks;
         const Mesh m = frontend::make_terrain(t, step, &chunks);
@@ -72,11 +78,7 @@ TEST(Meshes, TerrainFacesTheSky) {
 // with no gap or overlap, and each tile's box holds the surface it draws.
 TEST(Meshes, TerrainTilesAndSkirtsShareOutEachChunk) {
     engine::World world;
-    auto& t = world.create_object("Terrain").add_component<engine::TerrainCollider>();
-    std::vector<float> heights;
-    for (int r = 0; r < 45; ++r)
-        for (int c = 0; c < 45; ++c) heights.push_back(4.f * std::sin(float(c) * 0.3f) * std::cos(float(r) * 0.2f));
-    t.set_heights(45, 45, 2.f, heights);
+    auto& t = wavy_terrain(world, 45, 4.f, 0.3f, 0.2f);
     std::vector<frontend::TerrainChunk> chunks;
     const Mesh m = frontend::make_terrain(t, 1, &chunks);
     ASSERT_EQ(chunks.size(), 9u) << "44 cells a side: 16, 16 and 12";
