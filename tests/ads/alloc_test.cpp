@@ -10,6 +10,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "tests/support/alloc_counter.hpp"
+#include "tests/support/simulated_ads.hpp"
 
 TEST(AdAllocations, FramesWithABannerUpAndALoadWaitingAllocateNothing) {
     engine::World world;
@@ -40,11 +41,7 @@ TEST(AdAllocations, FramesWithABannerUpAndALoadWaitingAllocateNothing) {
 // is asked for; a debug line is only composed when something reads it.
 TEST(AdAllocations, AnAdvertArrivingAndShownAllocatesNothing) {
     engine::World world;
-    ads::SimulatedAdSettings s;
-    s.fill_rate = 1;
-    s.delay_seconds = 0.2;
-    s.interstitial_seconds = 2;
-    ads::AdService::of(world).set_backend(std::make_shared<ads::SimulatedAdBackend>(s, world.system<engine::Random>()));
+    test_support::serve_every_advert(world, 0.2, 2);
     ads::BannerView banner("b", ads::AdSize::banner, ads::AdPosition::top);
     ads::InterstitialAd interstitial("i");
     banner.load({});

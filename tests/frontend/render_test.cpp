@@ -51,6 +51,7 @@
 #include "game/screens/page_dressing.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tests/support/alloc_counter.hpp"
+#include "tests/support/simulated_ads.hpp"
 
 namespace {
 
@@ -975,11 +976,7 @@ TEST_F(Render, TheScenesLookGivesTheSkyFogAndGroundTheirColours) {
 TEST_F(Render, AnAdvertArrivingAndShownDrawsWithoutAllocating) {
     World world;
     world.system<UiSystem>().set_screen_size(W, H);
-    ads::SimulatedAdSettings s;
-    s.fill_rate = 1;
-    s.delay_seconds = 0.2;
-    s.interstitial_seconds = 2;
-    ads::AdService::of(world).set_backend(std::make_shared<ads::SimulatedAdBackend>(s, world.system<engine::Random>()));
+    test_support::serve_every_advert(world, 0.2, 2);
     ads::BannerView banner("b", ads::AdSize::banner, ads::AdPosition::top);
     ads::InterstitialAd interstitial("i");
     banner.load({});

@@ -26,13 +26,24 @@
 
 namespace {
 
-TEST(LevelAllocations, SteadyFramesOfTheHuntAllocateNothing) {
-    app::GameSession session({engine::default_content_dir()});
-    session.start_level(15);
-    engine::World& w = session.world();
-    session.run_for(2.0);
-    auto bullet = engine::Resources::get().require<engine::ObjectTemplate>("bullets/rifle");
+// The heaviest level two seconds in, with the rifle's bullet and a spot above the player to
+// fire it from.
+struct Hunt {
+    app::GameSession session{{engine::default_content_dir()}};
+    engine::World& w = start();
+    std::shared_ptr<const engine::ObjectTemplate> bullet = engine::Resources::get().require<engine::ObjectTemplate>("bullets/rifle");
     const glm::vec3 eye = game::GameManager::player->transform().position() + glm::vec3(0, 2, 0);
+
+    engine::World& start() {
+        session.start_level(15);
+        session.run_for(2.0);
+        return session.world();
+    }
+};
+
+TEST(LevelAllocations, SteadyFramesOfTheHuntAllocateNothing) {
+    Hunt hunt;
+    auto& [session, w, bullet, eye] = hunt;
     for (int i = 0; i < 20; ++i) {
         const float a = float(i) * 0.31f;
         w.instantiate(*bullet).get_component<shooting::Bullet>()->launch(eye, {std::sin(a), 0.3f, std::cos(a)}, 300.f, {});
@@ -47,12 +58,8 @@ TEST(LevelAllocations, SteadyFramesOfTheHuntAllocateNothing) {
 // Frames with fifty impacts alive, their dust still rising and their marks on the ground, while
 // more bullets strike and leave theirs.
 TEST(LevelAllocations, FramesWithFiftyImpactsAliveAllocateNothing) {
-    app::GameSession session({engine::default_content_dir()});
-    session.start_level(15);
-    engine::World& w = session.world();
-    session.run_for(2.0);
-    auto bullet = engine::Resources::get().require<engine::ObjectTemplate>("bullets/rifle");
-    const glm::vec3 eye = game::GameManager::player->transform().position() + glm::vec3(0, 2, 0);
+    Hunt hunt;
+    auto& [session, w, bullet, eye] = hunt;
     int fired = 0;
     auto into_the_ground = [&](int n) {
         for (int i = 0; i < n; ++i, ++fired) {

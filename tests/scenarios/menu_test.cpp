@@ -71,6 +71,27 @@ struct Menu : Game {
         press(levels + "/Description/Play");
         ASSERT_EQ(current_screen(), SCREEN_NAME::SELECTION_MENU);
     }
+    // Every animal down, the results page, and Continue back to the menu scene.
+    void clear_level_and_continue() {
+        kill_all();
+        ASSERT_TRUE(run_until([&] { return gm().gameStatus == GAME_STATUS::SUCCESS; }, 5));
+        run(1);
+        press("Canvas/LevelComplete/Continue");
+        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 1));
+        frames(1);
+    }
+    // From the shop: on to gun `n`, buy it, close the dialogue, equip it and start; true once
+    // the level has come and run two frames.
+    bool carry_gun_into_level(int n) {
+        for (int i = 1; i < n; ++i) press(shop + "/Next");
+        press(gun(n) + "/Buy");
+        press(shop + "/Dialogue/Close");
+        press(gun(n) + "/Equip");
+        press(shop + "/StartMission");
+        if (!run_until([&] { return scene() == gameplay_scene; })) return false;
+        frames(2);
+        return true;
+    }
 };
 
 TEST_F(Menu, FirstRunShowsOnlyLevelOneUnlockedAndTheFirstStarFrames) {
@@ -400,19 +421,8 @@ TEST_F(Menu, AfterALevelTheSettingsAndTheShopShowTheRealState) {
     press(main_menu + "/SettingsButton");
     store->set_int("TOTAL_STARS", 4000);
     to_shop();
-    press(shop + "/Next");
-    press(gun(2) + "/Buy");
-    press(shop + "/Dialogue/Close");
-    press(gun(2) + "/Equip");
-    press(shop + "/StartMission");
-    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-    frames(2);
-    kill_all();
-    ASSERT_TRUE(run_until([&] { return gm().gameStatus == GAME_STATUS::SUCCESS; }, 5));
-    run(1);
-    press("Canvas/LevelComplete/Continue");
-    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 1));
-    frames(1);
+    ASSERT_TRUE(carry_gun_into_level(2));
+    ASSERT_NO_FATAL_FAILURE(clear_level_and_continue());
     press(levels + "/Back");
     ASSERT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
 
@@ -513,12 +523,7 @@ TEST_F(Menu, TheWholeRoadIntoALevelAndBackToTheNextByPressesOnly) {
     EXPECT_EQ(gm().selectedGun, 1);
     EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
     const int animals = level().TotalEnemies();
-    kill_all();
-    ASSERT_TRUE(run_until([&] { return gm().gameStatus == GAME_STATUS::SUCCESS; }, 5));
-    run(1);
-    press("Canvas/LevelComplete/Continue");
-    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 1));
-    frames(1);
+    ASSERT_NO_FATAL_FAILURE(clear_level_and_continue());
     EXPECT_EQ(current_screen(), SCREEN_NAME::LEVEL_SELECTION);
     EXPECT_EQ(world().time().time_scale(), 1.0);
 
@@ -543,14 +548,7 @@ TEST_F(Menu, TheWholeRoadIntoALevelAndBackToTheNextByPressesOnly) {
 TEST_F(Menu, TheGunBoughtAndEquippedIsTheOneCarriedIntoTheLevel) {
     store->set_int("TOTAL_STARS", 6000);
     to_shop();
-    press(shop + "/Next");
-    press(shop + "/Next");
-    press(gun(3) + "/Buy");
-    press(shop + "/Dialogue/Close");
-    press(gun(3) + "/Equip");
-    press(shop + "/StartMission");
-    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-    frames(2);
+    ASSERT_TRUE(carry_gun_into_level(3));
     auto handlers = world().find_all<shooting::GunHandler>();
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_EQ(handlers.front()->current_gun_number(), 3);
