@@ -370,27 +370,33 @@ void Renderer::draw_sky(const glm::mat4& view_projection, int width, int height)
     sky_firsts_.clear();
     sky_counts_.clear();
     if (first_row < rows) {
-        // Directions through the corners of the cells and the middles of their sides.
+        // Directions through the corners of the cells and the middles of their sides, as
+        // azimuth and slope, each worked out once for the cells that share it.
         constexpr int across = 2 * columns + 1;
-        glm::vec3 through[across * (rows + 1)];
-        for (int r = first_row; r <= rows; ++r)
-            for (int i = 0; i < across; ++i) {
-                const float x = float(i) / float(columns) - 1.f, y = float(r) / float(rows) * 2.f - 1.f;
-                const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
-                through[r * across + i] = glm::vec3(far) / far.w - glm::vec3(near) / near.w;
-            }
+        struct Direction {
+            float azimuth, slope;
+            bool steep; // straight up or down: no azimuth to speak of
+        };
+        Direction through[across * (rows + 1)];
+        if (skyline_usable_)
+            for (int r = first_row; r <= rows; ++r)
+                for (int i = 0; i < across; ++i) {
+                    const float x = float(i) / float(columns) - 1.f, y = float(r) / float(rows) * 2.f - 1.f;
+                    const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
+                    const glm::vec3 d = glm::vec3(far) / far.w - glm::vec3(near) / near.w;
+                    const float flat = glm::length(glm::vec2(d.x, d.z));
+                    through[r * across + i] = {std::atan2(d.x, d.z), d.y / std::max(flat, 1e-30f), flat < 1e-4f * glm::length(d)};
+                }
         auto hidden = [&](int r, int c) {
             if (!skyline_usable_) return false;
             float top = -1e30f, low = 0, high = 0, reference = 0;
             for (int k = 0; k < 6; ++k) {
-                const glm::vec3 d = through[(r + k / 3) * across + 2 * c + k % 3];
-                const float flat = glm::length(glm::vec2(d.x, d.z));
-                if (flat < 1e-4f * glm::length(d)) return false; // straight up or down
+                const Direction& d = through[(r + k / 3) * across + 2 * c + k % 3];
+                if (d.steep) return false;
                 // Half a degree of slope to spare, for the sky between the points.
-                top = std::max(top, d.y / flat + 0.01f);
-                const float azimuth = std::atan2(d.x, d.z);
-                if (k == 0) reference = azimuth;
-                float off = azimuth - reference;
+                top = std::max(top, d.slope + 0.01f);
+                if (k == 0) reference = d.azimuth;
+                float off = d.azimuth - reference;
                 off -= 6.2831853f * std::round(off / 6.2831853f);
                 low = std::min(low, off);
                 high = std::max(high, off);
