@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
+#include <ctime>
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -123,13 +124,23 @@ Fragments count_fragments(Frame&& frame) {
     return f;
 }
 
+// Processor seconds of the calling thread alone: the game, the recording of the frame and
+// the driver's vertex work, without the rasteriser's threads.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void run(benchmark::State& state) {
     const double cpu_before = cpu_seconds();
+    const double main_before = thread_seconds();
     for (auto _ : state) game().frame();
     glFinish();
     // What a frame costs in processor time over all threads: on a busy machine the frame
     // rate reads low while this stays put.
     state.counters["cpu_ms"] = 1000.0 * (cpu_seconds() - cpu_before) / double(state.iterations());
+    state.counters["main_ms"] = 1000.0 * (thread_seconds() - main_before) / double(state.iterations());
     const auto& r = game().renderer->last_frame();
     // The rate over real time (the counter uses the benchmark's clock, real time here).
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -239,6 +250,8 @@ void BM_LevelFrameBulletCamera(benchmark::State& state) {
         return;
     }
     run(state);
+    // The flight lasts about 180 frames: a run that outlasts it measures the plain view.
+    if (!game().renderer->last_frame().other_camera) state.SkipWithError("the bullet camera ended before the run");
 }
 
 // The ceiling the views are held against: the window's pixels shaded once a frame by the
@@ -289,9 +302,11 @@ void BM_FillCeiling(benchmark::State& state) {
     };
     for (int i = 0; i < 30; ++i) frame();
     const double cpu_before = cpu_seconds();
+    const double main_before = thread_seconds();
     for (auto _ : state) frame();
     glFinish();
     state.counters["cpu_ms"] = 1000.0 * (cpu_seconds() - cpu_before) / double(state.iterations());
+    state.counters["main_ms"] = 1000.0 * (thread_seconds() - main_before) / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     const Fragments f = count_fragments(frame);
     state.counters["frag_per_px"] = f.shaded;
@@ -356,5 +371,6 @@ BENCHMARK(BM_FillCeiling)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealT
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScope)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameThroughScopeWithEffects)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+// A fixed count of frames, all inside one slow-motion flight.
+BENCHMARK(BM_LevelFrameBulletCamera)->Unit(benchmark::kMillisecond)->Iterations(150)->UseRealTime();
 BENCHMARK(BM_PacedAt60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

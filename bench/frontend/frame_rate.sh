@@ -4,7 +4,8 @@
 # and in the same run the fill ceiling, the window's pixels shaded once a frame by the scene's
 # program, with each view's share of it.
 # fps is over real time; cpu_ms is a frame's processor time over all threads, which holds
-# still when other work shares the cores and the frame rate does not. frag_per_px is how
+# still when other work shares the cores and the frame rate does not; main_ms is the part of
+# it on the thread that runs the game and records the frame. frag_per_px is how
 # many fragments a frame shades per pixel, kept_per_px how many pass the depth test.
 # Then the loop capped at 60 for 20 s: the percentiles of the intervals between frames.
 #   bench/frontend/frame_rate.sh [build-dir] [benchmark options...]
@@ -21,12 +22,12 @@ import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
 ceiling = next((b["fps"] for b in runs if b["name"].startswith("BM_FillCeiling")), None)
 print()
-print(f"{'view':<28}{'fps':>8}{'ceiling':>9}{'ratio':>7}{'cpu_ms':>8}{'frag/px':>9}")
+print(f"{'view':<28}{'fps':>8}{'ceiling':>9}{'ratio':>7}{'cpu_ms':>8}{'main_ms':>8}{'frag/px':>9}")
 for b in runs:
     if b["name"].startswith(("BM_FillCeiling", "BM_PacedAt60")) or "fps" not in b:
         continue
     ratio = f"{b['fps'] / ceiling:.2f}" if ceiling else "-"
-    print(f"{b['name'].split('/')[0]:<28}{b['fps']:>8.1f}{ceiling or 0:>9.1f}{ratio:>7}{b['cpu_ms']:>8.2f}{b.get('frag_per_px', -1):>9.2f}")
+    print(f"{b['name'].split('/')[0]:<28}{b['fps']:>8.1f}{ceiling or 0:>9.1f}{ratio:>7}{b['cpu_ms']:>8.2f}{b.get('main_ms', -1):>8.2f}{b.get('frag_per_px', -1):>9.2f}")
 for b in runs:
     if b["name"].startswith("BM_PacedAt60"):
         print(f"\npaced at 60 over 20 s: p50 {b['p50_ms']:.2f} ms, p99 {b['p99_ms']:.2f} ms, longest {b['max_ms']:.2f} ms, "
