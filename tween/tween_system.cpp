@@ -65,15 +65,20 @@ using v4i = std::int32_t __attribute__((vector_size(16)));
     c = c0 * (1 - 2 * __builtin_convertvector(((k + 1) >> 1) & 1, v4f));
 }
 
-// engine::quat_from_euler (z first, then x, then y: qy * qx * qz) on the fast sine and
-// cosine, multiplied out with the zeros of the three single-axis turns left out.
-[[gnu::always_inline]] inline glm::quat fast_quat_from_euler(const glm::vec3& degrees) {
-    constexpr float half_radian = 0.00872664626f; // pi / 360
-    v4f sn, cs;
-    fast_sincos(v4f{degrees.x, degrees.y, degrees.z, 0.f} * half_radian, sn, cs);
-    const float sx = sn[0], sy = sn[1], sz = sn[2], cx = cs[0], cy = cs[1], cz = cs[2];
+constexpr float half_radian = 0.00872664626f; // pi / 360
+
+// engine::quat_from_euler (z first, then x, then y: qy * qx * qz) from the sines and cosines
+// of the half angles, multiplied out with the zeros of the three single-axis turns left out.
+[[gnu::always_inline]] inline glm::quat quat_from_half_angles(float sx, float sy, float sz, float cx, float cy,
+                                                              float cz) {
     const float w = cy * cx, x = cy * sx, y = sy * cx, z = -sy * sx; // qy * qx
     return glm::quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
+}
+
+[[gnu::always_inline]] inline glm::quat fast_quat_from_euler(const glm::vec3& degrees) {
+    v4f sn, cs;
+    fast_sincos(v4f{degrees.x, degrees.y, degrees.z, 0.f} * half_radian, sn, cs);
+    return quat_from_half_angles(sn[0], sn[1], sn[2], cs[0], cs[1], cs[2]);
 }
 
 [[gnu::always_inline]] inline glm::quat fast_angle_axis(float radians, const glm::vec3& axis) {
@@ -146,6 +151,10 @@ void TweenSystem::release_owner(std::uint32_t index) {
 // Within one tween phase no object is destroyed (destruction waits for the end of the
 // frame), so one look-up per object serves the whole phase.
 bool TweenSystem::refresh_owners() {
+    // No object ended since the last look: the owners it found live still are, and the
+    // tweens of the others were ended then.
+    if (engine::Object::ended_count() == owners_checked_at_) return true;
+    owners_checked_at_ = engine::Object::ended_count();
     bool all_live = true;
     for (detail::OwnerEntry& e : owners_)
         if (e.tweens > 0) {
@@ -288,11 +297,21 @@ void TweenSystem::after_routines() {
             const unsigned back = unsigned(r.repeat == Repeat::ping_pong) & unsigned(r.passes_done & 1);
             const float p = std::fabs(float(back) - t * r.inv_duration);
             const float e = detail::eased(r.curve, p);
-            if (detail::is_value(r.kind)) step_value(i, e);
-            else apply(i, e, false);
+            if (detail::is_value(r.kind)) {
+                if (pending_count_ > 0) write_turns(); // before the step callback
+                step_value(i, e);
+            } else if (r.kind == Kind::rotate || r.kind == Kind::rotate_around) {
+                queue_turn(i, e);
+            } else {
+                if (pending_count_ > 0 && !leaves_turns_alone(r)) write_turns();
+                apply(i, e, false);
+            }
             continue;
         }
         if (flags & detail::dead) continue;
+        // Starting, ending and stop timers run actions and read transforms: the rotations
+        // before them are written first.
+        write_turns();
         if ((flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
             kill(r.slot);
             continue;
@@ -311,6 +330,7 @@ void TweenSystem::after_routines() {
         }
         advance(i);
     }
+    write_turns();
     in_pass_ = false;
     if (holes_ > 0 && holes_ * 8 >= records_.size()) compact();
 }
@@ -424,6 +444,68 @@ void TweenSystem::apply(std::size_t i, float e, bool exact) {
         return;
     }
     }
+}
+
+// A rotation inside its pass waits here with a few others, and their sines are worked out
+// side by side: one at a time, each waits on the latency of its own series. They are written
+// in the order they came, before anything that could read them (see leaves_turns_alone), so
+// what every later tween and action sees is as if each had been written at once.
+void TweenSystem::queue_turn(std::size_t i, float eased) {
+    pending_turns_[pending_count_++] = {std::uint32_t(i), eased};
+    if (pending_count_ == turn_batch) write_turns();
+}
+
+bool TweenSystem::leaves_turns_alone(const Record& r) {
+    switch (r.kind) {
+    case Kind::scale:
+    case Kind::color:
+    case Kind::alpha: return true;
+    // A child's world position is reached through its parents' rotations.
+    case Kind::move: return r.data.vec.target->parent() == nullptr;
+    default: return false; // actions, and shakes that write rotations themselves
+    }
+}
+
+void TweenSystem::write_turns() {
+    if (pending_count_ == 0) return;
+    // Three half angles for a rotation to Euler angles, one for a turn about an axis; lanes
+    // past the last angle are worked out and left unread.
+    constexpr int room = turn_batch * 3 + 3;
+    alignas(16) float half[room] = {}, sines[room], cosines[room];
+    int n = 0;
+    for (int k = 0; k < pending_count_; ++k) {
+        const Record& r = records_[pending_turns_[k].index];
+        const float e = pending_turns_[k].eased;
+        if (r.kind == Kind::rotate) {
+            const glm::vec3 angles = r.data.vec.from * (1 - e) + r.data.vec.to * e;
+            half[n++] = angles.x * half_radian;
+            half[n++] = angles.y * half_radian;
+            half[n++] = angles.z * half_radian;
+        } else {
+            half[n++] = glm::radians(r.data.turn.degrees * e) * 0.5f;
+        }
+    }
+    for (int k = 0; k < n; k += 4) {
+        v4f x, sn, cs;
+        __builtin_memcpy(&x, half + k, sizeof x);
+        fast_sincos(x, sn, cs);
+        __builtin_memcpy(sines + k, &sn, sizeof sn);
+        __builtin_memcpy(cosines + k, &cs, sizeof cs);
+    }
+    n = 0;
+    for (int k = 0; k < pending_count_; ++k) {
+        const Record& r = records_[pending_turns_[k].index];
+        if (r.kind == Kind::rotate) {
+            r.data.vec.target->set_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
+                                                                  cosines[n + 1], cosines[n + 2]));
+            n += 3;
+        } else {
+            const auto& d = r.data.turn;
+            d.target->set_local_rotation(d.base * glm::quat(cosines[n], d.axis * sines[n]));
+            ++n;
+        }
+    }
+    pending_count_ = 0;
 }
 
 void TweenSystem::finish(std::size_t i) {

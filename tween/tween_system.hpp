@@ -83,6 +83,9 @@ private:
     // exact: the frame a tween ends, written with the library's trigonometry.
     void apply(std::size_t index, float eased, bool exact);
     void step_value(std::size_t index, float eased);
+    void queue_turn(std::size_t index, float eased);
+    static bool leaves_turns_alone(const detail::Record& record);
+    void write_turns();
     void finish(std::size_t index);
     void report(const detail::Record& record, const char* what) const;
     std::uint32_t acquire_owner(const engine::Object& object);
@@ -104,10 +107,19 @@ private:
     std::vector<detail::OwnerEntry> owners_;
     std::vector<std::uint32_t> free_owners_;
     std::vector<std::uint32_t> owner_by_object_slot_; // entry + 1, 0 for none
+    std::uint64_t owners_checked_at_ = UINT64_MAX; // engine::Object::ended_count() then
     std::size_t holes_ = 0;
     std::size_t live_ = 0;
     std::size_t running_step_ = SIZE_MAX;
     bool in_pass_ = false;
+    // Rotations of the pass waiting to be written together.
+    struct PendingTurn {
+        std::uint32_t index;
+        float eased;
+    };
+    static constexpr int turn_batch = 16;
+    PendingTurn pending_turns_[turn_batch];
+    int pending_count_ = 0;
     std::uint32_t seed_ = 0x2545f491u;
 };
 

@@ -105,9 +105,10 @@ BENCHMARK(BM_PackedTweenFloor)->Arg(10000)->Arg(100000)->MinWarmUpTime(0.2)->Uni
 void BM_FloatValueTweensEveryCurve(benchmark::State& state) { float_tweens(state, true); }
 BENCHMARK(BM_FloatValueTweensEveryCurve)->Args({100000, 1000})->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
-// One object tween per object, the kinds mixed: move, scale, rotate, rotate_around, colour,
-// alpha.
-void BM_ObjectTweens(benchmark::State& state) {
+constexpr const char* object_kinds[] = {"move", "scale", "rotate", "rotate_around", "color", "alpha"};
+
+// One object tween per object of each kind in `kinds`, in turn.
+void object_tweens(benchmark::State& state, int first_kind, int kinds) {
     const auto n = int(state.range(0));
     engine::World world;
     auto owners = make_owners(world, n, true);
@@ -117,7 +118,7 @@ void BM_ObjectTweens(benchmark::State& state) {
         engine::GameObject& o = *owners[std::size_t(i)];
         const double seconds = 0.5 + 0.0001 * (i % 1000);
         tween::TweenHandle h;
-        switch (i % 6) {
+        switch (first_kind + i % kinds) {
         case 0: h = tween::move(o, {10, 0, 0}, seconds); break;
         case 1: h = tween::scale(o, glm::vec3(1.4f), seconds); break;
         case 2: h = tween::rotate(o, {0, 90, 0}, seconds); break;
@@ -131,7 +132,21 @@ void BM_ObjectTweens(benchmark::State& state) {
     for (auto _ : state) system.after_routines();
     per_item(state, n);
 }
+
+// The kinds mixed: move, scale, rotate, rotate_around, colour, alpha.
+void BM_ObjectTweens(benchmark::State& state) { object_tweens(state, 0, 6); }
 BENCHMARK(BM_ObjectTweens)->Arg(10000)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+
+// Each kind alone (the second argument, labelled), to see which one a mixed figure owes to.
+void BM_ObjectTweensOfOneKind(benchmark::State& state) {
+    const auto kind = int(state.range(1));
+    state.SetLabel(object_kinds[kind]);
+    object_tweens(state, kind, 1);
+}
+BENCHMARK(BM_ObjectTweensOfOneKind)
+    ->ArgsProduct({{10000}, {0, 1, 2, 3, 4, 5}})
+    ->MinWarmUpTime(0.2)
+    ->Unit(benchmark::kMicrosecond);
 
 // Starting a float tween with a step and a completion, and ending it in the next frame.
 void BM_StartAndEnd(benchmark::State& state) {

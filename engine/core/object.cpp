@@ -28,6 +28,7 @@ Object::~Object() {
     detail::ObjectSlot& s = t.slots[slot_];
     s.used = false;
     ++s.generation;
+    ++t.ended;
     t.free.push_back(slot_);
 }
 

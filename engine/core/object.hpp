@@ -21,6 +21,7 @@ struct ObjectSlot {
 struct ObjectSlots {
     std::vector<ObjectSlot> slots;
     std::vector<std::uint32_t> free;
+    std::uint64_t ended = 0; // objects destroyed so far
 };
 // Constant-initialised, so objects made during static start-up find it ready, and it goes
 // after every object that outlives main.
@@ -41,6 +42,8 @@ public:
 
     // True when the object in the slot is still the one with this generation.
     // Inline: every Ref read asks it.
+    // Objects ended since the program started: while it holds still, every live one is.
+    static std::uint64_t ended_count() noexcept { return detail::object_slots.ended; }
     static bool is_live(std::uint32_t slot, std::uint32_t generation) noexcept {
         const auto& s = detail::object_slots.slots;
         return slot < s.size() && s[slot].used && s[slot].generation == generation;

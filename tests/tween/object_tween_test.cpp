@@ -188,6 +188,43 @@ TEST(ObjectTweens, ALaterTweenOfTheSamePropertyWinsEveryFrame) {
     }
 }
 
+// Rotations are written a few at a time; whatever comes after one in the same frame must
+// still see it: a child's move and rotation go through the parent's turn, a step callback
+// reads it, a later rotation of the same transform wins, and rotations past a batch's worth
+// each land where their own tween puts them.
+TEST(ObjectTweens, WhatFollowsARotationInTheSameFrameSeesIt) {
+    Scene s;
+    engine::Transform& parent = s.parent.transform();
+    engine::Transform& body = s.body.transform();
+    glm::quat parent_seen{0, 0, 0, 0};
+    std::vector<engine::GameObject*> spinners;
+    for (int i = 0; i < 40; ++i) spinners.push_back(&s.world.create_object("Spinner"));
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20) {
+            tween::rotate_around(parent, {0, 1, 0}, 90, 1.0).set_ease(tween::Curve::linear);
+            tween::value(s.parent, 0.f, 1.f, 1.0, [&](float) { parent_seen = parent.rotation(); });
+            tween::move(body, {1, 0, 5}, 1.0).set_ease(tween::Curve::linear); // from (1, 0, 0)
+        }
+        tween::rotate(*spinners[std::size_t(i)], {0, float(4 * i), float(i)}, 1.0).set_ease(tween::Curve::linear);
+    }
+    // It starts from the parent's first turn of 22.5 degrees, written before it in that frame.
+    tween::rotate(body, {0, 0, 60}, 1.0).set_ease(tween::Curve::linear);
+    tween::rotate(*spinners[0], {30, 0, 0}, 1.0).set_ease(tween::Curve::linear); // overrides the first
+    s.frames(2);
+    const glm::quat parent_now = degrees_about(45, {0, 1, 0});
+    EXPECT_TRUE(same_rotation(parent.rotation(), parent_now));
+    EXPECT_TRUE(same_rotation(parent_seen, parent_now));
+    const glm::vec3 at = body.position();
+    EXPECT_NEAR(at.x, 1, 1e-5f);
+    EXPECT_NEAR(at.z, 2.5f, 1e-5f);
+    EXPECT_TRUE(same_rotation(body.rotation(), engine::quat_from_euler({0, 11.25f, 30})));
+    EXPECT_TRUE(same_rotation(spinners[0]->transform().rotation(), engine::quat_from_euler({15, 0, 0})));
+    for (int i = 1; i < 40; ++i)
+        EXPECT_TRUE(same_rotation(spinners[std::size_t(i)]->transform().rotation(),
+                                  engine::quat_from_euler({0, 2.f * float(i), 0.5f * float(i)})))
+            << "spinner " << i;
+}
+
 TEST(ObjectTweens, CancelAllStopsEveryTweenOnTheObjectWithoutCompletions) {
     Scene s;
     int completions = 0;
