@@ -271,6 +271,21 @@ void TweenSystem::report(const Record& r, const char* what) const {
     if (r.flags & detail::dead) r.step.reset();
 }
 
+// Whether a record may run while rotations before it wait: it neither reads a rotation nor
+// runs an action.
+inline bool TweenSystem::may_pass_turns(const Record& r) {
+    switch (r.kind) {
+    case Kind::rotate:
+    case Kind::rotate_around:
+    case Kind::scale:
+    case Kind::color:
+    case Kind::alpha: return true;
+    // A child's world position is reached through its parents' rotations.
+    case Kind::move: return r.data.vec.target->parent() == nullptr;
+    default: return false; // value steps, and shakes that write rotations themselves
+    }
+}
+
 void TweenSystem::after_routines() {
     merge_incoming();
     // The tweens of objects that went end first, so the pass below meets live ones only.
@@ -284,6 +299,7 @@ void TweenSystem::after_routines() {
     // Records do not move during the pass (new ones wait in incoming_), so one pointer serves.
     Record* const records = records_.data();
     const std::size_t n = records_.size(); // tweens started from callbacks wait for the next frame
+    const Record* const end = records + n;
     for (std::size_t i = 0; i < n; ++i) {
         Record& r = records[i];
         const std::uint8_t flags = r.flags;
@@ -298,20 +314,18 @@ void TweenSystem::after_routines() {
             const float p = std::fabs(float(back) - t * r.inv_duration);
             const float e = detail::eased(r.curve, p);
             if (detail::is_value(r.kind)) {
-                if (pending_count_ > 0) write_turns(); // before the step callback
-                step_value(i, e);
-            } else if (r.kind == Kind::rotate || r.kind == Kind::rotate_around) {
-                queue_turn(i, e);
+                step_value(i, e); // no rotation waits here: the record before saw to it
             } else {
-                if (pending_count_ > 0 && !leaves_turns_alone(r)) write_turns();
-                apply(i, e, false);
+                if (r.kind == Kind::rotate || r.kind == Kind::rotate_around) queue_turn(i, e);
+                else apply(i, e, false);
+                if (pending_count_ > 0 && (&r + 1 == end || !may_pass_turns(*(&r + 1)))) write_turns();
             }
             continue;
         }
-        if (flags & detail::dead) continue;
         // Starting, ending and stop timers run actions and read transforms: the rotations
         // before them are written first.
-        write_turns();
+        if (pending_count_ > 0) write_turns();
+        if (flags & detail::dead) continue;
         if ((flags & detail::timed_stop) && (slots_[r.slot].stop_in -= dt) <= 0) {
             kill(r.slot);
             continue;
@@ -448,22 +462,12 @@ void TweenSystem::apply(std::size_t i, float e, bool exact) {
 
 // A rotation inside its pass waits here with a few others, and their sines are worked out
 // side by side: one at a time, each waits on the latency of its own series. They are written
-// in the order they came, before anything that could read them (see leaves_turns_alone), so
-// what every later tween and action sees is as if each had been written at once.
+// in the order they came, before any record that could read them (see may_pass_turns) and
+// before anything off the common path, so what every later tween and action sees is as if
+// each had been written at once.
 void TweenSystem::queue_turn(std::size_t i, float eased) {
     pending_turns_[pending_count_++] = {std::uint32_t(i), eased};
     if (pending_count_ == turn_batch) write_turns();
-}
-
-bool TweenSystem::leaves_turns_alone(const Record& r) {
-    switch (r.kind) {
-    case Kind::scale:
-    case Kind::color:
-    case Kind::alpha: return true;
-    // A child's world position is reached through its parents' rotations.
-    case Kind::move: return r.data.vec.target->parent() == nullptr;
-    default: return false; // actions, and shakes that write rotations themselves
-    }
 }
 
 void TweenSystem::write_turns() {

@@ -84,7 +84,7 @@ private:
     void apply(std::size_t index, float eased, bool exact);
     void step_value(std::size_t index, float eased);
     void queue_turn(std::size_t index, float eased);
-    static bool leaves_turns_alone(const detail::Record& record);
+    static bool may_pass_turns(const detail::Record& record);
     void write_turns();
     void finish(std::size_t index);
     void report(const detail::Record& record, const char* what) const;
