@@ -134,9 +134,10 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     world.set_overlay_enabled(true);
 
     // Sound on the speakers when there are any; otherwise the engine keeps recording what played.
-    auto speakers = std::make_unique<frontend::SdlAudioBackend>();
-    frontend::SdlAudioBackend* audio = speakers->open() ? speakers.get() : nullptr;
-    if (audio) world.system<engine::AudioSystem>().set_backend(std::move(speakers));
+    // They are looked for once the first frame is up: finding that there are none can take a
+    // tenth of a second, and what plays meanwhile is handed over when they come.
+    frontend::SdlAudioBackend* audio = nullptr;
+    bool speakers_looked_for = false;
 
     frontend::SdlInput input;
     engine::Input& engine_input = world.system<engine::Input>();
@@ -200,6 +201,14 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (!finished) pacer.wait();
         window.present();
         if (finished) break;
+        if (!speakers_looked_for) {
+            speakers_looked_for = true;
+            auto speakers = std::make_unique<frontend::SdlAudioBackend>();
+            if (speakers->open()) {
+                audio = speakers.get();
+                world.system<engine::AudioSystem>().set_backend(std::move(speakers));
+            }
+        }
     }
     engine_input.remove_source(input);
     // The mixer goes with the world's audio system; the device closes before SDL does.
