@@ -68,13 +68,15 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
 
     // What the ground hides, before anything is drawn: the scenery and the sky ask it too.
     plan_terrain(world);
-    // Near things first, so the depth test spares the rasteriser the ground behind them;
-    // the sky after them, only where nothing nearer was drawn.
-    draw_meshes(world, false);
-    draw_scenery(world, eye_, float(world.time().real_time()));
+    // The ground first, and handed to the rasteriser at once: it is most of the frame's
+    // filling, and its threads would otherwise stand idle while the plants and the meshes
+    // are recorded. The ground they cover, a few per cent of the screen, is shaded for nothing.
     draw_terrain(world);
-    // The rasteriser starts on the opaque world while the rest of the frame is recorded.
     glFlush();
+    draw_scenery(world, eye_, float(world.time().real_time()));
+    draw_meshes(world, false);
+    glFlush();
+    // The sky after the opaque world, only where nothing nearer was drawn.
     draw_sky(view_projection_, width, height);
     draw_shadows(world);
     draw_meshes(world, true);
