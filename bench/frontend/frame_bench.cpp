@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <vector>
-#include <ctime>
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>

@@ -40,10 +40,10 @@ public:
     // True once destroy() was asked for; the object lives on until the end of the frame.
     bool pending_destroy() const noexcept { return pending_destroy_; }
 
-    // True when the object in the slot is still the one with this generation.
-    // Inline: every Ref read asks it.
     // Objects ended since the program started: while it holds still, every live one is.
     static std::uint64_t ended_count() noexcept { return detail::object_slots.ended; }
+    // True when the object in the slot is still the one with this generation.
+    // Inline: every Ref read asks it.
     static bool is_live(std::uint32_t slot, std::uint32_t generation) noexcept {
         const auto& s = detail::object_slots.slots;
         return slot < s.size() && s[slot].used && s[slot].generation == generation;
