@@ -67,7 +67,10 @@ void AudioSystem::stop_all(const AudioSource& source) {
 void AudioSystem::before_frame() {
     if (paused_) return;
     const double dt = world_.time().unscaled_delta();
-    for (std::size_t i = 0; i < voices_.size();) {
+    // Ended voices leave in one pass that keeps the rest in their start order: a herd's
+    // footsteps end by the dozen each frame, and erasing them one by one moved the list as often.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
         // Follow the source: it may move or change its volume and pitch while it plays.
         if (const AudioSource* s = v.source.get()) {
@@ -88,11 +91,13 @@ void AudioSystem::before_frame() {
             v.cursor = std::fmod(v.cursor, length);
         } else if (v.cursor >= length - 1e-9) {
             if (AudioSource* s = v.source.get(); s && s->voice_ == v.id) s->voice_ = 0;
-            end(i);
+            backend_->voice_stopped(v);
             continue;
         }
-        ++i;
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
     }
+    voices_.erase(voices_.begin() + std::ptrdiff_t(kept), voices_.end());
 }
 
 AudioSource& AudioSystem::play_clip_at_point(std::shared_ptr<const AudioClip> clip, const glm::vec3& position,

@@ -186,6 +186,31 @@ TEST_F(Sound, OneShotsPlayOverTheClipAndEndByThemselves) {
     EXPECT_TRUE(audio.voices().empty());
 }
 
+// Voices that end in the same frame all go, each reported once; the ones still playing keep
+// the order they started in, and each source still knows its own.
+TEST_F(Sound, VoicesEndingTogetherLeaveTheRestInStartOrder) {
+    const double lengths[] = {0.3, 1.0, 0.2, 1.0, 0.3, 0.6};
+    std::vector<AudioSource*> sources;
+    for (double length : lengths) {
+        AudioSource& s = source("Source " + std::to_string(sources.size()));
+        s.clip = make_tone("tone", 440, length);
+        s.play();
+        sources.push_back(&s);
+    }
+    run(0.35);
+    EXPECT_EQ(played.stopped(), 3u);
+    std::vector<std::string> left;
+    for (const Voice& v : audio.voices()) left.push_back(v.source->game_object().name());
+    EXPECT_EQ(left, (std::vector<std::string>{"Source 1", "Source 3", "Source 5"}));
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i]->is_playing(), lengths[i] > 0.35) << i;
+    sources[3]->stop();
+    run(0.3);
+    left.clear();
+    for (const Voice& v : audio.voices()) left.push_back(v.source->game_object().name());
+    EXPECT_EQ(left, (std::vector<std::string>{"Source 1"}));
+    EXPECT_EQ(played.stopped(), 5u);
+}
+
 TEST_F(Sound, PlayOnAwakeStartsWithTheObjectAndDisablingStops) {
     GameObject& o = world.create_object("Radio");
     o.set_active(false);
