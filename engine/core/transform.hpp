@@ -116,6 +116,10 @@ public:
     void* physics_link = nullptr;
 
 private:
+    // Beside the physics link: the physics sync reads both for every transform below one that
+    // moved, most of them leaves, and one cache line then serves a leaf.
+    std::vector<Transform*> children_;
+
     friend class World;
     friend class GameObject;
 
@@ -131,7 +135,6 @@ private:
     glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 local_scale_{1.f};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     World* world_ = nullptr; // its object's, at hand for the change marks
     bool moved_ = false;
     std::uint32_t moved_index_ = 0; // in the world's list while moved_
