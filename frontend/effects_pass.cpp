@@ -21,9 +21,11 @@ namespace {
 constexpr float tau = 6.2831853f;
 
 // A number in [0, 1) that stays the same for one effect from frame to frame, so its droplets
-// and lobes keep their places.
-float steady_random(const void* key, int salt) {
-    std::uint64_t x = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull + std::uint64_t(salt) * 0xBF58476D1CE4E5B9ull;
+// and lobes keep their places. Drawn from the effect's object slot, not its address, so a
+// run draws the same shapes each time it is played.
+float steady_random(const engine::Effect* e, int salt) {
+    const std::uint64_t key = std::uint64_t(e->slot()) << 32 | e->generation();
+    std::uint64_t x = key * 0x9E3779B97F4A7C15ull + std::uint64_t(salt) * 0xBF58476D1CE4E5B9ull;
     x ^= x >> 31;
     x *= 0x94D049BB133111EBull;
     x ^= x >> 29;

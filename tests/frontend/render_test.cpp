@@ -366,7 +366,8 @@ TEST_F(Render, EffectsDrawWhereTheyAreUntilTheyAreOver) {
            &world.find_object("Deer")->transform());
     const Picture after = draw(world);
     EXPECT_EQ(renderer->last_frame().effects, 3);
-    const auto [dx, dy] = screen(dust_at + glm::vec3(0, 0.3f, 0));
+    // Into the body of the young puff, not its soft rim, wherever its lobes fall.
+    const auto [dx, dy] = screen(dust_at + glm::vec3(0, 0.18f, 0));
     // The puff's pale brown replaces the ground's colour, whatever the ground's own brightness.
     auto off_dust = [](Rgb c) { return std::abs(c.r - 158) + std::abs(c.g - 140) + std::abs(c.b - 107); };
     EXPECT_LT(off_dust(after.at(dx, dy)), off_dust(before.at(dx, dy)) - 30) << "dust over the green";
