@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/content_error.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -211,6 +212,17 @@ std::shared_ptr<AnimationClip> AnimationClip::load_file(const std::filesystem::p
     auto clip = std::make_shared<AnimationClip>(from_json(data, file.string()));
     if (clip->name.empty()) clip->name = file.stem().string();
     return clip;
+}
+
+std::shared_ptr<const void> read_animation_asset(const AssetFile& f) {
+    try {
+        auto clip = std::make_shared<AnimationClip>(AnimationClip::from_json(*f.doc, f.file.string()));
+        if (clip->name.empty()) clip->name = std::filesystem::path(f.name).filename().string();
+        clip->resource_name = f.name;
+        return std::shared_ptr<const AnimationClip>(std::move(clip));
+    } catch (const AnimationDataError& e) {
+        throw ContentError(ContentProblem{f.file.string(), "", "", e.what()});
+    }
 }
 
 } // namespace engine

@@ -23,6 +23,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/asset_kind.hpp"
+
 namespace engine {
 
 enum class WrapMode : std::uint8_t { once, loop, ping_pong, clamp_forever };
@@ -73,6 +75,17 @@ struct AnimationClip {
     // `source` (a file name) goes into error messages.
     static AnimationClip from_json(const nlohmann::json& data, std::string_view source = {});
     static std::shared_ptr<AnimationClip> load_file(const std::filesystem::path& file);
+};
+
+// Clips as resources: name.anim, the JSON above. A clip without a "name" takes the last part
+// of its resource name.
+std::shared_ptr<const void> read_animation_asset(const AssetFile& file);
+inline constexpr AssetKind animation_asset{"animation clip", ".anim", true, false, &read_animation_asset};
+
+template <>
+struct AssetTraits<AnimationClip> {
+    static constexpr const AssetKind& kind = animation_asset;
+    static std::string name_of(const AnimationClip& c) { return c.resource_name.empty() ? c.name : c.resource_name; }
 };
 
 } // namespace engine

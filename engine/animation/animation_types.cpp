@@ -6,6 +6,7 @@ namespace engine {
 
 // Clips are resources by name (name.anim under resources/) or set by code.
 void register_animation_types(TypeRegistry& reg) {
+    reg.add_asset_kind(animation_asset);
     reg.add<Animation>("Animation")
         .field("clip", &Animation::clip)
         .field("clips", &Animation::clips)

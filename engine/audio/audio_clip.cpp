@@ -131,4 +131,10 @@ std::shared_ptr<AudioClip> make_tone(std::string name, double frequency, double 
     return clip;
 }
 
+std::shared_ptr<const void> read_sound_asset(const AssetFile& f) {
+    std::shared_ptr<AudioClip> clip = load_wav_file(f.file);
+    clip->name = f.name;
+    return std::shared_ptr<const AudioClip>(std::move(clip));
+}
+
 } // namespace engine

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/asset_kind.hpp"
+
 namespace engine {
 
 struct AudioClip {
@@ -23,6 +25,16 @@ struct AudioClip {
 // naming the file and what is wrong with it.
 std::shared_ptr<AudioClip> load_wav_file(const std::filesystem::path& file);
 std::shared_ptr<AudioClip> parse_wav(const std::string& name, const unsigned char* data, std::size_t size);
+// Sounds as resources: name.wav, the clip named by its resource name.
+std::shared_ptr<const void> read_sound_asset(const AssetFile& file);
+inline constexpr AssetKind sound_asset{"sound", ".wav", false, false, &read_sound_asset};
+
+template <>
+struct AssetTraits<AudioClip> {
+    static constexpr const AssetKind& kind = sound_asset;
+    static std::string name_of(const AudioClip& clip) { return clip.name; }
+};
+
 // Writes 16-bit PCM, for the sound generators in tools/.
 void write_wav_file(const std::filesystem::path& file, const AudioClip& clip);
 

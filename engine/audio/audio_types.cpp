@@ -1,10 +1,12 @@
 #include "engine/audio/audio_types.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/content/type_registry.hpp"
 
 namespace engine {
 
 void register_audio_types(TypeRegistry& reg) {
+    reg.add_asset_kind(sound_asset);
     reg.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the audio components with the type registry, under their scene-file names.
+// Registers the audio components with the type registry, under their scene-file names, and
+// sounds as a kind of resource.
 
 namespace engine {
 class TypeRegistry;

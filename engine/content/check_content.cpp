@@ -74,14 +74,8 @@ ContentReport check_content_report(const fs::path& content_dir, const TypeRegist
         fs::path rel = fs::relative(f, root, ec);
         const std::string name = (rel.parent_path() / rel.stem()).generic_string();
         try {
-            if (ext == ".png") {
-                resources.require<Sprite>(name);
-            } else if (ext == ".wav") {
-                resources.require<AudioClip>(name);
-            } else if (ext == ".anim") {
-                resources.require<AnimationClip>(name);
-            } else if (ext == ".obj") {
-                resources.require<MeshAsset>(name);
+            if (const AssetKind* kind = registry.asset_kind_for(ext)) {
+                resources.require(*kind, name);
             } else if (ext == ".json") {
                 std::vector<ContentProblem> found;
                 // A .json resource is a template or a data asset: ask for the one it says it is.

@@ -1,6 +1,7 @@
 #pragma once
 // The content check behind `brannoch --check-content`: reads every scene of the build list
-// and every template, data asset, picture and sound under resources/, and lists what is
+// and every template, data asset and file of a registered kind (pictures, sounds, clips,
+// meshes: TypeRegistry::add_asset_kind) under resources/, and lists what is
 // wrong, then runs the game's scene contracts (scene_contracts.hpp) on each scene and template
 // that read cleanly. Nothing is built and no component code runs. Register the game's types
 // and contracts first.

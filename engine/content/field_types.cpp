@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cxxabi.h>
 
-#include "engine/content/data_asset.hpp"
 #include "engine/content/type_registry.hpp"
-#include "engine/render/mesh_asset.hpp"
 
 namespace engine {
 
@@ -23,18 +21,6 @@ std::string describe_json(const json& v) {
     case json::value_t::null: return "null";
     default: return v.dump(); // numbers and booleans: flat, short
     }
-}
-
-std::string_view asset_kind_name(AssetKind kind) {
-    switch (kind) {
-    case AssetKind::sprite: return "picture";
-    case AssetKind::sound: return "sound";
-    case AssetKind::object_template: return "template";
-    case AssetKind::data_asset: return "data asset";
-    case AssetKind::animation_clip: return "animation clip";
-    case AssetKind::mesh: return "mesh";
-    }
-    return "resource";
 }
 
 void ParseContext::fail(std::string message) {
@@ -292,18 +278,11 @@ std::string component_label(const Component& c, const TypeRegistry& registry) {
 
 // --- assets ------------------------------------------------------------------------------------
 
-std::string asset_name(const Sprite& a) { return a.name; }
-std::string asset_name(const AudioClip& a) { return a.name; }
-std::string asset_name(const ObjectTemplate& a) { return a.name(); }
-std::string asset_name(const DataAsset& a) { return a.name(); }
-std::string asset_name(const AnimationClip& a) { return a.resource_name.empty() ? a.name : a.resource_name; }
-std::string asset_name(const MeshAsset& a) { return a.name; }
-
-bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx) {
+bool read_asset_name(const json& v, const AssetKind& kind, std::string& name, ParseContext& ctx) {
     name.clear();
     if (v.is_null()) return true;
     if (!v.is_string()) {
-        ctx.fail("expected the resource name of a " + std::string(asset_kind_name(kind)) + ", found " + describe_json(v));
+        ctx.fail("expected the resource name of a " + std::string(kind.name) + ", found " + describe_json(v));
         return false;
     }
     name = v.get<std::string>();

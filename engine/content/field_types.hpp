@@ -2,8 +2,8 @@
 // The value types a registered field may have, chosen from the member's C++ type:
 // integers, float, double, bool, std::string, glm::vec2/3/4, Color, enumerations (by
 // number), registered records, references (Ref<GameObject>, Ref<Transform>, Ref<T> of a
-// component type), assets by resource name (std::shared_ptr<const Sprite / AudioClip /
-// ObjectTemplate / DataAsset / AnimationClip / MeshAsset>), events (Event<...>), and std::vector of any of these.
+// component type), assets by resource name (std::shared_ptr<const T> of a type with
+// AssetTraits, see asset_kind.hpp), events (Event<...>), and std::vector of any of these.
 
 #include <climits>
 #include <cmath>
@@ -17,8 +17,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/animation/animation_clip.hpp"
-#include "engine/audio/audio_clip.hpp"
+#include "engine/content/asset_kind.hpp"
 #include "engine/content/event.hpp"
 #include "engine/content/type_info.hpp"
 #include "engine/content/value_type.hpp"
@@ -26,13 +25,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/object_template.hpp"
 #include "engine/core/rect_transform.hpp"
-#include "engine/ui/sprite.hpp"
 
 namespace engine {
 
-class DataAsset;
 class TypeRegistry;
-struct MeshAsset;
 
 template <class M>
 const ValueType& value_type_of();
@@ -271,38 +267,10 @@ public:
 
 template <class M>
 struct is_asset : std::false_type {};
-template <>
-struct is_asset<std::shared_ptr<const Sprite>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::sprite;
-};
-template <>
-struct is_asset<std::shared_ptr<const AudioClip>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::sound;
-};
-template <>
-struct is_asset<std::shared_ptr<const ObjectTemplate>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::object_template;
-};
-template <>
-struct is_asset<std::shared_ptr<const DataAsset>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::data_asset;
-};
-template <>
-struct is_asset<std::shared_ptr<const AnimationClip>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::animation_clip;
-};
-template <>
-struct is_asset<std::shared_ptr<const MeshAsset>> : std::true_type {
-    static constexpr AssetKind kind = AssetKind::mesh;
-};
+template <Asset T>
+struct is_asset<std::shared_ptr<const T>> : std::true_type {};
 
-std::string asset_name(const Sprite& a);
-std::string asset_name(const AudioClip& a);
-std::string asset_name(const ObjectTemplate& a);
-std::string asset_name(const DataAsset& a);
-std::string asset_name(const AnimationClip& a);
-std::string asset_name(const MeshAsset& a);
-bool read_asset_name(const json& v, AssetKind kind, std::string& name, ParseContext& ctx);
+bool read_asset_name(const json& v, const AssetKind& kind, std::string& name, ParseContext& ctx);
 
 template <class M>
 class ParsedAsset final : public ParsedValue {
@@ -328,21 +296,22 @@ private:
 template <class M>
 class AssetType final : public ValueType {
     using T = typename M::element_type;
+    using Traits = AssetTraits<std::remove_const_t<T>>;
 
 public:
-    std::string name() const override { return std::string(asset_kind_name(is_asset<M>::kind)); }
+    std::string name() const override { return std::string(Traits::kind.name); }
     ParsedPtr parse(const json& v, ParseContext& ctx) const override {
         std::string n;
-        if (!read_asset_name(v, is_asset<M>::kind, n, ctx)) return nullptr;
+        if (!read_asset_name(v, Traits::kind, n, ctx)) return nullptr;
         if (n.empty()) return std::make_shared<ParsedAsset<M>>(nullptr);
-        auto found = ctx.asset(is_asset<M>::kind, n);
+        auto found = ctx.asset(Traits::kind, n);
         if (!found) return nullptr;
         if (ctx.asset_still_loading) return ParsedAsset<M>::weak(std::static_pointer_cast<T>(found));
         return std::make_shared<ParsedAsset<M>>(std::static_pointer_cast<T>(found));
     }
     json write(const void* member, const TypeRegistry&) const override {
         const M& m = *static_cast<const M*>(member);
-        return m ? json(asset_name(*m)) : json(nullptr);
+        return m ? json(Traits::name_of(*m)) : json(nullptr);
     }
 };
 
@@ -450,7 +419,7 @@ const ValueType& value_type_of() {
     } else {
         static_assert(std::is_class_v<M> && std::is_default_constructible_v<M> && std::is_copy_assignable_v<M>,
                       "not a field type: use numbers, bool, std::string, glm vectors, Color, enums, Ref<...>, "
-                      "std::shared_ptr<const Sprite/AudioClip/ObjectTemplate/DataAsset>, Event<...>, a registered "
+                      "std::shared_ptr<const T> of an asset type, Event<...>, a registered "
                       "record, or std::vector of these");
         static_assert(!std::is_pointer_v<M>, "a raw pointer is not a field type; use Ref<T>");
         static const RecordType<M> t;

@@ -7,7 +7,6 @@
 #include "engine/content/data_asset.hpp"
 #include "engine/content/file_template.hpp"
 #include "engine/content/json_text.hpp"
-#include "engine/content/picture_file.hpp"
 #include "engine/content/scene_spec.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
@@ -34,17 +33,15 @@ std::string bad_name(std::string_view name) {
                : std::string();
 }
 
-bool read_text(const fs::path& file, std::string& out) {
-    std::string why;
-    return read_content_file(file, out, why);
-}
-
 } // namespace
 
-std::shared_ptr<const void> ParseContext::asset(AssetKind kind, const std::string& name) {
+std::string AssetTraits<ObjectTemplate>::name_of(const ObjectTemplate& t) { return t.name(); }
+std::string AssetTraits<DataAsset>::name_of(const DataAsset& d) { return d.name(); }
+
+std::shared_ptr<const void> ParseContext::asset(const AssetKind& kind, const std::string& name) {
     asset_still_loading = false;
     if (!resources_) {
-        fail(std::string(asset_kind_name(kind)) + " '" + name + "' cannot be loaded here");
+        fail(std::string(kind.name) + " '" + name + "' cannot be loaded here");
         return nullptr;
     }
     return resources_->find_for(kind, name, *this);
@@ -71,7 +68,7 @@ fs::path Resources::root() const {
 
 void Resources::set_keep_pixels(bool on) {
     std::lock_guard lock(mutex_);
-    if (keep_pixels_ != on) std::erase_if(cache_, [](const auto& e) { return e.first.first == AssetKind::sprite; });
+    if (keep_pixels_ != on) std::erase_if(cache_, [](const auto& e) { return e.first.first->pixels; });
     keep_pixels_ = on;
 }
 
@@ -85,13 +82,13 @@ void Resources::clear() {
     cache_.clear();
 }
 
-fs::path Resources::file_for(AssetKind kind, std::string_view name) const {
+fs::path Resources::file_for(const AssetKind& kind, std::string_view name) const {
     std::lock_guard lock(mutex_);
-    return root_ / (std::string(name) + loader(kind).extension);
+    return root_ / (std::string(name) + std::string(kind.extension));
 }
 
-Resources::Entry& Resources::entry(AssetKind kind, const std::string& name) {
-    Entry& e = cache_[{kind, name}];
+Resources::Entry& Resources::entry(const AssetKind& kind, const std::string& name) {
+    Entry& e = cache_[{&kind, name}];
     if (!e.done) {
         e.done = true;
         read(kind, name, e);
@@ -99,95 +96,46 @@ Resources::Entry& Resources::entry(AssetKind kind, const std::string& name) {
     return e;
 }
 
-struct Resources::Reading {
-    const std::string& name;
-    const fs::path& file;
-    const TypeRegistry& registry;
-    Entry& e;
-    json doc; // for the kinds kept as JSON, parsed
-};
-
-const Resources::Loader& Resources::loader(AssetKind kind) {
-    static const Loader loaders[] = {
-        {".png", false, &Resources::read_picture},    // sprite
-        {".wav", false, &Resources::read_sound},      // sound
-        {".json", true, &Resources::read_template},   // object_template
-        {".json", true, &Resources::read_data_asset}, // data_asset
-        {".anim", true, &Resources::read_animation},  // animation_clip
-        {".obj", false, &Resources::read_mesh},       // mesh
-    };
-    static_assert(std::size(loaders) == std::size_t(AssetKind::mesh) + 1, "a loader for every kind");
-    return loaders[std::size_t(kind)];
-}
-
-void Resources::read(AssetKind kind, const std::string& name, Entry& e) {
+void Resources::read(const AssetKind& kind, const std::string& name, Entry& e) {
     const TypeRegistry& registry = registry_ ? *registry_ : TypeRegistry::global();
-    const std::string what = std::string(asset_kind_name(kind)) + " '" + name + "'";
+    const std::string what = std::string(kind.name) + " '" + name + "'";
     if (std::string why = bad_name(name); !why.empty()) {
         e.problems = {ContentProblem{"", "", "", why}};
         return;
     }
-    const Loader& how = loader(kind);
-    const fs::path file = root_ / (name + how.extension);
+    const fs::path file = root_ / (name + std::string(kind.extension));
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         e.absent = true;
         e.problems = {ContentProblem{"", "", "", what + " not found: looked for " + file.string()}};
         return;
     }
-    Reading r{name, file, registry, e, {}};
-    if (!how.json) {
-        try {
-            (this->*how.read)(r);
-        } catch (const ContentError& ex) {
-            e.problems = ex.problems(); // file and line of the first bad statement
-        } catch (const std::exception& ex) {
-            e.problems = {ContentProblem{"", "", "", ex.what()}}; // the loaders name the file themselves
+    json doc;
+    if (kind.json) {
+        std::string text, why;
+        if (!read_content_file(file, text, why)) {
+            e.problems = {ContentProblem{file.string(), "", "", why}};
+            return;
         }
+        if (!parse_json_text(text, file.string(), doc, e.problems)) return;
+    }
+    if (&kind == &template_asset) return read_template(name, file, doc, registry, e);
+    if (&kind == &data_asset_kind) return read_data_asset(name, file, doc, registry, e);
+    if (!kind.read) {
+        e.problems = {ContentProblem{file.string(), "", "", "no reader for a " + std::string(kind.name)}};
         return;
     }
-    std::string text;
-    if (!read_text(file, text)) {
-        e.problems = {ContentProblem{file.string(), "", "", "cannot be read"}};
-        return;
-    }
-    if (!parse_json_text(text, file.string(), r.doc, e.problems)) return;
-    (this->*how.read)(r);
-}
-
-void Resources::read_picture(Reading& r) {
-    r.e.value = std::shared_ptr<const Sprite>(load_picture_file(r.file, r.name, keep_pixels_));
-}
-
-void Resources::read_sound(Reading& r) {
-    std::shared_ptr<AudioClip> clip = load_wav_file(r.file);
-    clip->name = r.name;
-    r.e.value = std::shared_ptr<const AudioClip>(std::move(clip));
-}
-
-void Resources::read_mesh(Reading& r) { r.e.value = std::shared_ptr<const MeshAsset>(load_mesh_file(r.file, r.name)); }
-
-void Resources::read_animation(Reading& r) {
-    const fs::path& file = r.file;
-    const std::string& name = r.name;
-    json& doc = r.doc;
-    Entry& e = r.e;
     try {
-        auto clip = std::make_shared<AnimationClip>(AnimationClip::from_json(doc, file.string()));
-        if (clip->name.empty()) clip->name = fs::path(name).filename().string();
-        clip->resource_name = name;
-        e.value = std::shared_ptr<const AnimationClip>(std::move(clip));
-    } catch (const AnimationDataError& ex) {
-        e.problems = {ContentProblem{file.string(), "", "", ex.what()}};
+        e.value = kind.read(AssetFile{name, file, kind.json ? &doc : nullptr, keep_pixels_});
+    } catch (const ContentError& ex) {
+        e.problems = ex.problems(); // file and line of the first bad statement
+    } catch (const std::exception& ex) {
+        e.problems = {ContentProblem{"", "", "", ex.what()}}; // the readers name the file themselves
     }
 }
 
-void Resources::read_template(Reading& r) {
-    const fs::path& file = r.file;
-    const std::string& name = r.name;
-    const TypeRegistry& registry = r.registry;
-    Entry& e = r.e;
-    const json& doc = r.doc;
+void Resources::read_template(const std::string& name, const fs::path& file, const json& doc,
+                              const TypeRegistry& registry, Entry& e) {
     if (!(doc.is_object() && doc.contains("template"))) {
         const bool is_data = doc.is_object() && doc.contains("data");
         e.problems = {ContentProblem{file.string(), "", "",
@@ -211,12 +159,8 @@ void Resources::read_template(Reading& r) {
     t->set_tree(std::move(tree));
 }
 
-void Resources::read_data_asset(Reading& r) {
-    const fs::path& file = r.file;
-    const std::string& name = r.name;
-    const TypeRegistry& registry = r.registry;
-    Entry& e = r.e;
-    json& doc = r.doc;
+void Resources::read_data_asset(const std::string& name, const fs::path& file, json& doc, const TypeRegistry& registry,
+                                Entry& e) {
     if (!(doc.is_object() && doc.contains("data"))) {
         const bool is_template = doc.is_object() && doc.contains("template");
         e.problems = {ContentProblem{file.string(), "", "",
@@ -256,12 +200,12 @@ void Resources::read_data_asset(Reading& r) {
     e.value = std::move(asset);
 }
 
-std::shared_ptr<const void> Resources::find_for(AssetKind kind, const std::string& name, ParseContext& ctx) {
+std::shared_ptr<const void> Resources::find_for(const AssetKind& kind, const std::string& name, ParseContext& ctx) {
     std::lock_guard lock(mutex_);
     Entry& e = entry(kind, name);
     ctx.asset_still_loading = e.loading;
     if (e.value) return e.value;
-    const std::string what = std::string(asset_kind_name(kind)) + " '" + name + "'";
+    const std::string what = std::string(kind.name) + " '" + name + "'";
     if (e.absent || e.problems.empty()) ctx.fail(e.problems.empty() ? what + " is missing" : e.problems.front().message);
     else ctx.fail(what + " is broken: " + e.problems.front().text());
     return nullptr;
@@ -269,13 +213,13 @@ std::shared_ptr<const void> Resources::find_for(AssetKind kind, const std::strin
 
 std::shared_ptr<const FileTemplate> Resources::instance_template(const std::string& name, ParseContext& ctx) {
     std::lock_guard lock(mutex_);
-    Entry& e = entry(AssetKind::object_template, name);
+    Entry& e = entry(template_asset, name);
     if (e.loading) {
         ctx.fail("template '" + name + "' contains an instance of itself");
         return nullptr;
     }
     if (!e.value) {
-        find_for(AssetKind::object_template, name, ctx);
+        find_for(template_asset, name, ctx);
         return nullptr;
     }
     auto t = std::dynamic_pointer_cast<const FileTemplate>(std::static_pointer_cast<const ObjectTemplate>(e.value));
@@ -283,13 +227,13 @@ std::shared_ptr<const FileTemplate> Resources::instance_template(const std::stri
     return t;
 }
 
-std::shared_ptr<const void> Resources::load_any(AssetKind kind, std::string_view name) {
+std::shared_ptr<const void> Resources::load_any(const AssetKind& kind, std::string_view name) {
     std::lock_guard lock(mutex_);
     Entry& e = entry(kind, std::string(name));
     if (e.value) return e.value;
     if (!e.reported) {
         e.reported = true;
-        const std::string line = e.problems.empty() ? std::string(asset_kind_name(kind)) + " '" + std::string(name) + "' is missing"
+        const std::string line = e.problems.empty() ? std::string(kind.name) + " '" + std::string(name) + "' is missing"
                                                     : e.problems.front().text();
         if (e.absent) log::warning(line);
         else log::error(line);
@@ -297,21 +241,21 @@ std::shared_ptr<const void> Resources::load_any(AssetKind kind, std::string_view
     return nullptr;
 }
 
-std::shared_ptr<const void> Resources::require_any(AssetKind kind, std::string_view name) {
+std::shared_ptr<const void> Resources::require(const AssetKind& kind, std::string_view name) {
     std::lock_guard lock(mutex_);
     Entry& e = entry(kind, std::string(name));
     if (e.value) return e.value;
     if (e.problems.empty())
-        throw ContentError(ContentProblem{"", "", "", std::string(asset_kind_name(kind)) + " '" + std::string(name) + "' is missing"});
+        throw ContentError(ContentProblem{"", "", "", std::string(kind.name) + " '" + std::string(name) + "' is missing"});
     throw ContentError(e.problems);
 }
 
-void Resources::add_any(AssetKind kind, std::string name, std::shared_ptr<const void> value) {
+void Resources::add_any(const AssetKind& kind, std::string name, std::shared_ptr<const void> value) {
     std::lock_guard lock(mutex_);
     Entry e;
     e.done = true;
     e.value = std::move(value);
-    cache_[{kind, std::move(name)}] = std::move(e);
+    cache_[{&kind, std::move(name)}] = std::move(e);
 }
 
 } // namespace engine

@@ -1,11 +1,11 @@
 #pragma once
 // Resources loaded by name from content/resources/: templates (name.json holding
-// {"template": ...}), pictures (name.png), sounds (name.wav), data assets (name.json
-// holding {"data": ...}), animation clips (name.anim, the JSON of AnimationClip) and meshes
-// (name.obj, see MeshAsset). Names have no extension and may name sub-folders ("ui/coin").
-// Everything loaded is cached; clear() forgets it.
+// {"template": ...}), data assets (name.json holding {"data": ...}), and the kinds the
+// modules declare (asset_kind.hpp): pictures (name.png), sounds (name.wav), animation clips
+// (name.anim) and meshes (name.obj). Names have no extension and may name sub-folders
+// ("ui/coin"). Everything loaded is cached; clear() forgets it.
 //
-//     auto bar = engine::Resources::get().load<engine::Sprite>("lvl_1_progress bar_anim3");
+//     auto db = engine::Resources::get().load<engine::DataAsset>("WidgetDatabase");
 //     auto coin = engine::Resources::get().load_template("coin");
 //     if (coin) engine::instantiate(*coin);
 //
@@ -21,17 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animation_clip.hpp"
-#include "engine/audio/audio_clip.hpp"
+#include "engine/content/asset_kind.hpp"
 #include "engine/content/content_error.hpp"
 #include "engine/content/value_type.hpp"
 #include "engine/core/object_template.hpp"
-#include "engine/render/mesh_asset.hpp"
-#include "engine/ui/sprite.hpp"
 
 namespace engine {
 
-class DataAsset;
 class FileTemplate;
 class TypeRegistry;
 
@@ -49,28 +45,31 @@ public:
     void set_content_dir(const std::filesystem::path& content_dir) { set_root(content_dir / "resources"); }
     void set_root(std::filesystem::path root); // also clears the cache
     std::filesystem::path root() const;
-    // Pictures keep only their size unless asked for pixels (the window renderer asks).
+    // Pictures keep only their size unless asked for pixels (the window renderer asks): the
+    // kinds marked `pixels` are read again when this changes.
     void set_keep_pixels(bool on);
     bool keep_pixels() const;
     void clear();
 
-    template <class T>
+    template <Asset T>
     std::shared_ptr<const T> load(std::string_view name);
-    template <class T>
+    template <Asset T>
     std::shared_ptr<const T> require(std::string_view name);
+    // The same for a kind known only as such (the content check).
+    std::shared_ptr<const void> require(const AssetKind& kind, std::string_view name);
     std::shared_ptr<const ObjectTemplate> load_template(std::string_view name) { return load<ObjectTemplate>(name); }
 
     // A resource made by code (tests, generated content), found by name before any file.
-    template <class T>
+    template <Asset T>
     void add(std::string name, std::shared_ptr<const T> resource);
 
     // The file a name would be read from.
-    std::filesystem::path file_for(AssetKind kind, std::string_view name) const;
+    std::filesystem::path file_for(const AssetKind& kind, std::string_view name) const;
 
     // --- for the scene reader ---
     // A resource named in a field; nullptr after recording the problem in `ctx`. A template
     // that is still being read (it names itself) is handed out all the same.
-    std::shared_ptr<const void> find_for(AssetKind kind, const std::string& name, ParseContext& ctx);
+    std::shared_ptr<const void> find_for(const AssetKind& kind, const std::string& name, ParseContext& ctx);
     // A template for an instance in a file; nullptr after recording the problem.
     std::shared_ptr<const FileTemplate> instance_template(const std::string& name, ParseContext& ctx);
 
@@ -83,63 +82,36 @@ private:
         bool loading = false;
         bool reported = false;
     };
-    Entry& entry(AssetKind kind, const std::string& name);
-    // Reads one file into `e`, by the loader of its kind.
-    void read(AssetKind kind, const std::string& name, Entry& e);
-    struct Reading;
-    struct Loader {
-        const char* extension;
-        bool json; // the file is JSON, parsed and its syntax checked before `read`
-        void (Resources::*read)(Reading&);
-    };
-    static const Loader& loader(AssetKind kind);
-    void read_picture(Reading& r);
-    void read_sound(Reading& r);
-    void read_mesh(Reading& r);
-    void read_animation(Reading& r);
-    void read_template(Reading& r);
-    void read_data_asset(Reading& r);
-    std::shared_ptr<const void> load_any(AssetKind kind, std::string_view name);
-    std::shared_ptr<const void> require_any(AssetKind kind, std::string_view name);
-    void add_any(AssetKind kind, std::string name, std::shared_ptr<const void> value);
+    Entry& entry(const AssetKind& kind, const std::string& name);
+    // Reads one file into `e`, by the reader of its kind.
+    void read(const AssetKind& kind, const std::string& name, Entry& e);
+    void read_template(const std::string& name, const std::filesystem::path& file, const nlohmann::json& doc,
+                       const TypeRegistry& registry, Entry& e);
+    void read_data_asset(const std::string& name, const std::filesystem::path& file, nlohmann::json& doc,
+                         const TypeRegistry& registry, Entry& e);
+    std::shared_ptr<const void> load_any(const AssetKind& kind, std::string_view name);
+    void add_any(const AssetKind& kind, std::string name, std::shared_ptr<const void> value);
 
     mutable std::recursive_mutex mutex_;
     std::filesystem::path root_;
     const TypeRegistry* registry_;
     bool keep_pixels_ = false;
-    std::map<std::pair<AssetKind, std::string>, Entry> cache_;
+    std::map<std::pair<const AssetKind*, std::string>, Entry> cache_;
 };
 
-namespace detail {
-template <class T>
-constexpr AssetKind asset_kind_of();
-template <>
-constexpr AssetKind asset_kind_of<Sprite>() { return AssetKind::sprite; }
-template <>
-constexpr AssetKind asset_kind_of<AudioClip>() { return AssetKind::sound; }
-template <>
-constexpr AssetKind asset_kind_of<ObjectTemplate>() { return AssetKind::object_template; }
-template <>
-constexpr AssetKind asset_kind_of<DataAsset>() { return AssetKind::data_asset; }
-template <>
-constexpr AssetKind asset_kind_of<AnimationClip>() { return AssetKind::animation_clip; }
-template <>
-constexpr AssetKind asset_kind_of<MeshAsset>() { return AssetKind::mesh; }
-} // namespace detail
-
-template <class T>
+template <Asset T>
 std::shared_ptr<const T> Resources::load(std::string_view name) {
-    return std::static_pointer_cast<const T>(load_any(detail::asset_kind_of<T>(), name));
+    return std::static_pointer_cast<const T>(load_any(AssetTraits<T>::kind, name));
 }
 
-template <class T>
+template <Asset T>
 std::shared_ptr<const T> Resources::require(std::string_view name) {
-    return std::static_pointer_cast<const T>(require_any(detail::asset_kind_of<T>(), name));
+    return std::static_pointer_cast<const T>(require(AssetTraits<T>::kind, name));
 }
 
-template <class T>
+template <Asset T>
 void Resources::add(std::string name, std::shared_ptr<const T> resource) {
-    add_any(detail::asset_kind_of<T>(), std::move(name), std::move(resource));
+    add_any(AssetTraits<T>::kind, std::move(name), std::move(resource));
 }
 
 } // namespace engine

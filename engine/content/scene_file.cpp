@@ -5,7 +5,6 @@
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
@@ -34,7 +33,6 @@ SceneDocument read_scene_file(const fs::path& file, Resources& resources, const 
 }
 
 std::vector<GameObject*> build_scene(World& world, const SceneDocument& doc, const TypeRegistry& registry) {
-    world.system<UiSystem>(); // controls in the scene answer touches from the first frame
     World::ConstructionScope scope(world);
     try {
         std::vector<GameObject*> made = build_tree(world, doc.tree, nullptr, registry);

@@ -133,14 +133,20 @@ std::vector<std::string> TypeInfo::handler_names() const {
 
 // --- registry ----------------------------------------------------------------------------------
 
-TypeRegistry& TypeRegistry::global() {
-    // Never destroyed: events of objects that outlive main still point at its handlers.
-    static TypeRegistry* registry = [] {
-        auto* r = new TypeRegistry();
-        register_engine_types(*r);
-        return r;
-    }();
-    return *registry;
+void TypeRegistry::add_asset_kind(const AssetKind& kind) {
+    for (const AssetKind* k : asset_kinds_) {
+        if (k == &kind) return;
+        if (k->extension == kind.extension)
+            throw std::logic_error("TypeRegistry: " + std::string(kind.name) + " files and " + std::string(k->name) +
+                                   " files both end in " + std::string(kind.extension));
+    }
+    asset_kinds_.push_back(&kind);
+}
+
+const AssetKind* TypeRegistry::asset_kind_for(std::string_view extension) const {
+    for (const AssetKind* k : asset_kinds_)
+        if (k->extension == extension) return k;
+    return nullptr;
 }
 
 TypeInfo& TypeRegistry::insert(std::string name, std::type_index type, bool component) {

@@ -79,7 +79,8 @@ public:
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    // The registry the game uses; it holds the engine's own types from the start.
+    // The registry the game uses; it holds the engine's own types from the start. It is made
+    // at the engine's top, by the file that registers every module (engine/engine_types.hpp).
     static TypeRegistry& global();
 
     // A component type. Throws std::logic_error when the name or the type is registered already.
@@ -99,6 +100,13 @@ public:
     const TypeInfo* find(const Component& component) const;
     std::vector<std::string> names() const;
     bool empty() const noexcept { return types_.empty(); }
+
+    // A kind of resource file a module reads (asset_kind.hpp), for the content check: each
+    // module adds its own. Adding one twice is harmless; two kinds may not share an extension.
+    void add_asset_kind(const AssetKind& kind);
+    // The kind whose files end in `extension` (".png"), or nullptr; .json files are templates
+    // or data assets, which the registry does not list.
+    const AssetKind* asset_kind_for(std::string_view extension) const;
 
     // A new component of a registered type; nullptr for unknown names and the transforms.
     std::unique_ptr<Component> create(std::string_view name) const;
@@ -124,15 +132,16 @@ private:
     std::deque<TypeInfo> types_;
     std::unordered_map<std::string, TypeInfo*> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
+    std::vector<const AssetKind*> asset_kinds_;
 };
 
 // The usual calls, on the global registry.
 int send_message(GameObject& object, std::string_view handler);
 bool invoke_handler(Component& component, std::string_view handler, const HandlerArg& arg = {});
 
-// The engine's own types: Transform, RectTransform, Text, Image, Slider, Button, Toggle,
-// CanvasGroup, Canvas. Safe to call more than once.
-void register_engine_types(TypeRegistry& registry);
+// The types of the ground below content/: Transform, RectTransform and Companion. The other
+// modules register their own (engine/engine_types.hpp registers them all).
+void register_object_types(TypeRegistry& registry);
 
 // --- templates -------------------------------------------------------------------------------
 

@@ -19,11 +19,8 @@ namespace engine {
 class GameObject;
 class Resources;
 class TypeRegistry;
+struct AssetKind;
 struct TypeInfo;
-
-enum class AssetKind { sprite, sound, object_template, data_asset, animation_clip, mesh };
-// "picture", "sound", "template", "data asset", "animation clip", "mesh"
-std::string_view asset_kind_name(AssetKind kind);
 
 // What a reference check may learn about the object its path leads to.
 struct TargetView {
@@ -92,7 +89,7 @@ public:
     void fail(std::string message);
     // A resource by name, or nullptr after recording a problem. Without resources (data
     // checks in tests) every name is a problem.
-    std::shared_ptr<const void> asset(AssetKind kind, const std::string& name);
+    std::shared_ptr<const void> asset(const AssetKind& kind, const std::string& name);
     // Whether the last asset() found a template still being read: one that names itself. Its
     // holder keeps only a weak hold, or the template would own itself and never be freed.
     bool asset_still_loading = false;

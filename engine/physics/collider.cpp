@@ -4,7 +4,6 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/detail/shape.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/render/renderer.hpp"
 
 namespace engine {
 
@@ -15,11 +14,6 @@ detail::Pose pose_of(const Collider& c) {
     return p;
 }
 } // namespace
-
-bool Bounds::contains(const glm::vec3& p) const noexcept {
-    glm::vec3 d = glm::abs(p - center);
-    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
 
 void Collider::on_enabled() { world().system<Physics>().add(*this); }
 
@@ -61,7 +55,6 @@ Transform& RaycastHit::transform() const { return game_object->transform(); }
 const std::string& RaycastHit::tag() const { return game_object->tag(); }
 const std::string& RaycastHit::name() const { return game_object->name(); }
 const std::string& RaycastHit::collider_name() const { return collider->game_object().name(); }
-bool RaycastHit::has_renderer() const { return game_object->get_component<Renderer>() != nullptr; }
 
 // --- Rigidbody ----------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/physics/layers.hpp"
 #include "engine/physics/raycast_hit.hpp"
@@ -22,17 +23,6 @@ class Rigidbody;
 namespace detail {
 struct Body;
 }
-
-// An axis-aligned box in world space.
-struct Bounds {
-    glm::vec3 center{0.f};
-    glm::vec3 extents{0.f}; // half the size
-
-    glm::vec3 min() const noexcept { return center - extents; }
-    glm::vec3 max() const noexcept { return center + extents; }
-    glm::vec3 size() const noexcept { return extents * 2.f; }
-    bool contains(const glm::vec3& p) const noexcept;
-};
 
 enum class ColliderType : std::uint8_t { box, sphere, capsule, terrain, character };
 

@@ -25,7 +25,6 @@ struct RaycastHit {
     const std::string& tag() const;
     const std::string& name() const;
     const std::string& collider_name() const; // the collider's object name
-    bool has_renderer() const;                // the struck object carries a Renderer
 };
 
 } // namespace engine

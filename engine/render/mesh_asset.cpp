@@ -193,4 +193,8 @@ std::shared_ptr<MeshAsset> load_mesh_file(const std::filesystem::path& file, std
     return parse_mesh_obj(text, file.string(), std::move(name));
 }
 
+std::shared_ptr<const void> read_mesh_asset(const AssetFile& f) {
+    return std::shared_ptr<const MeshAsset>(load_mesh_file(f.file, f.name));
+}
+
 } // namespace engine

@@ -15,6 +15,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/content/asset_kind.hpp"
+
 namespace engine {
 
 struct MeshAsset {
@@ -32,5 +34,15 @@ struct MeshAsset {
 std::shared_ptr<MeshAsset> parse_mesh_obj(std::string_view text, const std::string& file, std::string name);
 // Reads an OBJ file; a file that cannot be read is a ContentError too.
 std::shared_ptr<MeshAsset> load_mesh_file(const std::filesystem::path& file, std::string name);
+
+// Meshes as resources: name.obj.
+std::shared_ptr<const void> read_mesh_asset(const AssetFile& file);
+inline constexpr AssetKind mesh_asset{"mesh", ".obj", false, false, &read_mesh_asset};
+
+template <>
+struct AssetTraits<MeshAsset> {
+    static constexpr const AssetKind& kind = mesh_asset;
+    static std::string name_of(const MeshAsset& m) { return m.name; }
+};
 
 } // namespace engine

@@ -12,8 +12,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/bounds.hpp"
 #include "engine/core/color.hpp"
-#include "engine/physics/collider.hpp"
 #include "engine/render/mesh_asset.hpp"
 #include "engine/render/renderer.hpp"
 

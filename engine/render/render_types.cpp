@@ -13,6 +13,7 @@
 namespace engine {
 
 void register_render_types(TypeRegistry& reg) {
+    reg.add_asset_kind(mesh_asset);
     reg.add<Renderer>("Renderer").field("visible", &Renderer::visible);
     reg.add<Camera>("Camera")
         .field("field_of_view", &Camera::field_of_view)

@@ -1,6 +1,6 @@
 #pragma once
-// Marks an object as drawn. Ray-cast hits report whether the struck object has one; mesh
-// renderers derive from it.
+// Marks an object as drawn (a game asks a ray-cast hit's object for one); mesh renderers
+// derive from it.
 
 #include "engine/core/component.hpp"
 

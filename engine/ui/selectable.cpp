@@ -1,9 +1,13 @@
 #include "engine/ui/selectable.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
+
+void Selectable::on_created() { world().system<UiSystem>(); }
 
 bool Selectable::is_interactable() const {
     if (!interactable_ || !is_active_and_enabled()) return false;

@@ -17,6 +17,10 @@ public:
     // Whether a press reaches the control now.
     bool is_interactable() const;
 
+    // Brings the world's UI system, so the control answers touches from the next frame on.
+    // A control that overrides it calls it first.
+    void on_created() override;
+
     // Called by the UI system with the touch position and the control's screen rectangle.
     virtual void on_pointer_down(glm::vec2 /*position*/, const Rect& /*rect*/) {}
     virtual void on_drag(glm::vec2 /*position*/, const Rect& /*rect*/) {}

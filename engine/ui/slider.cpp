@@ -54,7 +54,10 @@ void Slider::set_normalized_value(float t) {
     set(min_value_ + (max_value_ - min_value_) * std::clamp(t, 0.f, 1.f), true);
 }
 
-void Slider::on_created() { set(value_, false); }
+void Slider::on_created() {
+    Selectable::on_created();
+    set(value_, false);
+}
 
 void Slider::on_drag(glm::vec2 p, const Rect& r) {
     const bool h = horizontal(direction_);

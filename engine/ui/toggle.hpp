@@ -18,7 +18,10 @@ public:
     void set_is_on(bool on);
     void set_is_on_without_notify(bool on);
 
-    void on_created() override { show_graphic(); }
+    void on_created() override {
+        Selectable::on_created();
+        show_graphic();
+    }
     void on_pointer_click() override { set_is_on(!is_on_); }
 
     // Scene-file fields.

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
 #include "tween/tween.hpp"
 
 namespace game {
@@ -26,7 +27,7 @@ void VeiwTester::on_frame() {
     const float dt = float(world().time().delta());
     const bool sees = hit->tag() == objectTagToSee;
     const bool blocked = !sees && minimumDistance < follow.distance &&
-                         (hit->has_renderer() || hit->collider_name().find("Terrain") != std::string::npos);
+                         (hit->game_object->get_component<engine::Renderer>() || hit->collider_name().find("Terrain") != std::string::npos);
     if (blocked) {
         interruptedPoint = hit->point;
         follow.distance = engine::smooth_damp(follow.distance, minimumDistance, velocity, smoothTime, dt);

@@ -9,6 +9,7 @@
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_file.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/ui/sprite.hpp"
 #include "game/screens/level_selection.hpp"
 
 namespace game {

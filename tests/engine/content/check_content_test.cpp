@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "engine/animation/animation_clip.hpp"
 #include "engine/content/check_content.hpp"
 #include "tests/engine/content/content_fixture.hpp"
 
@@ -116,6 +120,47 @@ TEST_F(CheckContent, MeshesNamedInScenesAreFoundAndBrokenOnesGiveTheirLine) {
                                d + "/resources/meshes/rilfe.obj",
                            d + "/resources/meshes/bent.obj:4: vertex 9 is out of range: the file has 3 vertices before this line",
                        }));
+}
+
+// A module's own kind of file: the check reads the files of the kinds the registry holds and
+// passes over the rest; two kinds may not share an extension.
+struct Note {
+    std::string name, text;
+};
+std::shared_ptr<const void> read_note(const AssetFile& f) {
+    std::ifstream in(f.file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("bad") != std::string::npos) throw std::runtime_error(f.file.string() + ": a bad note");
+    return std::make_shared<const Note>(Note{f.name, text});
+}
+constexpr AssetKind note_asset{"note", ".note", false, false, &read_note};
+
+} // namespace
+
+template <>
+struct engine::AssetTraits<Note> {
+    static constexpr const AssetKind& kind = note_asset;
+    static std::string name_of(const Note& n) { return n.name; }
+};
+
+namespace {
+
+TEST_F(CheckContent, ReadsTheKindsModulesRegisterAndPassesOverOthers) {
+    const auto d = dir.path().string();
+    dir.write("build.json", R"({"scenes": ["scenes/start.json"]})");
+    dir.write("scenes/start.json", R"({"objects": []})");
+    dir.write("resources/good.note", "fine");
+    dir.write("resources/worse.note", "bad");
+    EXPECT_EQ(check(), Lines{}) << "not registered: not a resource";
+
+    registry.add_asset_kind(note_asset);
+    registry.add_asset_kind(note_asset);
+    EXPECT_EQ(check(), (Lines{d + "/resources/worse.note: a bad note"}));
+    Resources resources(dir.path() / "resources", &registry);
+    EXPECT_EQ(resources.require<Note>("good")->text, "fine");
+
+    constexpr AssetKind clash{"other note", ".note", false, false, &read_note};
+    EXPECT_THROW(registry.add_asset_kind(clash), std::logic_error);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/engine_types.hpp"
 #include "tests/engine/content/content_fixture.hpp"
 
 using namespace engine;

@@ -14,6 +14,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/object_template.hpp"
+#include "engine/engine_types.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
 

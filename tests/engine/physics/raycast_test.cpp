@@ -75,12 +75,12 @@ TEST_F(RayScene, HitReportsTagRendererNormalAndColliderName) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->tag(), "Rock");
     EXPECT_EQ(hit->collider_name(), "Wall");
-    EXPECT_TRUE(hit->has_renderer());
+    EXPECT_TRUE(hit->game_object->get_component<Renderer>());
     EXPECT_NEAR(glm::distance(hit->normal, glm::vec3(0, 0, -1)), 0.f, 1e-5f);
 
     auto ground = physics.raycast({2, 3, 2}, {0, -1, 0});
     ASSERT_TRUE(ground);
-    EXPECT_FALSE(ground->has_renderer());
+    EXPECT_FALSE(ground->game_object->get_component<Renderer>());
     EXPECT_EQ(ground->tag(), "Untagged");
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/core/world.hpp"
+#include "engine/engine_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/ui/ui_system.hpp"

@@ -8,6 +8,7 @@
 #include "engine/content/scene_contracts.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/engine.hpp"
+#include "engine/engine_types.hpp"
 #include "game/registration.hpp"
 #include "game/scene_contracts.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/content/picture_file.hpp"
+#include "engine/ui/picture_file.hpp"
 
 #include "engine/content/json_text.hpp"
 
@@ -180,6 +180,10 @@ std::shared_ptr<Sprite> load_picture_file(const std::filesystem::path& file, con
     } catch (const std::exception& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }
+}
+
+std::shared_ptr<const void> read_picture_asset(const AssetFile& f) {
+    return std::shared_ptr<const Sprite>(load_picture_file(f.file, f.name, f.keep_pixels));
 }
 
 } // namespace engine

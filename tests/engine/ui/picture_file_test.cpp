@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/content/content_error.hpp"
-#include "engine/content/picture_file.hpp"
+#include "engine/ui/picture_file.hpp"
 #include "tests/engine/content/content_fixture.hpp"
 
 using namespace engine;

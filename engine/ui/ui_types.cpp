@@ -1,39 +1,20 @@
-// The engine's own types, as scene files name them.
+#include "engine/ui/ui_types.hpp"
 
-#include "engine/animation/animation_types.hpp"
-#include "engine/audio/audio_types.hpp"
 #include "engine/content/type_registry.hpp"
-#include "engine/core/companion.hpp"
-#include "engine/core/rect_transform.hpp"
-#include "engine/physics/physics_types.hpp"
-#include "engine/render/render_types.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/markers.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 
 namespace engine {
 
-void register_engine_types(TypeRegistry& reg) {
-    if (reg.find<Transform>()) return; // registered already
-
-    reg.add<Transform>("Transform")
-        .property("local_position", &Transform::local_position, &Transform::set_local_position)
-        .property("local_euler_angles", &Transform::local_euler_angles, &Transform::set_local_euler_angles)
-        .property("local_scale", &Transform::local_scale, &Transform::set_local_scale);
-    reg.add<RectTransform>("RectTransform")
-        .base<Transform>()
-        .property("anchored_position", &RectTransform::anchored_position, &RectTransform::set_anchored_position)
-        .field("size_delta", &RectTransform::size_delta)
-        .field("anchor_min", &RectTransform::anchor_min)
-        .field("anchor_max", &RectTransform::anchor_max)
-        .field("pivot", &RectTransform::pivot);
-
-    reg.add<Companion>("Companion").field("object", &Companion::object);
+void register_ui_types(TypeRegistry& reg) {
+    reg.add_asset_kind(picture_asset);
     reg.add<Canvas>("Canvas");
     reg.add<ScopeSignMarker>("ScopeSignMarker");
     reg.add<FireButtonMarker>("FireButtonMarker");
@@ -72,11 +53,6 @@ void register_engine_types(TypeRegistry& reg) {
         .field("handle_rect", &Slider::handle_rect)
         .field("on_value_changed", &Slider::on_value_changed)
         .handler("set_value", &Slider::set_value);
-
-    register_physics_types(reg);
-    register_render_types(reg);
-    register_audio_types(reg);
-    register_animation_types(reg);
 }
 
 } // namespace engine

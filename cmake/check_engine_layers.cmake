@@ -1,0 +1,55 @@
+# Fails when a folder of the engine includes a folder above it. From the bottom: core;
+# content (the registry, scene files, resources) and store; input, audio, animation, physics
+# and app; ui (it reads input); render (it reads the screen's size from ui). Folders on one
+# level stand side by side. The files at the engine's top (engine/*.hpp, the composition
+# root) include the folders; no folder includes them. Nothing in the engine includes the
+# kits, the game, the frontend or the program.
+#   cmake -DSOURCE_DIR=<project> -P check_engine_layers.cmake
+set(levels core=0 content=1 store=1 input=2 audio=2 animation=2 physics=2 app=2 ui=3 render=4)
+set(folders "")
+foreach(pair IN LISTS levels)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 level)
+  set(level_${name} ${level})
+  list(APPEND folders ${name})
+endforeach()
+
+set(bad "")
+file(GLOB present LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/engine" "${SOURCE_DIR}/engine/*")
+foreach(folder IN LISTS present)
+  if(IS_DIRECTORY "${SOURCE_DIR}/engine/${folder}" AND NOT DEFINED level_${folder})
+    list(APPEND bad "engine/${folder} has no place in the engine's layers (add it to ${CMAKE_CURRENT_LIST_FILE})")
+  endif()
+endforeach()
+
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/engine/${folder}/*.cpp" "${SOURCE_DIR}/engine/${folder}/*.hpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(engine|tween|shooting|ads|game|frontend|app)/")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+      if(line MATCHES "\"engine/([a-z_]+)/")
+        set(target ${CMAKE_MATCH_1})
+        if(target STREQUAL folder)
+          continue()
+        endif()
+        if(NOT DEFINED level_${target})
+          list(APPEND bad "${shown}: ${line} (engine/${target} has no place in the layers)")
+        elseif(NOT level_${target} LESS level_${folder})
+          list(APPEND bad "${shown}: ${line} (engine/${folder} does not sit above engine/${target})")
+        endif()
+      elseif(line MATCHES "\"engine/[a-z_]+\\.hpp\"")
+        list(APPEND bad "${shown}: ${line} (the engine's top includes its folders, not the other way)")
+      else()
+        list(APPEND bad "${shown}: ${line} (the engine sits below everything else of the game)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "engine folders include folders above them:\n  ${shown}")
+endif()
+message(STATUS "engine folders include only folders below them")
