@@ -6,9 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/world.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/markers.hpp"
-#include "engine/ui/press.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/slider.hpp"
 
 namespace frontend {
@@ -177,34 +175,15 @@ void SdlInput::poll(std::vector<InputEvent>& out) {
     queue_.clear();
 }
 
-namespace {
-
-bool press_if_shown(engine::World& world, const char* path) {
-    engine::GameObject* o = world.find_object(path);
-    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-    if (!b || !o->active_in_hierarchy()) return false;
-    engine::press(*b);
-    return true;
-}
-
-} // namespace
-
 bool press_escape(engine::World& world) {
-    return press_if_shown(world, "Canvas/GamePlay/PauseButton") || press_if_shown(world, "Canvas/Pause/Resume");
+    return engine::press_shown(world, engine::ControlKind::pause) || engine::press_shown(world, engine::ControlKind::back);
 }
 
-bool press_fire(engine::World& world) {
-    engine::FireButtonMarker* fire = engine::FireButtonMarker::shown_in(world);
-    engine::Button* b = fire ? fire->game_object().get_component<engine::Button>() : nullptr;
-    if (!b) return false;
-    engine::press(*b);
-    return true;
-}
+bool press_fire(engine::World& world) { return engine::press_shown(world, engine::ControlKind::fire); }
 
 bool step_zoom(engine::World& world, int steps) {
-    engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");
-    engine::Slider* s = o ? o->get_component<engine::Slider>() : nullptr;
-    if (!s || !o->active_in_hierarchy() || !s->interactable() || steps == 0) return false;
+    engine::Slider* s = engine::shown_zoom_slider(world);
+    if (!s || steps == 0) return false;
     // Whole steps from the nearest whole value, so a dragged 2.4 goes to 1 or 3; up is the
     // strongest zoom, the slider stops at its ends.
     s->set_value(std::round(s->value()) + float(steps));

@@ -76,12 +76,13 @@ private:
     glm::vec2 stick_finger_{0.f};
 };
 
-// What Escape does: presses "Canvas/GamePlay/PauseButton" when it is on the screen, else
-// "Canvas/Pause/Resume" when that is; false when neither is.
+// What Escape does: presses the pause button (PauseButtonMarker) when a player could, else the
+// shown page's own back button (BackButtonMarker; the pause page's resume is one); false when
+// there is neither.
 bool press_escape(engine::World& world);
-// Presses the fire button (the button with a FireButtonMarker) when it is on the screen.
+// Presses the fire button (FireButtonMarker) when a player could.
 bool press_fire(engine::World& world);
-// Moves "Canvas/GamePlay/ZoomingSlider" by whole steps towards its top, the strongest zoom
+// Moves the zoom slider (ZoomSliderMarker) by whole steps towards its top, the strongest zoom
 // (positive), or its bottom, unzoomed (negative), through its value-changed event as a drag
 // would; false when it is not on the screen.
 bool step_zoom(engine::World& world, int steps);
