@@ -17,7 +17,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/desktop_settings_feed.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/desktop_controls.hpp"
 #include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/sdl_audio.hpp"
@@ -57,8 +59,13 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::SdlInput input;
     engine::Input& engine_input = world.system<engine::Input>();
     engine_input.add_source(input);
+    frontend::DesktopControls controls;
+    // What the store holds, in force from the first frame; the settings page changes it later.
+    engine::set_desktop_settings(engine::DesktopSettings::read(store));
+    std::uint64_t settings_seen = 0;
     Autoplay bot;
     Stage stage(o);
+    const bool bot_plays = o.autoplay || o.input.has_value();
     frontend::FramePacer<> pacer(o.max_fps);
     frontend::FrameRateReport rate;
 
@@ -73,20 +80,19 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         last = now;
         input.update(dt, window.width(), window.height());
         const frontend::InputRequests asked = input.take_requests();
-        for (int n = asked.pause; n > 0; --n) frontend::press_escape(world);
         if (asked.fullscreen) application.set_full_screen(!application.full_screen());
         // The settings' switch asks the same way F11 does.
         if (application.full_screen() != window.fullscreen()) {
             window.set_fullscreen(application.full_screen());
             if (window.fullscreen() != application.full_screen()) application.set_full_screen(window.fullscreen());
         }
-        auto& ui = world.system<engine::UiSystem>();
-        ui.set_screen_size(window.width(), window.height());
-        int fire = asked.fire;
-        // A tap on a control is the control's; elsewhere it is a shot.
-        if (asked.taps > 0 && !ui.control_at(asked.tap_at)) fire += asked.taps;
-        if (fire > 0) frontend::press_fire(world);
-        if (asked.zoom_steps != 0) frontend::step_zoom(world, asked.zoom_steps);
+        world.system<engine::UiSystem>().set_screen_size(window.width(), window.height());
+        // The settings page changes them as the player moves its controls.
+        if (engine::desktop_settings_version() != settings_seen) {
+            settings_seen = engine::desktop_settings_version();
+            controls.set_settings(engine::desktop_settings());
+        }
+        controls.act(world, asked);
 
         session.step(dt);
         if (audio) {
@@ -98,6 +104,10 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (o.autoplay) bot.after_frame(world);
         if (o.input) script.after_frame(world);
         stage.after_frame(world);
+        // The pointer is held while the view is the player's to turn, from the next frame's events on.
+        // A bot's run leaves the player's pointer alone.
+        window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, input.focused()));
+        controls.hand_over(world, input, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());
         elapsed += dt;
         if (rate.frame(seconds_since_start(), o.fps ? stdout : nullptr)) {
@@ -126,6 +136,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             }
         }
     }
+    window.set_pointer_captured(false);
     engine_input.remove_source(input);
     // The mixer goes with the world's audio system; the device closes before SDL does.
     application.set_launcher(nullptr);
