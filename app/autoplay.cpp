@@ -1,10 +1,12 @@
 #include "app/autoplay.hpp"
 #include "app/autoplay_menu.hpp"
+#include "app/scene_paths.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/press.hpp"
+#include "engine/ui/selectable.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/timer.hpp"
 #include "game/screens/ui_manager.hpp"
@@ -19,12 +21,11 @@ constexpr double results_seconds = 4.0; // the level-complete page's stars light
 
 void Autoplay::say(const std::string& what) { engine::log::info("Autoplay: " + what); }
 
-bool Autoplay::press(engine::World& world, const std::string& path) {
-    engine::GameObject* o = world.find_object(path);
-    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-    if (!b || !o->active_in_hierarchy()) return false;
-    say("press " + path);
-    engine::press(*b);
+bool Autoplay::press(engine::World& world, engine::ControlKind kind) {
+    engine::Selectable* control = engine::shown_control(world, kind);
+    if (!control) return false;
+    say("press " + control->game_object().path());
+    engine::press(*control);
     return true;
 }
 
@@ -63,15 +64,15 @@ void Autoplay::after_frame(engine::World& world) {
     switch (gm.gameStatus) {
     case game::GAME_STATUS::GAME_PLAY:
         // Look at the pause page once per level.
-        if (pauses_ == 0 && ui->CurrentScreen == game::SCREEN_NAME::GAME_PLAY && press(world, "Canvas/GamePlay/PauseButton"))
+        if (pauses_ == 0 && ui->CurrentScreen == game::SCREEN_NAME::GAME_PLAY && press(world, engine::ControlKind::pause))
             ++pauses_;
         break;
-    case game::GAME_STATUS::PAUSE: press(world, "Canvas/Pause/Resume"); break;
+    case game::GAME_STATUS::PAUSE: press(world, engine::ControlKind::back); break;
     case game::GAME_STATUS::GAME_OVER:
-        if (continues_ == 0 && press(world, "Canvas/GameOver/Ins/WatchVideo")) {
+        if (continues_ == 0 && autoplay_press(world, paths::watch_video)) {
             ++continues_;
-        } else if (!press(world, "Canvas/GameOver/Ins/No")) {
-            press(world, "Canvas/GameOver/FailMainScreen/Menu");
+        } else if (!autoplay_press(world, paths::decline_video)) {
+            autoplay_press(world, paths::failed_to_menu);
         }
         break;
     case game::GAME_STATUS::SUCCESS:
@@ -80,7 +81,7 @@ void Autoplay::after_frame(engine::World& world) {
             results_read_ = true;
             next_action_ = world.time().real_time() + results_seconds;
         } else {
-            press(world, "Canvas/LevelComplete/Continue");
+            autoplay_press(world, paths::results_continue);
         }
         break;
     default: break;

@@ -9,6 +9,8 @@
 #include "app/autoplay_menu.hpp"
 #include "app/autoplay_ads.hpp"
 
+#include "engine/ui/controls.hpp"
+
 namespace engine {
 class World;
 }
@@ -21,7 +23,7 @@ public:
     void after_frame(engine::World& world);
 
 private:
-    bool press(engine::World& world, const std::string& path);
+    bool press(engine::World& world, engine::ControlKind kind);
     void say(const std::string& what);
 
     double next_action_ = 1.0; // real seconds of the run

@@ -3,18 +3,15 @@
 #include "ads/ad_service.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/press.hpp"
+#include "app/scene_paths.hpp"
+#include "engine/ui/controls.hpp"
 
 namespace app {
 
-bool AutoplayAds::press(engine::World& world, const char* path) {
+bool AutoplayAds::press(engine::World& world, std::string_view path) {
     if (world.time().real_time() < next_press_) return true;
-    engine::GameObject* o = world.find_object(path);
-    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-    if (!b || !o->active_in_hierarchy()) return false;
-    engine::log::info(std::string("Autoplay: press ") + path);
-    engine::press(*b);
+    if (!engine::press_shown(world, path)) return false;
+    engine::log::info("Autoplay: press " + std::string(path));
     next_press_ = world.time().real_time() + 0.5;
     return true;
 }
@@ -28,7 +25,7 @@ bool AutoplayAds::after_frame(engine::World& world) {
                                                                          : "Autoplay: look at the advert");
         }
         // A video plays to its end and closes itself; an interstitial waits for the close.
-        if (p->format == ads::AdFormat::interstitial && p->closable) press(world, "AdOverlay/Card/Close");
+        if (p->format == ads::AdFormat::interstitial && p->closable) press(world, paths::advert_close);
         return true;
     }
     if (world.scenes().current_index() != scene_) {
@@ -37,8 +34,7 @@ bool AutoplayAds::after_frame(engine::World& world) {
     }
     // A scene just loaded still shows the prompt until its first frame has run and decided.
     if (++scene_frames_ < 3) return false;
-    if (engine::GameObject* consent = world.find_object("Canvas/GDPR"); consent && consent->active_in_hierarchy())
-        return press(world, "Canvas/GDPR/Dialog/Accept");
+    if (engine::shown(world, paths::consent)) return press(world, paths::consent_accept);
     return false;
 }
 

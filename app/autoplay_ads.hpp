@@ -3,6 +3,8 @@
 // shown video to the end and closes an interstitial once it can, pressing the same controls
 // a finger would. While an advert covers the screen the rest of the autoplay waits.
 
+#include <string_view>
+
 namespace engine {
 class World;
 }
@@ -15,7 +17,7 @@ public:
     bool after_frame(engine::World& world);
 
 private:
-    bool press(engine::World& world, const char* path);
+    bool press(engine::World& world, std::string_view path);
 
     unsigned long long watched_ = 0; // the showing last reported
     double next_press_ = 0;          // real time; a press takes a few frames to land

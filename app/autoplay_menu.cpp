@@ -5,8 +5,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/press.hpp"
+#include "app/scene_paths.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/text.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/screens/selection_menu.hpp"
@@ -16,10 +16,7 @@ namespace app {
 
 namespace {
 
-engine::GameObject* visible(engine::World& world, const std::string& path) {
-    engine::GameObject* o = world.find_object(path);
-    return o && o->active_in_hierarchy() ? o : nullptr;
-}
+bool visible(engine::World& world, const std::string& path) { return engine::shown(world, path); }
 
 std::string text_at(engine::World& world, const std::string& path) {
     engine::GameObject* o = world.find_object(path);
@@ -34,16 +31,13 @@ int number_at(engine::World& world, const std::string& path) {
     return n;
 }
 
-const std::string level_page = "Canvas/LevelSelection", shop_page = "Canvas/GunShop";
+const std::string level_page{paths::level_page}, shop_page{paths::shop_page};
 
 } // namespace
 
-bool autoplay_press(engine::World& world, const std::string& path) {
-    engine::GameObject* o = visible(world, path);
-    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-    if (!b) return false;
-    engine::log::info("Autoplay: press " + path);
-    engine::press(*b);
+bool autoplay_press(engine::World& world, std::string_view path) {
+    if (!engine::press_shown(world, path)) return false;
+    engine::log::info("Autoplay: press " + std::string(path));
     return true;
 }
 
@@ -51,8 +45,8 @@ bool MenuWalk::act(engine::World& world) {
     game::UIManager* ui = game::GameManager::UI.get();
     if (!ui) return false;
     switch (ui->CurrentScreen) {
-    case game::SCREEN_NAME::MAIN_MENU: return autoplay_press(world, "Canvas/MainMenu/Play");
-    case game::SCREEN_NAME::MODE_SELECTION: return autoplay_press(world, "Canvas/ModeSelection/Missions");
+    case game::SCREEN_NAME::MAIN_MENU: return autoplay_press(world, paths::main_play);
+    case game::SCREEN_NAME::MODE_SELECTION: return autoplay_press(world, paths::missions);
     case game::SCREEN_NAME::LEVEL_SELECTION: return level_selection(world);
     case game::SCREEN_NAME::SELECTION_MENU: return shop(world);
     default: return false; // loading: wait

@@ -4,6 +4,7 @@
 // gun, buy what the coins allow, equip the best owned) -> start mission.
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -24,7 +25,7 @@ private:
     bool shop_browsed_ = false;
 };
 
-// Presses the button at `path` when it is there and visible; logs "Autoplay: press <path>".
-bool autoplay_press(engine::World& world, const std::string& path);
+// Presses the control at `path` when a player could; logs "Autoplay: press <path>".
+bool autoplay_press(engine::World& world, std::string_view path);
 
 } // namespace app

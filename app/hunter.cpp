@@ -12,7 +12,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/markers.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/gameplay/damage_manager.hpp"
@@ -321,26 +321,12 @@ void Hunter::continue_drag(engine::World& world) {
     drag_id_ = -1;
 }
 
-bool Hunter::press_fire(engine::World& world) {
-    engine::FireButtonMarker* fire = engine::FireButtonMarker::shown_in(world);
-    engine::GameObject* o = fire ? &fire->game_object() : nullptr;
-    if (!o) return false;
-    auto* rect = dynamic_cast<engine::RectTransform*>(&o->transform());
-    if (!rect) return false;
-    const engine::Rect r = world.system<engine::UiSystem>().screen_rect(*rect);
-    const glm::vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    auto& input = world.system<engine::Input>();
-    const int id = input.free_touch_id();
-    input.inject(engine::InputEvent::touch_down(id, centre));
-    input.inject(engine::InputEvent::touch_up(id, centre));
-    return true;
-}
+bool Hunter::press_fire(engine::World& world) { return engine::press_shown(world, engine::ControlKind::fire); }
 
 void Hunter::set_slider(engine::World& world, float value) {
-    engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");
-    auto* slider = o ? o->get_component<engine::Slider>() : nullptr;
-    auto* rect = o ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
-    if (!slider || !rect) return;
+    engine::Slider* slider = engine::shown_zoom_slider(world);
+    auto* rect = slider ? dynamic_cast<engine::RectTransform*>(&slider->transform()) : nullptr;
+    if (!rect) return;
     const engine::Rect r = world.system<engine::UiSystem>().screen_rect(*rect);
     const float t = (value - slider->min_value()) / std::max(1e-6f, slider->max_value() - slider->min_value());
     const glm::vec2 p{r.x + r.width * 0.5f, r.y + r.height * std::clamp(t, 0.f, 1.f)};
@@ -372,8 +358,7 @@ void Hunter::choose(View& v) {
     const glm::vec3 f = v.camera.transform().forward();
     const float off = std::max(std::abs(wrap(yaw_of(d) - yaw_of(f))), std::abs(pitch_of(d) - pitch_of(f)));
     if (gun.zooming() && off > v.camera.field_of_view * 0.4f) {
-        if (auto* o = v.world.find_object("Canvas/GamePlay/ZoomingSlider"))
-            if (auto* slider = o->get_component<engine::Slider>()) set_slider(v.world, slider->min_value());
+        if (engine::Slider* slider = engine::shown_zoom_slider(v.world)) set_slider(v.world, slider->min_value());
         wait_frames_ = 20; // the scope comes down
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/input/key.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/press.hpp"
 #include "engine/ui/selectable.hpp"
 
@@ -231,14 +232,11 @@ void InputScript::after_frame(engine::World& world) {
     switch (s.kind) {
     case Step::Kind::wait: wait_until_ = now + s.seconds; break;
     case Step::Kind::press: {
-        engine::GameObject* o = world.find_object(s.path);
-        auto* control = o ? o->get_component<engine::Selectable>() : nullptr;
-        if (!control || !o->active_in_hierarchy()) {
+        if (!engine::press_shown(world, s.path)) {
             engine::log::warning("Input script line " + std::to_string(s.line) + ": no active control at " + s.path);
             break;
         }
         engine::log::info("Input script: press " + s.path);
-        engine::press(*control);
         break;
     }
     case Step::Kind::tap: engine::tap(world, s.from); break;

@@ -1,7 +1,6 @@
 #include "app/window.hpp"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -10,6 +9,7 @@
 #include "app/autoplay.hpp"
 #include "app/recording.hpp"
 #include "app/session.hpp"
+#include "app/stage.hpp"
 #include "engine/app/application.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -17,100 +17,17 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/press.hpp"
-#include "engine/ui/slider.hpp"
+#include "engine/store/desktop_settings_feed.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/desktop_controls.hpp"
 #include "frontend/frame_pacer.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/sdl_audio.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
-#include "shooting/look_controller.hpp"
-#include "game/core/game_manager.hpp"
-#include "game/core/screen_name.hpp"
-#include "game/screens/ui_manager.hpp"
 
 namespace app {
-
-namespace {
-
-constexpr int menu_scene = 1, gameplay_scene = 2;
-
-// Plays a few moves for screenshots and frame-rate runs: in the level --level started,
-// --zoom V and --fire-after S; in the menu, --show SCREEN.
-class Stage {
-public:
-    explicit Stage(const Options& o) : o_(o) {}
-
-    void after_frame(engine::World& world) {
-        if ((o_.level <= 0 && o_.show.empty()) || world.scenes().switch_pending()) return;
-        const int scene = world.scenes().current_index();
-        game::UIManager* ui = game::GameManager::UI.get();
-        if (!ui || !game::GameManager::m_instance) return;
-        if (scene == menu_scene && menu_start_ < 0) menu_start_ = world.time().real_time();
-        if (!o_.show.empty()) {
-            // A fresh store asks for consent first: agree, as a player would, then open the page.
-            if (scene == menu_scene && !consented_ && world.time().real_time() - menu_start_ > 0.3) {
-                consented_ = true;
-                if (engine::GameObject* accept = world.find_object("Canvas/GDPR/Dialog/Accept"))
-                    if (auto* b = accept->get_component<engine::Button>(); b && accept->active_in_hierarchy()) engine::press(*b);
-            }
-            if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.6) {
-                started_ = true;
-                for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
-                    if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
-            }
-            return;
-        }
-        if (scene != gameplay_scene) return;
-        if (level_start_ < 0) level_start_ = world.time().real_time();
-        const double in_level = world.time().real_time() - level_start_;
-        if (o_.zoom && !zoomed_ && in_level > 0.5) {
-            if (engine::GameObject* s = world.find_object("Canvas/GamePlay/ZoomingSlider"))
-                if (auto* slider = s->get_component<engine::Slider>()) slider->set_value(*o_.zoom);
-            zoomed_ = true;
-        }
-        if (o_.fire_after >= 0 && !fired_ && in_level > o_.fire_after) {
-            aim_at_nearest_animal(world);
-            fired_ = frontend::press_fire(world);
-        }
-    }
-
-private:
-    // Turns the view onto the body of the nearest deer, as a player's drag would, so the
-    // staged shot strikes and the bullet camera follows it.
-    static void aim_at_nearest_animal(engine::World& world) {
-        auto* look = world.find_first<shooting::LookController>();
-        engine::Camera* cam = engine::Camera::main();
-        if (!look || !cam) return;
-        const glm::vec3 eye = cam->transform().position();
-        engine::GameObject* best = nullptr;
-        float best_d = 1e30f;
-        for (engine::GameObject* a : world.find_all_with_tag("Enemy")) {
-            if (a->name().rfind("Deer", 0) != 0) continue;
-            const float d = glm::length(a->transform().position() - eye);
-            if (d < best_d) {
-                best_d = d;
-                best = a;
-            }
-        }
-        if (!best) return;
-        const engine::Transform* body = best->transform().find("Model/Body");
-        const glm::vec3 to = (body ? body->position() : best->transform().position()) - eye;
-        const glm::vec3 ahead = cam->transform().forward();
-        const float yaw_by = glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z));
-        const float pitch = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
-        look->turn_now(yaw_by, pitch);
-    }
-
-    const Options& o_;
-    bool started_ = false, consented_ = false, zoomed_ = false, fired_ = false;
-    double level_start_ = -1, menu_start_ = -1;
-};
-
-} // namespace
 
 bool window_available() { return frontend::can_open_window(); }
 
@@ -142,8 +59,13 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::SdlInput input;
     engine::Input& engine_input = world.system<engine::Input>();
     engine_input.add_source(input);
+    frontend::DesktopControls controls;
+    // What the store holds, in force from the first frame; the settings page changes it later.
+    engine::set_desktop_settings(engine::DesktopSettings::read(store));
+    std::uint64_t settings_seen = 0;
     Autoplay bot;
     Stage stage(o);
+    const bool bot_plays = o.autoplay || o.input.has_value();
     frontend::FramePacer<> pacer(o.max_fps);
     frontend::FrameRateReport rate;
 
@@ -158,20 +80,19 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         last = now;
         input.update(dt, window.width(), window.height());
         const frontend::InputRequests asked = input.take_requests();
-        for (int n = asked.pause; n > 0; --n) frontend::press_escape(world);
         if (asked.fullscreen) application.set_full_screen(!application.full_screen());
         // The settings' switch asks the same way F11 does.
         if (application.full_screen() != window.fullscreen()) {
             window.set_fullscreen(application.full_screen());
             if (window.fullscreen() != application.full_screen()) application.set_full_screen(window.fullscreen());
         }
-        auto& ui = world.system<engine::UiSystem>();
-        ui.set_screen_size(window.width(), window.height());
-        int fire = asked.fire;
-        // A tap on a control is the control's; elsewhere it is a shot.
-        if (asked.taps > 0 && !ui.control_at(asked.tap_at)) fire += asked.taps;
-        if (fire > 0) frontend::press_fire(world);
-        if (asked.zoom_steps != 0) frontend::step_zoom(world, asked.zoom_steps);
+        world.system<engine::UiSystem>().set_screen_size(window.width(), window.height());
+        // The settings page changes them as the player moves its controls.
+        if (engine::desktop_settings_version() != settings_seen) {
+            settings_seen = engine::desktop_settings_version();
+            controls.set_settings(engine::desktop_settings());
+        }
+        controls.act(world, asked);
 
         session.step(dt);
         if (audio) {
@@ -183,11 +104,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (o.autoplay) bot.after_frame(world);
         if (o.input) script.after_frame(world);
         stage.after_frame(world);
+        // The pointer is held while the view is the player's to turn, from the next frame's events on.
+        // A bot's run leaves the player's pointer alone.
+        window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, input.focused()));
+        controls.hand_over(world, input, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());
-        if (first_frame) {
-            engine::log::info("first frame after " + std::to_string(int(seconds_since_start() * 1000)) + " ms");
-            first_frame = false;
-        }
         elapsed += dt;
         if (rate.frame(seconds_since_start(), o.fps ? stdout : nullptr)) {
 #ifndef NDEBUG
@@ -200,6 +121,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         // frames reach the screen a period apart however long each took to record.
         if (!finished) pacer.wait();
         window.present();
+        // Only once it is on the screen has the first frame arrived.
+        if (first_frame) {
+            engine::log::info("first frame after " + std::to_string(int(seconds_since_start() * 1000)) + " ms");
+            first_frame = false;
+        }
         if (finished) break;
         if (!speakers_looked_for) {
             speakers_looked_for = true;
@@ -210,6 +136,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             }
         }
     }
+    window.set_pointer_captured(false);
     engine_input.remove_source(input);
     // The mixer goes with the world's audio system; the device closes before SDL does.
     application.set_launcher(nullptr);

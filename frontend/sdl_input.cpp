@@ -6,9 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/world.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/markers.hpp"
-#include "engine/ui/press.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/slider.hpp"
 
 namespace frontend {
@@ -45,55 +43,111 @@ Key key_from_sdl(int k) {
     }
 }
 
-SdlInput::SdlInput() { queue_.reserve(64); }
+SdlInput::SdlInput() {
+    queue_.reserve(64);
+    for (auto& f : fingers_) f = -1;
+}
+
+namespace {
+unsigned turn_key(Key k) {
+    switch (k) {
+    case Key::left: case Key::a: return 1;
+    case Key::right: case Key::d: return 2;
+    case Key::up: case Key::w: return 4;
+    case Key::down: case Key::s: return 8;
+    default: return 0;
+    }
+}
+} // namespace
+
+int SdlInput::finger_touch(std::int64_t finger, bool create) {
+    int free = -1;
+    for (int i = 0; i < max_fingers; ++i) {
+        if (fingers_[i] == finger) return first_finger_touch + i;
+        if (free < 0 && fingers_[i] < 0) free = i;
+    }
+    if (!create || free < 0) return -1;
+    fingers_[free] = finger;
+    return first_finger_touch + free;
+}
 
 void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
     auto at = [&](int x, int y) { return glm::vec2(float(x) * sx, float(height) - float(y) * sy); };
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
-            touching_ = true;
-            down_at_ = at(e.button.x, e.button.y);
-            moved_ = 0;
-            down_time_ = now_;
-            queue_.push_back(InputEvent::touch_down(0, down_at_));
+        if (e.button.which == SDL_TOUCH_MOUSEID) break; // the finger itself comes as a touch
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            if (captured_) {
+                ++requests_.fire;
+            } else if (!touching_) {
+                touching_ = true;
+                queue_.push_back(InputEvent::touch_down(0, at(e.button.x, e.button.y)));
+            }
         } else if (e.button.button == SDL_BUTTON_RIGHT) {
-            ++requests_.fire;
+            ++requests_.scope_down;
         }
         break;
     case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (e.button.button == SDL_BUTTON_LEFT && touching_) {
             touching_ = false;
-            const glm::vec2 p = at(e.button.x, e.button.y);
-            moved_ = std::max(moved_, glm::length(p - down_at_));
-            queue_.push_back(InputEvent::touch_up(0, p));
-            if (moved_ < tap_pixels && now_ - down_time_ <= tap_seconds) {
-                ++requests_.taps;
-                requests_.tap_at = p;
-            }
+            queue_.push_back(InputEvent::touch_up(0, at(e.button.x, e.button.y)));
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            ++requests_.scope_up;
         }
         break;
     case SDL_MOUSEMOTION:
-        // Touch 0 drives the mouse while it is down; hovering only moves the mouse.
-        if (touching_) {
-            const glm::vec2 p = at(e.motion.x, e.motion.y);
-            moved_ = std::max(moved_, glm::length(p - down_at_));
-            queue_.push_back(InputEvent::touch_move(0, p));
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (captured_) {
+            look_counts_ += glm::vec2(float(e.motion.xrel), float(e.motion.yrel));
+        } else if (touching_) {
+            // Touch 0 drives the mouse while it is down; hovering only moves the mouse.
+            queue_.push_back(InputEvent::touch_move(0, at(e.motion.x, e.motion.y)));
         } else {
             queue_.push_back(InputEvent::mouse_move(at(e.motion.x, e.motion.y)));
         }
         break;
     case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
         int y = e.wheel.y;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         requests_.zoom_steps += y;
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const int id = finger_touch(std::int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        // Fingers come in fractions of the window, y from the top.
+        const glm::vec2 p{e.tfinger.x * size_.x, size_.y - e.tfinger.y * size_.y};
+        if (e.type == SDL_FINGERDOWN) {
+            queue_.push_back(InputEvent::touch_down(id, p));
+        } else if (e.type == SDL_FINGERMOTION) {
+            queue_.push_back(InputEvent::touch_move(id, p));
+        } else {
+            queue_.push_back(InputEvent::touch_up(id, p));
+            fingers_[id - first_finger_touch] = -1;
+        }
+        break;
+    }
     case SDL_WINDOWEVENT:
-        // A release outside the window never arrives: let the touch go with the focus.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touching_) {
-            touching_ = false;
-            queue_.push_back(InputEvent::touch_cancel(0));
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focused_ = false;
+            turn_keys_ = 0;
+            look_counts_ = glm::vec2(0.f);
+            // A release outside the window never arrives: let the touches go with the focus.
+            if (touching_) {
+                touching_ = false;
+                queue_.push_back(InputEvent::touch_cancel(0));
+            }
+            for (int i = 0; i < max_fingers; ++i)
+                if (fingers_[i] >= 0) {
+                    queue_.push_back(InputEvent::touch_cancel(first_finger_touch + i));
+                    fingers_[i] = -1;
+                }
+            lift_look();
         }
         break;
     case SDL_KEYDOWN:
@@ -103,9 +157,12 @@ void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
         if (k == Key::unknown) break;
         const bool down = e.type == SDL_KEYDOWN;
         queue_.push_back(down ? InputEvent::key_down(k) : InputEvent::key_up(k));
+        if (down) turn_keys_ |= turn_key(k);
+        else turn_keys_ &= ~turn_key(k);
         if (down && k == Key::escape) ++requests_.pause;
         if (down && k == Key::f11) requests_.fullscreen = !requests_.fullscreen;
         if (down && k == Key::space) ++requests_.fire;
+        if (down && k == Key::m) ++requests_.map;
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -141,8 +198,68 @@ void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
     }
 }
 
+void SdlInput::set_look(bool active, bool captured) noexcept {
+    look_active_ = active;
+    captured_ = captured && active;
+    if (!captured_) look_counts_ = glm::vec2(0.f);
+    if (!look_active_) lift_look();
+}
+
+void SdlInput::set_mouse_look(int sensitivity_percent, bool invert) noexcept {
+    look_scale_ = look_pixels_per_count * float(sensitivity_percent) / 100.f;
+    invert_ = invert;
+}
+
+void SdlInput::lift_look() {
+    if (look_down_) queue_.push_back(InputEvent::touch_up(look_touch, look_finger_));
+    look_down_ = false;
+    look_still_frames_ = look_settle_frames_ = 0;
+}
+
+void SdlInput::update_look(double seconds, int width, int height) {
+    // How long a still finger stays down (the pad hands on what its smoothing kept back), and how
+    // long it holds still before it lifts to start again from the middle.
+    constexpr int still_frames_before_lift = 30, settle_frames = 8;
+    glm::vec2 keys{0.f};
+    if (look_active_) {
+        keys.x = float(((turn_keys_ >> 1) & 1) - (turn_keys_ & 1));
+        keys.y = float(((turn_keys_ >> 2) & 1) - ((turn_keys_ >> 3) & 1));
+    }
+    // Counts grow rightwards and downwards; the finger's y grows upwards.
+    glm::vec2 move{look_counts_.x * look_scale_, -look_counts_.y * look_scale_ * (invert_ ? -1.f : 1.f)};
+    move += keys * key_pixels_per_second * float(seconds);
+    const bool moving = move != glm::vec2(0.f);
+    if (!look_down_) {
+        if (!moving || !look_active_) return;
+        // Down in the middle of the look area (the left part of the screen) first; the move
+        // follows next frame, so none of it is lost to the touch's start.
+        look_down_ = true;
+        look_finger_ = {0.3f * float(width), 0.5f * float(height)};
+        look_still_frames_ = look_settle_frames_ = 0;
+        queue_.push_back(InputEvent::touch_down(look_touch, look_finger_));
+        return;
+    }
+    const glm::vec2 rest{0.3f * float(width), 0.5f * float(height)};
+    const glm::vec2 off = look_finger_ + move - rest;
+    if (look_settle_frames_ > 0 || std::abs(off.x) > 0.25f * float(width) || std::abs(off.y) > 0.4f * float(height)) {
+        // Near the edge of the area: hold still till the pad has taken the whole drag, then
+        // lift and start again from the middle; the counts wait.
+        if (++look_settle_frames_ >= settle_frames) lift_look();
+        return;
+    }
+    if (!moving) {
+        if (++look_still_frames_ >= still_frames_before_lift) lift_look();
+        return;
+    }
+    look_still_frames_ = 0;
+    look_finger_ += move;
+    look_counts_ = glm::vec2(0.f);
+    queue_.push_back(InputEvent::touch_move(look_touch, look_finger_));
+}
+
 void SdlInput::update(double seconds, int width, int height) {
-    now_ += seconds;
+    size_ = {float(width), float(height)};
+    update_look(seconds, width, height);
     // Either stick looks; the one pushed further wins.
     glm::vec2 s = glm::length(stick_right_) > glm::length(stick_) ? stick_right_ : stick_;
     const bool pushed = glm::length(s) > dead_zone;
@@ -177,34 +294,15 @@ void SdlInput::poll(std::vector<InputEvent>& out) {
     queue_.clear();
 }
 
-namespace {
-
-bool press_if_shown(engine::World& world, const char* path) {
-    engine::GameObject* o = world.find_object(path);
-    engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-    if (!b || !o->active_in_hierarchy()) return false;
-    engine::press(*b);
-    return true;
-}
-
-} // namespace
-
 bool press_escape(engine::World& world) {
-    return press_if_shown(world, "Canvas/GamePlay/PauseButton") || press_if_shown(world, "Canvas/Pause/Resume");
+    return engine::press_shown(world, engine::ControlKind::pause) || engine::press_shown(world, engine::ControlKind::back);
 }
 
-bool press_fire(engine::World& world) {
-    engine::FireButtonMarker* fire = engine::FireButtonMarker::shown_in(world);
-    engine::Button* b = fire ? fire->game_object().get_component<engine::Button>() : nullptr;
-    if (!b) return false;
-    engine::press(*b);
-    return true;
-}
+bool press_fire(engine::World& world) { return engine::press_shown(world, engine::ControlKind::fire); }
 
 bool step_zoom(engine::World& world, int steps) {
-    engine::GameObject* o = world.find_object("Canvas/GamePlay/ZoomingSlider");
-    engine::Slider* s = o ? o->get_component<engine::Slider>() : nullptr;
-    if (!s || !o->active_in_hierarchy() || !s->interactable() || steps == 0) return false;
+    engine::Slider* s = engine::shown_zoom_slider(world);
+    if (!s || steps == 0) return false;
     // Whole steps from the nearest whole value, so a dragged 2.4 goes to 1 or 3; up is the
     // strongest zoom, the slider stops at its ends.
     s->set_value(std::round(s->value()) + float(steps));

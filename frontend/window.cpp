@@ -158,6 +158,11 @@ bool Window::poll(SdlInput& input) {
 
 void Window::present() { SDL_GL_SwapWindow(h_->window); }
 
+void Window::set_pointer_captured(bool on) {
+    if (on == pointer_captured_) return;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) pointer_captured_ = on;
+}
+
 void Window::set_title(const char* title) { SDL_SetWindowTitle(h_->window, title); }
 
 void Window::set_fullscreen(bool on) {

@@ -42,6 +42,10 @@ public:
     void set_title(const char* title); // SDL copies it; nothing of ours is allocated
     void set_fullscreen(bool on);
     bool fullscreen() const noexcept { return fullscreen_; }
+    // Holds the pointer for mouse look (hidden, kept in the window, reporting motion only),
+    // or lets it go; where the system refuses, it stays free.
+    void set_pointer_captured(bool on);
+    bool pointer_captured() const noexcept { return pointer_captured_; }
 
     // Drawable size in pixels (the one the renderer and touches use).
     int width() const noexcept { return width_; }
@@ -56,6 +60,7 @@ private:
     int width_ = 0, height_ = 0;
     bool open_ = true;
     bool fullscreen_ = false;
+    bool pointer_captured_ = false;
 };
 
 } // namespace frontend

@@ -1,5 +1,7 @@
 #include "shooting/touch_pad.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/gui.hpp"
@@ -67,7 +69,7 @@ glm::vec2 TouchPad::drag_vector(bool smoothing) {
     return vector;
 }
 
-void TouchPad::draw() {
+void TouchPad::draw(bool shown) {
     // Switched off (a page over the overlay), the pad shows nothing.
     if (!enabled()) return;
     engine::World& w = world();
@@ -86,9 +88,9 @@ void TouchPad::draw() {
     area_px_ = screen_area(screen);
     const glm::vec2 centre{area_px_.x + area_px_.width * 0.5f, area_px_.y + area_px_.height * 0.5f};
     if (!pressed) knob_position += (centre - knob_position) * float(w.time().delta() * 3.0);
-    if (!knob) return;
-    float size = area_px_.width * 0.5f;
-    if (pressed) size *= 1.5f;
+    if (!knob || !shown) return;
+    float size = std::min(area_px_.width * 0.5f, screen.y * knob_height_share);
+    if (pressed) size *= pressed_growth;
     auto& gui = w.system<engine::Gui>();
     if (background) gui.draw_texture(area_px_, background, {1, 1, 1, 0.3f});
     gui.draw_texture({knob_position.x - size * 0.5f, knob_position.y - size * 0.5f, size, size}, knob,

@@ -36,9 +36,12 @@ public:
     // The drag since the reference point of the last touch inside the area; with smoothing
     // the reference follows half way each call, so a still finger's vector halves.
     glm::vec2 drag_vector(bool smoothing);
-    // Eases the resting knob, clears `pressed` for lifted fingers and draws the knob; a pad
-    // switched off draws nothing.
-    void draw();
+    // Eases the resting knob, clears `pressed` for lifted fingers and keeps the area up to date,
+    // then draws the knob, unless `shown` is false (the knob and the area keep their upkeep
+    // all the same). A pad switched off does neither. The knob is a share of the screen's
+    // height, so it stays the size of a thumb's sweep on a large screen.
+    void draw(bool shown = true);
+    static constexpr float knob_height_share = 0.22f, pressed_growth = 1.25f;
 
     void on_created() override;
 

@@ -90,6 +90,11 @@ public:
     void set_mouse_sensitivity(float s) noexcept { mouse_sensitivity_ = s; }
     void set_touches_drive_mouse(bool on) noexcept { touches_drive_mouse_ = on; }
 
+    // Whether the desktop holds the pointer for mouse look (set by the window): on-screen
+    // aids for fingers, such as the look pad's ring, are not drawn then.
+    bool pointer_captured() const noexcept { return pointer_captured_; }
+    void set_pointer_captured(bool on) noexcept { pointer_captured_ = on; }
+
     void before_frame() override;
 
 private:
@@ -111,6 +116,7 @@ private:
     float mouse_sensitivity_ = 0.1f;
     int primary_touch_ = -1; // the touch that drives mouse button 0
     bool touches_drive_mouse_ = true;
+    bool pointer_captured_ = false;
     int next_free_id_ = 1000;
     Recorder recorder_ = nullptr;
     void* recorder_context_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// Markers on the overlay's controls that the window and the renderer act on.
+// Markers on the overlay's controls that the window, the renderer and the bots act on.
 
 #include <string_view>
 
@@ -18,6 +18,38 @@ public:
 class FireButtonMarker final : public Marker<FireButtonMarker> {
 public:
     std::string_view type_name() const override { return "FireButtonMarker"; }
+};
+
+// The play screen's pause button: Escape presses it, and while it is shown the view is the
+// player's to turn (the desktop captures the pointer).
+class PauseButtonMarker final : public Marker<PauseButtonMarker> {
+public:
+    std::string_view type_name() const override { return "PauseButtonMarker"; }
+};
+
+// The zoom slider: the wheel and the scope button move it.
+class ZoomSliderMarker final : public Marker<ZoomSliderMarker> {
+public:
+    std::string_view type_name() const override { return "ZoomSliderMarker"; }
+};
+
+// The button that shows and hides the map.
+class MapButtonMarker final : public Marker<MapButtonMarker> {
+public:
+    std::string_view type_name() const override { return "MapButtonMarker"; }
+};
+
+// A page's own way back (the pause page's resume among them): Escape presses it.
+class BackButtonMarker final : public Marker<BackButtonMarker> {
+public:
+    std::string_view type_name() const override { return "BackButtonMarker"; }
+};
+
+// Something the player reads with the pointer free (a briefing): while it is shown the
+// desktop leaves the pointer uncaptured.
+class PointerFreeMarker final : public Marker<PointerFreeMarker> {
+public:
+    std::string_view type_name() const override { return "PointerFreeMarker"; }
 };
 
 } // namespace engine

@@ -18,6 +18,11 @@ void register_ui_types(TypeRegistry& reg) {
     reg.add<Canvas>("Canvas");
     reg.add<ScopeSignMarker>("ScopeSignMarker");
     reg.add<FireButtonMarker>("FireButtonMarker");
+    reg.add<PauseButtonMarker>("PauseButtonMarker");
+    reg.add<ZoomSliderMarker>("ZoomSliderMarker");
+    reg.add<MapButtonMarker>("MapButtonMarker");
+    reg.add<BackButtonMarker>("BackButtonMarker");
+    reg.add<PointerFreeMarker>("PointerFreeMarker");
     reg.add<CanvasGroup>("CanvasGroup")
         .property("alpha", &CanvasGroup::alpha, &CanvasGroup::set_alpha)
         .field("interactable", &CanvasGroup::interactable_);

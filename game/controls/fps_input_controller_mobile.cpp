@@ -74,8 +74,19 @@ void FPSInputControllerMobile::on_gui() {
         looked_for_camera_ = true;
         action_camera_ = world().find_first<shooting::ActionCamera>();
     }
-    if (shooting::ActionCamera* camera = action_camera_.get(); camera && camera->in_action()) return;
-    DrawTouch();
+    // Only the ring is left out: the pad's area and its knob's easing back keep up all the same.
+    if (shooting::TouchPad* pad = touchAim.get()) pad->draw(ring_shown());
+}
+
+bool FPSInputControllerMobile::ring_shown() const {
+    // The bullet camera has the view; the player is not looking through the rifle then.
+    if (shooting::ActionCamera* camera = action_camera_.get(); camera && camera->in_action()) return false;
+    // A mouse looks, no finger: there is no thumb to show the sweep of.
+    if (world().system<engine::Input>().pointer_captured()) return false;
+    // Through the scope the dark surround is the scope's, not a place for the ring.
+    if (shooting::GunHandler* handler = gunHandler.get())
+        if (shooting::Gun* gun = handler->current_gun(); gun && gun->zooming()) return false;
+    return true;
 }
 
 void FPSInputControllerMobile::DrawTouch() {

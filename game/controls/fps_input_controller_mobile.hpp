@@ -32,9 +32,10 @@ public:
     void on_created() override;
     void on_first_run() override;
     void on_frame() override;
-    // The look pad's ring, except while the bullet camera has the view: the player is not
-    // looking through the rifle then.
+    // The look pad's upkeep every frame, and its ring unless the bullet camera has the view,
+    // a mouse looks (the desktop holds the pointer) or the scope is up.
     void on_gui() override;
+    bool ring_shown() const;
 
     void DrawTouch();
     void SetZoom();

@@ -6,6 +6,7 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/sdl_input.hpp"
 
@@ -23,10 +24,10 @@ struct Escape : ::testing::Test {
     Escape() {
         world.system<UiSystem>();
         world.system<Input>();
-        button("PauseButton", gameplay, {1200, 650});
-        button("Resume", pause_page, {640, 360});
+        button("PauseButton", gameplay, {1200, 650}).add_component<PauseButtonMarker>();
+        button("Resume", pause_page, {640, 360}).add_component<BackButtonMarker>();
     }
-    void button(const std::string& name, GameObject& parent, glm::vec2 at) {
+    GameObject& button(const std::string& name, GameObject& parent, glm::vec2 at) {
         GameObject& o = world.create_object(name, &parent.transform(), true);
         auto& r = static_cast<RectTransform&>(o.transform());
         r.anchor_min = r.anchor_max = glm::vec2(0);
@@ -34,6 +35,7 @@ struct Escape : ::testing::Test {
         r.set_anchored_position(at);
         o.add_component<Image>();
         o.add_component<Button>().on_click.add_listener([this, name] { clicks.push_back(name); });
+        return o;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60.0);

@@ -112,3 +112,78 @@ TEST(SdlInput, KeyNamesMatchTheEngines) {
 }
 
 } // namespace
+
+namespace {
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(SdlInput, ATouchscreensFingersAreTouchesAndTheMouseSdlMakesOfThemIsDropped) {
+    frontend::SdlInput input;
+    input.update(0, 1000, 500);
+    input.take(finger(SDL_FINGERDOWN, 77, 0.2f, 0.4f), 1, 1, 500);
+    SDL_Event made_up = mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 200);
+    made_up.button.which = SDL_TOUCH_MOUSEID;
+    input.take(made_up, 1, 1, 500);
+    input.take(finger(SDL_FINGERDOWN, 78, 0.9f, 0.5f), 1, 1, 500);
+    input.take(finger(SDL_FINGERMOTION, 77, 0.3f, 0.4f), 1, 1, 500);
+    input.take(finger(SDL_FINGERUP, 77, 0.3f, 0.4f), 1, 1, 500);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.take(focus, 1, 1, 500);
+    const auto events = drain(input);
+    struct Expected {
+        InputEvent::Type type;
+        int id;
+        glm::vec2 at;
+    } expected[] = {
+        {InputEvent::Type::touch_down, 100, {200, 300}}, {InputEvent::Type::touch_down, 101, {900, 250}},
+        {InputEvent::Type::touch_move, 100, {300, 300}}, {InputEvent::Type::touch_up, 100, {300, 300}},
+        {InputEvent::Type::touch_cancel, 101, {0, 0}}, // the focus went with the finger still down
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, expected[i].type) << i;
+        EXPECT_EQ(events[i].id, expected[i].id) << i;
+        if (expected[i].type != InputEvent::Type::touch_cancel) {
+            EXPECT_EQ(events[i].position, expected[i].at) << i;
+        }
+    }
+    EXPECT_FALSE(input.focused());
+}
+
+TEST(SdlInput, WithThePointerHeldMotionIsCountsAndThePrimaryButtonAsksToFire) {
+    frontend::SdlInput input;
+    input.set_look(true, true);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.xrel = 30;
+    move.motion.yrel = -15;
+    input.take(move, 1, 1, 720);
+    input.take(mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0), 1, 1, 720);
+    input.take(mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 0), 1, 1, 720);
+    input.update(1 / 60.0, 1280, 720); // the look finger goes down in the middle of the look area
+    input.update(1 / 60.0, 1280, 720); // and moves by the counts
+    const auto events = drain(input);
+    ASSERT_EQ(events.size(), 2u) << "no touch 0: the button is not a finger now";
+    EXPECT_EQ(events[0].type, InputEvent::Type::touch_down);
+    EXPECT_EQ(events[0].id, frontend::SdlInput::look_touch);
+    EXPECT_EQ(events[0].position, glm::vec2(384, 360));
+    EXPECT_EQ(events[1].type, InputEvent::Type::touch_move);
+    EXPECT_FLOAT_EQ(events[1].position.x, 384 + 30 * frontend::SdlInput::look_pixels_per_count);
+    EXPECT_FLOAT_EQ(events[1].position.y, 360 + 15 * frontend::SdlInput::look_pixels_per_count);
+    EXPECT_EQ(input.take_requests().fire, 1);
+    input.set_look(false, false); // paused: the finger lifts
+    const auto lifted = drain(input);
+    ASSERT_EQ(lifted.size(), 1u);
+    EXPECT_EQ(lifted[0].type, InputEvent::Type::touch_up);
+}
+
+} // namespace

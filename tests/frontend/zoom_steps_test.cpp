@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/core/world.hpp"
+#include "engine/ui/markers.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/sdl_input.hpp"
@@ -41,6 +42,7 @@ struct ZoomSteps : ::testing::Test {
         GameObject& gameplay = world.create_object("GamePlay", &canvas.transform(), true);
         GameObject& o = world.create_object("ZoomingSlider", &gameplay.transform(), true);
         slider = &o.add_component<Slider>();
+        o.add_component<ZoomSliderMarker>();
         // A gun with 2x, 3x, 4x and the unzoomed view: -1 unzoomed up to 2 (4x).
         slider->set_min_value(-1);
         slider->set_max_value(2);

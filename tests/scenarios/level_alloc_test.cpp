@@ -143,6 +143,10 @@ TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
     zoom_to(0);
     zoom_to(3);
     look_around();
+    // The ring is drawn only unzoomed: the scope's surround is not its place.
+    zoom_to(-1);
+    look_around();
+    zoom_to(3);
     shoot();
     shoot();
     const float yaw = game::GameManager::player->transform().euler_angles().y;
@@ -170,7 +174,14 @@ TEST(LevelAllocations, PressesOnTheOverlayAndItsDrawingAllocateNothing) {
         looking = counter.count();
     }
     EXPECT_NE(game::GameManager::player->transform().euler_angles().y, yaw) << "the drag turned the view";
+    zoom_to(-1);
+    {
+        test_support::AllocationCounter counter;
+        look_around();
+        looking += counter.count();
+    }
     EXPECT_FALSE(w.system<engine::Gui>().quads().empty()) << "the look pad drew its knob";
+    zoom_to(1);
     const int shots_before = shots();
     std::size_t shooting;
     {

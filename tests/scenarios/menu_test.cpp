@@ -456,6 +456,32 @@ TEST_F(Menu, AfterALevelTheSettingsAndTheShopShowTheRealState) {
     EXPECT_EQ(text_of(gun(2) + "/Equip/Label"), "EQUIPPED");
 }
 
+// Whichever difficulty was chosen, the panel of the menu loaded afresh after a level shows it.
+TEST_F(Menu, TheDifficultyLabelAfterTheMenuReloadsIsTheGamesOwnMode) {
+    const struct {
+        int presses;
+        int mode;
+        const char* label;
+    } cases[] = {{1, 2, "NORMAL"}, {1, 3, "HARD"}, {1, 1, "EASY"}};
+    for (const auto& c : cases) {
+        press(main_menu + "/SettingsButton");
+        for (int i = 0; i < c.presses; ++i) press(settings + "/Mode");
+        ASSERT_EQ(gm().mode, c.mode);
+        press(main_menu + "/SettingsButton");
+        ASSERT_NO_FATAL_FAILURE(to_shop());
+        press(shop + "/StartMission");
+        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+        frames(2);
+        ASSERT_NO_FATAL_FAILURE(clear_level_and_continue());
+        game::GameManager::UI->Show(SCREEN_NAME::MAIN_MENU);
+        frames(2);
+        press(main_menu + "/SettingsButton");
+        EXPECT_EQ(text_of(settings + "/Mode/Value"), c.label) << "mode " << c.mode;
+        EXPECT_EQ(gm().mode, c.mode);
+        press(main_menu + "/SettingsButton");
+    }
+}
+
 TEST_F(Menu, UnderAnInactiveParentEverySettingsPressActivatesThePanel) {
     auto& menu = *object(main_menu).get_component<game::MainMenu>();
     object(main_menu).set_active(false); // the panel is never visible in the hierarchy now

@@ -50,7 +50,7 @@ def marker(n, at):
 
 def bonus_scene():
     back = button("Back", "Back", "Canvas/Back", "OnSceneButton", (-520, 310), (180, 60))
-    back["components"].append({"type": "SceneButton", "fields": {"sceneName": "menu"}})
+    back["components"] += [{"type": "SceneButton", "fields": {"sceneName": "menu"}}, {"type": BACK}]
     return {"format": 1, "scene": "bonus", "objects": [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6.5]},
          "components": [{"type": "Camera"},

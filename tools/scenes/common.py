@@ -125,6 +125,16 @@ def panel(name, area, children, color=PANEL_COLOUR, active=True, components=None
             "children": children}
 
 
+def marked(obj, marker):
+    """`obj` with a marker component: the window, the bots and the staged runs find the control by
+    what it is ("BackButtonMarker" on a page's own way back, which Escape presses)."""
+    obj["components"].append({"type": marker})
+    return obj
+
+
+BACK = "BackButtonMarker"
+
+
 def control(name, words, area, on_click, font=24, color=BUTTON_COLOUR, active=True, children=None, components=None):
     """A button in fractions of its parent, its caption as child 0."""
     return {"name": name, "active": active, "rect": box(*area),

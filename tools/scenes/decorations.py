@@ -30,6 +30,8 @@ def briefing():
     panel["components"] += [
         {"type": "TextWritingScript", "fields": {"StartButton": "Canvas/GamePlay/Briefing/OK"}},
         {"type": "DestroyMe"},
+        # Read with the pointer free: the desktop captures it for looking only once it is gone.
+        {"type": "PointerFreeMarker"},
     ]
     panel["children"] = [
         {"name": "OK", "active": False, "rect": rect((0, -60), (140, 50)),

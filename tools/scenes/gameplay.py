@@ -84,14 +84,15 @@ def gameplay_scene():
                 "components": [{"type": "Image", "fields": rounded([0, 0, 0, 0.5], PANEL_PICTURE)}],
                 "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
     ] + hunt_controls() + [
-        pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
+        pinned(marked(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)), "PauseButtonMarker"),
                "top_right", (-20, -20), (80, 80)),
         pinned(map_button(), "top_right", (-20, -120), (80, 80)),
     ])
     pause = screen("Pause", "GamePause", "PAUSE", [
         backing("Panel", (0.3, 0.14, 0.7, 0.84)),
         label("Title", "Paused", (0.3, 0.7, 0.7, 0.81), font=40),
-        control("Resume", "Resume", (0.36, 0.52, 0.64, 0.62), [bind("Canvas/Pause", "OnResumeButton")], font=26),
+        marked(control("Resume", "Resume", (0.36, 0.52, 0.64, 0.62), [bind("Canvas/Pause", "OnResumeButton")], font=26),
+               BACK),
         control("Restart", "Restart", (0.36, 0.37, 0.64, 0.47), [bind("Canvas/Pause", "OnRestartButton")], font=26),
         control("Menu", "Menu", (0.36, 0.22, 0.64, 0.32), [bind("Canvas/Pause", "OnMenuButton")], font=26),
     ], freeze=True)

@@ -150,7 +150,8 @@ def zoom_slider():
                 {"type": "Slider", "fields": {
                     "min_value": -1, "max_value": 2, "whole_numbers": False, "direction": 2, "value": -1,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
-                    "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}}],
+                    "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}},
+                {"type": "ZoomSliderMarker"}],
             "children": [
                 {"name": "Handle Slide Area", "rect": rect(anchors=((0, 0), (1, 1))),
                  "children": [
@@ -272,6 +273,7 @@ def map_button():
     control = button("MiniMap", "Map", "Canvas/GamePlay", "DisableMiniMap", (0, 0), (80, 80))
     control["components"][1]["fields"]["on_click"].append(
         {"target": "Canvas/GamePlay/MiniMapView", "handler": "ToggleMiniMap"})
+    control["components"].append({"type": "MapButtonMarker"})
     return control
 
 

@@ -116,7 +116,8 @@ def settings_panel():
         # Both show the main menu, which is already up; the main menu's settings switch then
         # closes the panel, which is what a player pressing them expects.
         control("Menu", "Menu", (0.06, 0.06, 0.46, 0.18), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
-        control("Back", "Back", (0.54, 0.06, 0.94, 0.18), [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]),
+        marked(control("Back", "Back", (0.54, 0.06, 0.94, 0.18),
+                       [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]), BACK),
     ], active=False, components=[{"type": "SettingsMenu", "fields": {
         "controllerText": SETTINGS + "/Controls/Value#Text",
         "modeText": SETTINGS + "/Mode/Value#Text",
@@ -212,12 +213,12 @@ def level_selection():
         label("Title", "Choose a level", (0.1, 0.8, 0.9, 0.9), font=40),
         {"name": "Levels", "rect": box(0, 0, 1, 1), "children": [level_button(n) for n in range(1, 16)]},
         control("Play", "Play", (0.62, 0.05, 0.9, 0.15), [bind(LEVEL_PAGE, "OnPlayButton")], font=30, active=False),
-        control("Back", "Back", (0.1, 0.05, 0.38, 0.15), [bind(LEVEL_PAGE, "OnBackButton")]),
+        marked(control("Back", "Back", (0.1, 0.05, 0.38, 0.15), [bind(LEVEL_PAGE, "OnBackButton")]), BACK),
         {"name": "Description", "active": False, "rect": box(0, 0, 1, 1),
          "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}}],
          "children": [backing("Box", (x0, y0, x1, y1), [0.05, 0.08, 0.06, 0.98])] + descriptions + [
             control("Play", "Play", inside(0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
-            control("Back", "Back", inside(0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]),
+            marked(control("Back", "Back", inside(0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]), BACK),
         ]},
     ], fields={
         "levels": [f"{LEVEL_PAGE}/Levels/{n}" for n in range(1, 16)],
@@ -292,7 +293,7 @@ def gun_shop():
         {"name": "Guns", "rect": box(0, 0, 1, 1), "children": panels},
         control("Previous", "<", (0.05, 0.47, 0.15, 0.63), [bind(SHOP, "OnGunPrevButton")], font=40),
         control("Next", ">", (0.85, 0.47, 0.95, 0.63), [bind(SHOP, "OnGunNextButton")], font=40),
-        control("Back", "Back", (0.05, 0.05, 0.3, 0.15), [bind(SHOP, "OnBackButton")]),
+        marked(control("Back", "Back", (0.05, 0.05, 0.3, 0.15), [bind(SHOP, "OnBackButton")]), BACK),
         control("StartMission", "Start mission", (0.62, 0.05, 0.95, 0.15), [bind(SHOP, "OnStartMissionButton")],
                 font=26),
         # The message pop-up, over everything and modal: its shade covers the whole page and
@@ -303,7 +304,7 @@ def gun_shop():
              "children": [backing("Box", (0.25, 0.3, 0.75, 0.7), [0.08, 0.1, 0.08, 1])]},
             control("WatchVideo", "Watch video", (0.28, 0.34, 0.49, 0.436), []),
             label("Message", "", (0.28, 0.5, 0.72, 0.676), font=24),
-            control("Close", "Close", (0.51, 0.34, 0.72, 0.436), [bind(SHOP, "OnCloseDialogueButton")]),
+            marked(control("Close", "Close", (0.51, 0.34, 0.72, 0.436), [bind(SHOP, "OnCloseDialogueButton")]), BACK),
         ]},
     ], fields={
         "guns": [f"{SHOP}/Guns/Gun {n}" for n in range(1, 6)],

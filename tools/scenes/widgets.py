@@ -116,7 +116,7 @@ def resources():
 
 def widgets_scene():
     back = button("Back", "Back", "Canvas/Back", "OnSceneButton", (-520, 310), (180, 60))
-    back["components"].append({"type": "SceneButton", "fields": {"sceneName": "menu"}})
+    back["components"] += [{"type": "SceneButton", "fields": {"sceneName": "menu"}}, {"type": BACK}]
     return {"format": 1, "scene": "widgets", "objects": [
         camera(),
         # A copy for starting this scene on its own; beside the start-up scene's it removes itself.
