@@ -18,15 +18,13 @@ public:
     void on_created() override;
     // The wind of the active environment; zero when there is none.
     glm::vec3 wind();
-    bool has_environment();
 
 private:
     // Levels wake their environment when they start, so the one held is checked each time and
     // looked for again once it is inactive or gone.
     const WindSource* environment();
 
-    engine::Ref<engine::Component> environment_component_;
-    const WindSource* environment_ = nullptr;
+    engine::Ref<WindSource> environment_;
 };
 
 } // namespace shooting

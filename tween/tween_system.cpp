@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "tween/fast_trig.hpp"
 #include "tween/step_pool.hpp"
 #include "tween/tween_record.hpp"
 
@@ -41,30 +42,6 @@ std::uint32_t next_random(std::uint32_t& s) {
 
 float signed_unit(std::uint32_t& s) { return float(next_random(s) >> 8) * (2.f / 16777216.f) - 1.f; }
 
-// Sine and cosine for the frames inside a pass, where a rotation is written every frame: the
-// angle is brought to within an eighth of a turn of a multiple of a right angle, where short
-// series are good to a float's step; the frame a tween ends uses the library's. Four angles at
-// once, in the lanes of one vector.
-using v4f = float __attribute__((vector_size(16)));
-using v4i = std::int32_t __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline void fast_sincos(v4f x, v4f& s, v4f& c) {
-    const v4f q = x * 0.636619772f; // 2 / pi
-    // Rounded to the nearest quarter turn: a half with the sign of q, then truncated.
-    const v4f half = (v4f)(((v4i)q & std::int32_t(0x80000000)) | (v4i)(v4f{0.5f, 0.5f, 0.5f, 0.5f}));
-    const v4i k = __builtin_convertvector(q + half, v4i);
-    const v4f kf = __builtin_convertvector(k, v4f);
-    const v4f r = (x - kf * 1.5703125f) - kf * 4.83826794897e-4f, r2 = r * r;
-    const v4f sr = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
-    const v4f cr = 1 - 0.5f * r2 + r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
-    // Odd quarter turns swap sine and cosine; the signs follow the quarter turns. No branch:
-    // neighbouring tweens sit in any quadrant.
-    const v4f swap = __builtin_convertvector(k & 1, v4f);
-    const v4f s0 = sr + swap * (cr - sr), c0 = cr + swap * (sr - cr);
-    s = s0 * (1 - 2 * __builtin_convertvector((k >> 1) & 1, v4f));
-    c = c0 * (1 - 2 * __builtin_convertvector(((k + 1) >> 1) & 1, v4f));
-}
-
 constexpr float half_radian = 0.00872664626f; // pi / 360
 
 // engine::quat_from_euler (z first, then x, then y: qy * qx * qz) from the sines and cosines
@@ -76,15 +53,16 @@ constexpr float half_radian = 0.00872664626f; // pi / 360
 }
 
 [[gnu::always_inline]] inline glm::quat fast_quat_from_euler(const glm::vec3& degrees) {
-    v4f sn, cs;
-    fast_sincos(v4f{degrees.x, degrees.y, degrees.z, 0.f} * half_radian, sn, cs);
+    alignas(16) float half[4] = {degrees.x * half_radian, degrees.y * half_radian, degrees.z * half_radian, 0.f};
+    alignas(16) float sn[4], cs[4];
+    detail::fast_sincos(half, sn, cs, 4);
     return quat_from_half_angles(sn[0], sn[1], sn[2], cs[0], cs[1], cs[2]);
 }
 
 [[gnu::always_inline]] inline glm::quat fast_angle_axis(float radians, const glm::vec3& axis) {
-    v4f s, c;
-    fast_sincos(v4f{radians * 0.5f, 0.f, 0.f, 0.f}, s, c);
-    return glm::quat(c[0], axis * s[0]);
+    float s, c;
+    detail::fast_sincos(radians * 0.5f, s, c);
+    return glm::quat(c, axis * s);
 }
 
 } // namespace
@@ -315,11 +293,20 @@ void TweenSystem::after_routines() {
             const float e = detail::eased(r.curve, p);
             if (detail::is_value(r.kind)) {
                 step_value(i, e); // no rotation waits here: the record before saw to it
-            } else {
-                if (r.kind == Kind::rotate || r.kind == Kind::rotate_around) queue_turn(i, e);
-                else apply(i, e, false);
-                if (pending_count_ > 0 && (&r + 1 == end || !may_pass_turns(*(&r + 1)))) write_turns();
+                continue;
             }
+            auto& d = r.data;
+            const float f = 1 - e;
+            switch (r.kind) {
+            case Kind::move: d.vec.target->set_position(d.vec.from * f + d.vec.to * e); break;
+            case Kind::scale: d.vec.target->set_local_scale(d.vec.from * f + d.vec.to * e); break;
+            case Kind::color: d.color.target->set_color(engine::Color(d.color.from * f + d.color.to * e)); break;
+            case Kind::alpha: d.alpha.target->set_alpha(d.alpha.from * f + d.alpha.to * e); break;
+            case Kind::rotate:
+            case Kind::rotate_around: queue_turn(i, e); break;
+            default: apply(i, e, false); break;
+            }
+            if (pending_count_ > 0 && (&r + 1 == end || !may_pass_turns(*(&r + 1)))) write_turns();
             continue;
         }
         // Starting, ending and stop timers run actions and read transforms: the rotations
@@ -394,17 +381,25 @@ void TweenSystem::advance(std::size_t i) {
     const bool turns_on = r.kind == Kind::rotate_around && r.repeat == Repeat::repeat;
     if (r.t >= r.duration) {
         if (r.duration > 0) {
-            double passes = std::floor(double(r.t) / r.duration);
+            // A frame crosses one pass end at a time but for tiny durations: then t - duration
+            // is exact, as the remainder below is.
+            const bool one_pass = r.t < 2 * r.duration;
+            double passes = one_pass ? 1.0 : std::floor(double(r.t) / r.duration);
             if (r.passes >= 0 && passes >= double(r.passes - r.passes_done)) {
                 finished = true;
                 if (turns_on) turn_base(r, double(r.passes - r.passes_done - 1));
             } else {
                 if (turns_on) turn_base(r, passes);
                 // Only the parity matters once the count is endless.
-                double done = double(r.passes_done) + passes;
-                if (r.passes < 0) done = std::fmod(done, 2.0);
-                r.passes_done = std::int32_t(done);
-                r.t = std::fmod(r.t, r.duration);
+                if (one_pass) {
+                    r.passes_done = r.passes < 0 ? (r.passes_done + 1) & 1 : r.passes_done + 1;
+                    r.t -= r.duration;
+                } else {
+                    double done = double(r.passes_done) + passes;
+                    if (r.passes < 0) done = std::fmod(done, 2.0);
+                    r.passes_done = std::int32_t(done);
+                    r.t = std::fmod(r.t, r.duration);
+                }
             }
         } else if (r.passes >= 0) {
             finished = true;
@@ -475,7 +470,7 @@ void TweenSystem::write_turns() {
     // Three half angles for a rotation to Euler angles, one for a turn about an axis; lanes
     // past the last angle are worked out and left unread.
     constexpr int room = turn_batch * 3 + 3;
-    alignas(16) float half[room] = {}, sines[room], cosines[room];
+    alignas(16) float half[room], sines[room], cosines[room];
     int n = 0;
     for (int k = 0; k < pending_count_; ++k) {
         const Record& r = records_[pending_turns_[k].index];
@@ -489,13 +484,9 @@ void TweenSystem::write_turns() {
             half[n++] = glm::radians(r.data.turn.degrees * e) * 0.5f;
         }
     }
-    for (int k = 0; k < n; k += 4) {
-        v4f x, sn, cs;
-        __builtin_memcpy(&x, half + k, sizeof x);
-        fast_sincos(x, sn, cs);
-        __builtin_memcpy(sines + k, &sn, sizeof sn);
-        __builtin_memcpy(cosines + k, &cs, sizeof cs);
-    }
+    const int lanes = (n + 3) & ~3;
+    for (int k = n; k < lanes; ++k) half[k] = 0;
+    detail::fast_sincos(half, sines, cosines, lanes);
     n = 0;
     for (int k = 0; k < pending_count_; ++k) {
         const Record& r = records_[pending_turns_[k].index];

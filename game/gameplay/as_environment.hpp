@@ -3,12 +3,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/component.hpp"
 #include "shooting/wind_source.hpp"
 
 namespace game {
 
-class AS_Environment : public engine::Component, public shooting::WindSource {
+class AS_Environment : public shooting::WindSource {
 public:
     std::string_view type_name() const override { return "AS_Environment"; }
     glm::vec3 WindSpeed{0.f};

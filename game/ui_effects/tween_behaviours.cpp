@@ -12,89 +12,31 @@ namespace {
 
 // The completion message: every component on the target with a handler of that name runs it;
 // no target, no name or no such handler is not an error.
-void send_completion(const engine::Ref<engine::GameObject>& target, const std::string& message) {
+void send_completion_message(const engine::Ref<engine::GameObject>& target, const std::string& message) {
     engine::GameObject* t = target.get();
     if (!t || message.empty()) return;
     engine::send_message(*t, message);
 }
 
-template <class C>
-tween::TweenHandle start_value_tween(C& self, void (C::*complete)()) {
-    // The handlers hold a weak reference: the component may go before its object does.
-    engine::Ref<C> me(&self);
-    return tween::value(self.game_object(), self.fromValue, self.toValue, self.tweeningTime)
-        .set_ease(self.easeType)
-        .set_loop(self.loopType)
-        .set_on_step([me](const glm::vec3& v) {
-            if (C* c = me.get()) c->UpdateToValue(v);
-        })
-        .set_on_complete([me, complete] {
-            if (C* c = me.get()) (c->*complete)();
-        });
-}
-
 } // namespace
 
-// --- BasicTween ---------------------------------------------------------------------------
+// --- VectorTweenBehaviour -----------------------------------------------------------------
 
-void BasicTween::on_first_run() {
-    if (startOnAwake) StartTween();
-    if (destroyAutomatically) start_routine(destroy_later());
+void VectorTweenBehaviour::start_tween() {
+    // The handlers hold a weak reference: the component may go before its object does.
+    engine::Ref<VectorTweenBehaviour> me(this);
+    tweenBehaviour = tween::value(game_object(), fromValue, toValue, tweeningTime)
+                         .set_ease(easeType)
+                         .set_loop(loopType)
+                         .set_on_step([me](const glm::vec3& v) {
+                             if (VectorTweenBehaviour* c = me.get()) c->write(v);
+                         })
+                         .set_on_complete([me] {
+                             if (VectorTweenBehaviour* c = me.get()) c->send_completion();
+                         });
 }
 
-engine::Routine BasicTween::destroy_later() {
-    co_await engine::wait_seconds(destructionTime);
-    AutomaticallyDestroy();
-}
-
-void BasicTween::StartTween() { tweenBehaviour = start_value_tween(*this, &BasicTween::StartTween_CallBack); }
-
-void BasicTween::UpdateToValue(glm::vec3 v) {
-    engine::Transform& t = transform();
-    switch (tweenType) {
-    case TWEEN_TYPE::SCALE: t.set_local_scale(v); break;
-    case TWEEN_TYPE::ROTATE:
-        if (isLocal) t.set_local_euler_angles(v);
-        else t.set_euler_angles(v);
-        break;
-    case TWEEN_TYPE::TRANSLATE:
-        if (isLocal) t.set_local_position(v);
-        else t.set_position(v);
-        break;
-    }
-}
-
-void BasicTween::StartTween_CallBack() { send_completion(callBackTargetObject, callBackMessageName); }
-
-void BasicTween::AutomaticallyDestroy() {
-    if (tweenBehaviour) tweenBehaviour.stop();
-}
-
-// --- BasicTweenUI -------------------------------------------------------------------------
-
-void BasicTweenUI::on_first_run() {
-    if (startOnAwake) start_routine(start_later());
-    // Without a start of its own, the removal counts from the first run, as for its sisters,
-    // and finds whatever StartTween began in between.
-    else if (destroyAutomatically) start_routine(destroy_later());
-}
-
-engine::Routine BasicTweenUI::start_later() {
-    co_await engine::wait_seconds(delay);
-    StartTween();
-    // The tween only exists after the delay, so its removal counts from its start: it plays
-    // for destructionTime seconds, as its sisters' tweens do.
-    if (destroyAutomatically) co_await destroy_later();
-}
-
-engine::Routine BasicTweenUI::destroy_later() {
-    co_await engine::wait_seconds(destructionTime);
-    if (tweenBehaviour) tweenBehaviour.stop();
-}
-
-void BasicTweenUI::StartTween() { tweenBehaviour = start_value_tween(*this, &BasicTweenUI::Tween_CallBack); }
-
-void BasicTweenUI::UpdateToValue(glm::vec3 v) {
+void VectorTweenBehaviour::write(glm::vec3 v) {
     engine::Transform& t = transform();
     switch (tweenType) {
     case TWEEN_TYPE::SCALE: t.set_local_scale(v); break;
@@ -104,13 +46,47 @@ void BasicTweenUI::UpdateToValue(glm::vec3 v) {
         break;
     case TWEEN_TYPE::TRANSLATE:
         if (!isLocal) t.set_position(v);
+        else if (!on_canvas_) t.set_local_position(v);
         else if (auto* rect = dynamic_cast<engine::RectTransform*>(&t)) rect->set_anchored_position({v.x, v.y});
         else t.set_local_position({v.x, v.y, t.local_position().z});
         break;
     }
 }
 
-void BasicTweenUI::Tween_CallBack() { send_completion(callBackTargetObject, callBackMessageName); }
+void VectorTweenBehaviour::send_completion() const { send_completion_message(callBackTargetObject, callBackMessageName); }
+
+void VectorTweenBehaviour::stop_tween() {
+    if (tweenBehaviour) tweenBehaviour.stop();
+}
+
+engine::Routine VectorTweenBehaviour::stop_after_destruction_time() {
+    co_await engine::wait_seconds(destructionTime);
+    stop_tween();
+}
+
+// --- BasicTween ---------------------------------------------------------------------------
+
+void BasicTween::on_first_run() {
+    if (startOnAwake) StartTween();
+    if (destroyAutomatically) start_routine(stop_after_destruction_time());
+}
+
+// --- BasicTweenUI -------------------------------------------------------------------------
+
+void BasicTweenUI::on_first_run() {
+    if (startOnAwake) start_routine(start_later());
+    // Without a start of its own, the removal counts from the first run, as for its sisters,
+    // and finds whatever StartTween began in between.
+    else if (destroyAutomatically) start_routine(stop_after_destruction_time());
+}
+
+engine::Routine BasicTweenUI::start_later() {
+    co_await engine::wait_seconds(delay);
+    StartTween();
+    // The tween only exists after the delay, so its removal counts from its start: it plays
+    // for destructionTime seconds, as its sisters' tweens do.
+    if (destroyAutomatically) co_await stop_after_destruction_time();
+}
 
 // --- ColorTweenUI -------------------------------------------------------------------------
 
@@ -138,6 +114,6 @@ void ColorTweenUI::UpdateToColor(engine::Color c) {
     if (auto* image = get_component<engine::Image>()) image->set_color(c);
 }
 
-void ColorTweenUI::Tween_CallBack() { send_completion(callBackTargetObject, callBackMessageName); }
+void ColorTweenUI::Tween_CallBack() { send_completion_message(callBackTargetObject, callBackMessageName); }
 
 } // namespace game

@@ -20,7 +20,10 @@ namespace game {
 using EaseCurve = tween::EaseCurve;
 using TweenLoop = tween::TweenLoop;
 
-class BasicTween : public engine::Component {
+// What BasicTween and BasicTweenUI share: a 3-vector tween from fromValue to toValue whose
+// every step goes into the object's position, rotation or scale, a message sent to
+// callBackTargetObject when it completes, and its removal destructionTime after it starts.
+class VectorTweenBehaviour : public engine::Component {
 public:
     enum class TWEEN_TYPE : std::int32_t { TRANSLATE = 0, ROTATE = 1, SCALE = 2 };
 
@@ -38,45 +41,48 @@ public:
     float destructionTime = 5;
     tween::TweenHandle tweenBehaviour;
 
-    void StartTween();
-    void UpdateToValue(glm::vec3 newValue);
-    void StartTween_CallBack();
-    void AutomaticallyDestroy();
+protected:
+    // on_canvas: a local move sets a rectangle's anchored position, keeping its depth.
+    explicit VectorTweenBehaviour(bool on_canvas) : on_canvas_(on_canvas) {}
 
-    void on_first_run() override;
+    void start_tween();
+    void write(glm::vec3 value);
+    void send_completion() const;
+    void stop_tween();
+    engine::Routine stop_after_destruction_time();
 
 private:
-    engine::Routine destroy_later();
+    bool on_canvas_;
 };
 
-class BasicTweenUI : public engine::Component {
+// A scene object's transform.
+class BasicTween : public VectorTweenBehaviour {
 public:
-    enum class TWEEN_TYPE : std::int32_t { TRANSLATE = 0, ROTATE = 1, SCALE = 2 };
+    BasicTween() : VectorTweenBehaviour(false) {}
 
-    TWEEN_TYPE tweenType = TWEEN_TYPE::TRANSLATE;
-    glm::vec3 toValue{0, 0, 0};
-    glm::vec3 fromValue{0, 0, 0};
-    EaseCurve easeType = EaseCurve::linear;
-    TweenLoop loopType = TweenLoop::none;
-    bool isLocal = false;
-    float tweeningTime = 0.5f;
-    std::string callBackMessageName;
-    engine::Ref<engine::GameObject> callBackTargetObject;
-    bool startOnAwake = true;
+    void StartTween() { start_tween(); }
+    void UpdateToValue(glm::vec3 newValue) { write(newValue); }
+    void StartTween_CallBack() { send_completion(); }
+    void AutomaticallyDestroy() { stop_tween(); }
+
+    void on_first_run() override;
+};
+
+// A canvas element's rectangle, after a delay.
+class BasicTweenUI : public VectorTweenBehaviour {
+public:
+    BasicTweenUI() : VectorTweenBehaviour(true) {}
+
     float delay = 0;
-    bool destroyAutomatically = false;
-    float destructionTime = 5;
-    tween::TweenHandle tweenBehaviour;
 
-    void StartTween();
-    void UpdateToValue(glm::vec3 newValue);
-    void Tween_CallBack();
+    void StartTween() { start_tween(); }
+    void UpdateToValue(glm::vec3 newValue) { write(newValue); }
+    void Tween_CallBack() { send_completion(); }
 
     void on_first_run() override;
 
 private:
     engine::Routine start_later();
-    engine::Routine destroy_later();
 };
 
 class ColorTweenUI : public engine::Component {
