@@ -9,7 +9,9 @@ struct FrameReport {
     int meshes = 0;             // mesh renderers drawn
     int mesh_triangles = 0;     // of the opaque ones, drawn together
     int scenery = 0;            // scenery instances sent
+    bool scenery_placed = false; // the instances in view were placed and uploaded again
     int terrain_triangles = 0;
+    bool terrain_planned = false; // the ground in view was worked out again
     int traces = 0;             // bullet traces drawn
     int tracers = 0;            // tracer lines of shots at full speed
     int effects = 0;            // puffs, marks, sprays, wounds and flashes drawn

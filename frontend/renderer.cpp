@@ -16,7 +16,7 @@ namespace frontend {
 using namespace passes;
 
 Renderer::Renderer(const std::string& font_file)
-    : terrain_(scene_, meshes_), scenery_(scene_), mesh_pass_(scene_, meshes_), effects_(scene_),
+    : terrain_(scene_, meshes_), mesh_pass_(scene_, meshes_), effects_(scene_),
       canvas_(font_file, scene_, meshes_) {
     warm_up();
 }
@@ -33,6 +33,7 @@ void Renderer::warm_up() {
     // In the frame's order; each leaves the depth test on, written, and no blending.
     effects_.bind_speck();
     scene_.warm_up();
+    scenery_.warm_up();
     sky_.warm_up();
     shadows_.warm_up();
     effects_.warm_up();
@@ -128,12 +129,14 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
 
     // What the ground hides, before anything is drawn: the scenery and the sky ask it too.
     terrain_.plan(world, v, palette_);
+    report_.terrain_planned = terrain_.planned_now();
     // The ground first, and handed to the rasteriser at once: it is most of the frame's
     // filling, and its threads would otherwise stand idle while the plants and the meshes
     // are recorded. The ground they cover, a few per cent of the screen, is shaded for nothing.
     terrain_.draw(world, v);
     glFlush();
     scenery_.draw(world, v);
+    scene_.use();
     mesh_pass_.draw(world, v, false);
     glFlush();
     // The sky after the opaque world, only where nothing nearer was drawn.

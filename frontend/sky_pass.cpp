@@ -103,11 +103,11 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
     counts_.clear();
     if (first_row < rows) {
         // Directions through the corners of the cells and the middles of their sides, as
-        // azimuth and slope, each worked out once for the cells that share it.
+        // the skyline's direction and slope, each worked out once for the cells that share it.
         constexpr int across = 2 * columns + 1;
         struct Direction {
-            float azimuth, slope;
-            bool steep; // straight up or down: no azimuth to speak of
+            float direction, slope; // as the skyline reckons them
+            bool steep; // straight up or down: no direction to speak of
         };
         Direction through[across * (rows + 1)];
         if (skyline_usable_)
@@ -117,7 +117,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
                     const glm::vec4 far = inverse * glm::vec4(x, y, 1.f, 1.f), near = inverse * glm::vec4(x, y, -1.f, 1.f);
                     const glm::vec3 d = glm::vec3(far) / far.w - glm::vec3(near) / near.w;
                     const float flat = glm::length(glm::vec2(d.x, d.z));
-                    through[r * across + i] = {std::atan2(d.x, d.z), d.y / std::max(flat, 1e-30f), flat < 1e-4f * glm::length(d)};
+                    through[r * across + i] = {Skyline::direction(d.x, d.z), d.y / std::max(flat, 1e-30f), flat < 1e-4f * glm::length(d)};
                 }
         auto hidden = [&](int r, int c) {
             if (!skyline_usable_) return false;
@@ -127,9 +127,9 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
                 if (d.steep) return false;
                 // Half a degree of slope to spare, for the sky between the points.
                 top = std::max(top, d.slope + 0.01f);
-                if (k == 0) reference = d.azimuth;
-                float off = d.azimuth - reference;
-                off -= 6.2831853f * std::round(off / 6.2831853f);
+                if (k == 0) reference = d.direction;
+                float off = d.direction - reference;
+                off -= 4.f * std::round(off / 4.f); // a whole turn
                 low = std::min(low, off);
                 high = std::max(high, off);
             }

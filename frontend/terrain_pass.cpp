@@ -32,14 +32,15 @@ TerrainPass::~TerrainPass() { release(terrain_); }
 
 void TerrainPass::plan(engine::World& world, const FrameView& view, const Palette& palette) {
     const auto* terrain = world.find_first<engine::TerrainCollider>();
-    ground_ = nullptr;
-    skyline_usable_ = false;
-    chunk_order_.clear();
-    tile_order_.clear();
-    counts_.clear();
-    offsets_.clear();
-    if (!terrain || !terrain->enabled() || !terrain->valid()) return;
+    planned_now_ = false;
+    if (!terrain || !terrain->enabled() || !terrain->valid()) {
+        ground_ = nullptr;
+        skyline_usable_ = false;
+        planned_ = false;
+        return;
+    }
     if (terrain != source_ || terrain->revision() != revision_ || terrain->heights.data() != data_) {
+        planned_ = false;
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
         chunks_.clear();
@@ -67,6 +68,21 @@ void TerrainPass::plan(engine::World& world, const FrameView& view, const Palett
     ground_ = terrain;
     // The collider's samples start at its object's position; rotation and scale do not apply.
     const glm::vec3 origin = terrain->transform().position();
+    // A view that has not moved sees what it saw: the plan stands.
+    if (planned_ && view.view_projection == planned_view_ && view.eye == planned_eye_ && origin == planned_origin_ &&
+        view.leave_out_hidden == planned_leave_out_ && view.fog_limit() == planned_fog_)
+        return;
+    planned_ = planned_now_ = true;
+    planned_view_ = view.view_projection;
+    planned_eye_ = view.eye;
+    planned_origin_ = origin;
+    planned_leave_out_ = view.leave_out_hidden;
+    planned_fog_ = view.fog_limit();
+    skyline_usable_ = false;
+    chunk_order_.clear();
+    tile_order_.clear();
+    counts_.clear();
+    offsets_.clear();
     skyline_.begin(view.eye);
     find_tiles_in_view(view, origin);
     // Tiles wholly behind nearer ground are not drawn at all, when the eye stands over the

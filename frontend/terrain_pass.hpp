@@ -32,6 +32,8 @@ public:
     void draw(engine::World& world, const passes::FrameView& view);
     // The surface is built again in new colours at the next plan.
     void recolour() { source_ = nullptr; }
+    // Whether this frame's plan was made afresh (false: the view had not moved).
+    bool planned_now() const { return planned_now_; }
 
     // This frame's height field, or null.
     const engine::TerrainCollider* ground() const { return ground_; }
@@ -72,6 +74,11 @@ private:
     std::uint32_t revision_ = 0;
     const float* data_ = nullptr;
     const engine::TerrainCollider* ground_ = nullptr;
+    // The view the plan was made for.
+    bool planned_ = false, planned_now_ = false, planned_leave_out_ = true;
+    glm::mat4 planned_view_{0.f};
+    glm::vec3 planned_eye_{0.f}, planned_origin_{0.f};
+    float planned_fog_ = 0.f;
 };
 
 } // namespace frontend

@@ -834,6 +834,46 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     EXPECT_GT(renderer->last_frame().shadows, 1) << "the animal's and the trees'";
 }
 
+// Trees bend in the wind while the view holds still, without being placed and sent again, and
+// the ground in view is not worked out again; what is drawn is what a fresh renderer draws.
+// A view that moves works the ground out again, and the trees when another set is in view.
+TEST_F(Render, AStillViewSwaysTheTreesWithoutPlacingThemOrPlanningTheGroundAgain) {
+    World world;
+    GameObject& eye = hunting_ground(world, 0.f);
+    auto& scenery = world.create_object("Scenery").add_component<Scenery>();
+    for (int i = 0; i < 6; ++i) scenery.pines.insert(scenery.pines.end(), {float(i) * 4 - 10, 0, -22, float(i * 50), 1.3f});
+    scenery.instances_changed();
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().terrain_planned);
+    EXPECT_TRUE(renderer->last_frame().scenery_placed);
+    const Picture before = draw(world);
+    EXPECT_FALSE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed);
+    world.step(0.9); // the wind has moved on
+    const Picture after = draw(world);
+    EXPECT_FALSE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed);
+    EXPECT_EQ(renderer->last_frame().scenery, 6);
+    int bent = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bent += std::abs(before.at(x, y).brightness() - after.at(x, y).brightness()) > 40;
+    EXPECT_GT(bent, 30) << "the tree tops moved";
+    {
+        frontend::Renderer fresh;
+        fresh.draw(world, W, H);
+        const Picture p{frontend::read_pixels(W, H)};
+        EXPECT_EQ(p.rgba, after.rgba) << "kept from the frame before, drawn as if new";
+    }
+    eye.transform().rotate_local({0, 3.f, 0});
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed) << "the same six trees";
+    eye.transform().rotate_local({0, 35.f, 0});
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().scenery_placed);
+    EXPECT_LT(renderer->last_frame().scenery, 6);
+}
+
 TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {
     app::register_all_types();
     app::GameSession session({default_content_dir()});
