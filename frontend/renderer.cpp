@@ -21,6 +21,12 @@ Renderer::Renderer(const std::string& font_file)
     warm_up();
 }
 
+Renderer::~Renderer() {
+    if (target_) glDeleteFramebuffers(1, &target_);
+    if (target_color_) glDeleteRenderbuffers(1, &target_color_);
+    if (target_depth_) glDeleteRenderbuffers(1, &target_depth_);
+}
+
 void Renderer::warm_up() {
     glViewport(0, 0, 1280, 720);
     glDisable(GL_CULL_FACE);
@@ -60,7 +66,13 @@ engine::GameObject* Renderer::shown_scope(engine::World& world) {
 }
 
 void Renderer::draw(engine::World& world, int width, int height) {
+    // The time since the last frame says whether frames run late.
+    const auto now = std::chrono::steady_clock::now();
+    if (last_draw_ != std::chrono::steady_clock::time_point{}) scale_.frame(std::chrono::duration<double>(now - last_draw_).count());
+    last_draw_ = now;
+    const int percent = scale_.percent();
     report_ = FrameReport{};
+    report_.render_scale = percent;
     if (look_.apply(world, atmosphere, palette_)) {
         // New colours: the plants and the ground are built again in them.
         scenery_.recolour(palette_);
@@ -72,29 +84,87 @@ void Renderer::draw(engine::World& world, int width, int height) {
     view_.atmosphere = &atmosphere;
     view_.report = &report_;
     view_.leave_out_hidden = leave_out_hidden;
+    // The part of the window the world shows in: through the scope only the square round its
+    // circle (the rest is the vignette's colour, and the rasteriser never fills it).
+    view_x0_ = view_y0_ = 0;
+    view_x1_ = width;
+    view_y1_ = height;
+    glm::vec3 vignette{0.f};
+    if (view_.scope_sign) {
+        if (auto* image = view_.scope_sign->get_component<engine::Image>(); image && image->enabled())
+            vignette = glm::vec3(image->color().vec());
+        const int half = int(scope_radius(width, height)) + 3;
+        view_x0_ = width / 2 - half;
+        view_y0_ = height / 2 - half;
+        view_x1_ = view_x0_ + 2 * half;
+        view_y1_ = view_y0_ + 2 * half;
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     if (view_.scope_sign) {
-        // Through the scope only the square round its circle shows the world: the rest is
-        // cleared to the vignette's colour and the rasteriser never fills it.
-        glm::vec3 rgb{0.f};
-        if (auto* image = view_.scope_sign->get_component<engine::Image>(); image && image->enabled())
-            rgb = glm::vec3(image->color().vec());
-        glClearColor(rgb.r, rgb.g, rgb.b, 1.f);
+        glClearColor(vignette.r, vignette.g, vignette.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT);
-        const int half = int(scope_radius(width, height)) + 3;
-        glScissor(width / 2 - half, height / 2 - half, 2 * half, 2 * half);
-        glEnable(GL_SCISSOR_TEST);
     }
+    begin_view(width, height, percent);
     glClearColor(atmosphere.fog.r, atmosphere.fog.g, atmosphere.fog.b, 1.f);
     // Below the horizon the sky is the fog's colour: a clear paints it at no cost.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_scene(world, width, height);
     glDisable(GL_SCISSOR_TEST);
+    end_view(width, height, percent);
     // The canvas last, over the whole window.
     canvas_.draw(world, view_);
     // The rasteriser starts on the frame now, while the caller may still wait to show it.
     glFlush();
+}
+
+void Renderer::begin_view(int width, int height, int percent) {
+    if (percent >= 100) {
+        if (view_.scope_sign) {
+            glScissor(view_x0_, view_y0_, view_x1_ - view_x0_, view_y1_ - view_y0_);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        return;
+    }
+    const int w = std::max(1, width * percent / 100), h = std::max(1, height * percent / 100);
+    if (!target_) {
+        glGenFramebuffers(1, &target_);
+        glGenRenderbuffers(1, &target_color_);
+        glGenRenderbuffers(1, &target_depth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    if (w != target_width_ || h != target_height_) {
+        // A new size (the window's or the scale's): the buffers are made again, not per frame.
+        glBindRenderbuffer(GL_RENDERBUFFER, target_color_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, target_depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_depth_);
+        target_width_ = w;
+        target_height_ = h;
+    }
+    glViewport(0, 0, w, h);
+    if (view_.scope_sign) {
+        // The square in the target's pixels, a pixel wider each side for the filtering.
+        const int x0 = std::max(0, view_x0_ * w / width - 1), y0 = std::max(0, view_y0_ * h / height - 1);
+        const int x1 = std::min(w, (view_x1_ * w + width - 1) / width + 1), y1 = std::min(h, (view_y1_ * h + height - 1) / height + 1);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+void Renderer::end_view(int width, int height, int percent) {
+    if (percent >= 100) return;
+    // Scaled up into the window's part the world shows in.
+    const float sx = float(target_width_) / float(width), sy = float(target_height_) / float(height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(int(float(view_x0_) * sx), int(float(view_y0_) * sy), int(float(view_x1_) * sx + 0.5f),
+                      int(float(view_y1_) * sy + 0.5f), view_x0_, view_y0_, view_x1_, view_y1_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 void Renderer::draw_scene(engine::World& world, int width, int height) {

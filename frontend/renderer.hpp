@@ -7,6 +7,7 @@
 // the canvas on top (images with their pictures, colours and alpha, texts), laid out for the
 // window's size. Nothing is allocated per frame once the scene's meshes are uploaded.
 
+#include <chrono>
 #include <string>
 
 #include "frontend/canvas_pass.hpp"
@@ -16,6 +17,7 @@
 #include "frontend/mesh_pass.hpp"
 #include "frontend/mesh_store.hpp"
 #include "frontend/render_passes.hpp"
+#include "frontend/render_scale.hpp"
 #include "frontend/scene_program.hpp"
 #include "frontend/scenery_pass.hpp"
 #include "frontend/shadow_pass.hpp"
@@ -34,6 +36,7 @@ class Renderer {
 public:
     // Needs a current OpenGL 3.3 context. A missing font file leaves texts out, with one warning.
     explicit Renderer(const std::string& font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -45,6 +48,15 @@ public:
     // picture must be the same.
     bool leave_out_hidden = true;
     const FrameReport& last_frame() const noexcept { return report_; }
+
+    // How finely the 3D view is drawn (full unless told): at a lower resolution it is scaled up
+    // under the canvas, which is always drawn at the window's. Auto steps down when frames
+    // come later than `frame_period` apart (a 60th of a second unless told), back up when they
+    // keep time.
+    void set_render_scale(engine::RenderScale choice) noexcept { scale_.choose(choice); }
+    void set_frame_period(double seconds) noexcept { scale_.set_period(seconds); }
+    // The scale the next frame is drawn at, in per cent per side.
+    int render_scale() const noexcept { return scale_.percent(); }
 
     // The camera that draws the view of `world`, or nullptr.
     static engine::Camera* view_camera(engine::World& world);
@@ -60,6 +72,10 @@ private:
     // shader variants now rather than in the middle of play: each pass its own.
     void warm_up();
 
+    // The 3D view drawn at `percent` of the window's size per side, off screen below 100.
+    void begin_view(int width, int height, int percent);
+    void end_view(int width, int height, int percent);
+
     SceneProgram scene_;
     MeshStore meshes_;
     TerrainPass terrain_;
@@ -73,6 +89,12 @@ private:
     Palette palette_;   // the colours terrain and scenery were built in
     passes::FrameView view_;
     FrameReport report_;
+    RenderScaleChoice scale_;
+    std::chrono::steady_clock::time_point last_draw_{};
+    // Where the view is drawn below full scale, its size, and the window's part it fills.
+    unsigned target_ = 0, target_color_ = 0, target_depth_ = 0;
+    int target_width_ = 0, target_height_ = 0;
+    int view_x0_ = 0, view_y0_ = 0, view_x1_ = 0, view_y1_ = 0;
 };
 
 } // namespace frontend

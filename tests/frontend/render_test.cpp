@@ -55,6 +55,8 @@
 
 namespace {
 
+using engine::RenderScale;
+
 using namespace engine;
 
 constexpr int W = 1280, H = 720; // the canvas is laid out for this size
@@ -225,6 +227,51 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     const Picture plain = draw(world);
     EXPECT_FALSE(renderer->last_frame().scope);
     EXPECT_GT(plain.at(5, 5).brightness(), 300);
+}
+
+// At a lower resolution the world is scaled up under the canvas, which stays sharp at the
+// window's: a one-pixel line of the canvas is the same at every scale, the world shows where
+// it did, and through the scope the vignette still frames it.
+TEST_F(Render, ALowerRenderScaleScalesTheWorldUpUnderAFullResolutionCanvas) {
+    World world;
+    hunting_ground(world, 4.f);
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, -28);
+    deer(world, 0, ground_y, -28);
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& line = world.create_object("Line", &canvas.transform(), true);
+    auto& r = static_cast<RectTransform&>(line.transform());
+    r.anchor_min = r.anchor_max = {0.25f, 0.5f};
+    r.size_delta = {1.f, 200.f};
+    r.set_anchored_position({0.5f, 0.f}); // on whole pixels: x 320, y 260 to 460
+    line.add_component<Image>().set_color({1, 0, 1, 1});
+    GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
+    world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
+    GameObject& sign = stretched(world, "ScopeOverlay", &overlay.transform());
+    sign.add_component<Image>().set_color({0, 0, 0, 0.85f});
+    sign.add_component<ScopeSignMarker>();
+    sign.set_active(false);
+    const glm::vec3 at = Camera::main()->world_to_screen_point({0, ground_y + 1.2f, -28}, {float(W), float(H)});
+    for (auto [choice, percent] : {std::pair{RenderScale::Full, 100}, {RenderScale::ThreeQuarters, 75}, {RenderScale::Half, 50}}) {
+        renderer->set_render_scale(choice);
+        const Picture p = draw(world);
+        EXPECT_EQ(renderer->last_frame().render_scale, percent);
+        EXPECT_TRUE(sky_like(p.at(W / 2, 10))) << percent;
+        EXPECT_TRUE(ground_like(p.at(W / 2, H - 10))) << percent;
+        EXPECT_TRUE(animal_like(p.at(int(at.x), H - 1 - int(at.y)))) << percent;
+        for (int y : {270, 360, 450}) {
+            const Rgb on = p.at(320, y), beside = p.at(321, y);
+            EXPECT_TRUE(on.r > 240 && on.g < 15 && on.b > 240) << percent << ": " << on.r << "," << on.g << "," << on.b;
+            EXPECT_FALSE(beside.r > 200 && beside.g < 60) << percent << ": the line is one pixel wide";
+        }
+        sign.set_active(true);
+        const Picture zoomed = draw(world);
+        EXPECT_TRUE(renderer->last_frame().scope);
+        for (auto [x, y] : {std::pair{5, 5}, {W - 5, H - 5}, {W / 2 - 400, H / 2}})
+            EXPECT_LT(zoomed.at(x, y).brightness(), 30) << percent << ": " << x << "," << y;
+        EXPECT_GT(zoomed.at(W / 2 + 40, H / 2 - 40).brightness(), 300) << percent;
+        EXPECT_LT(zoomed.at(W / 2, H / 2 - 40).brightness(), 60) << percent << ": the cross-hair";
+        sign.set_active(false);
+    }
 }
 
 // The ground beside an animal, on the side away from the sun, is darker than the same ground
