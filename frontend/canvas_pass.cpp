@@ -49,6 +49,7 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
     batch_.reserve(6 * 4096);
     codepoints_.reserve(1024);
     lines_.reserve(64);
+    laid_vertices_.reserve(6 * 8192);
 
     // Plain rectangles sample a single white texel.
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -201,7 +202,8 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
         text_roots_seen_ = roots.size();
         for (const engine::Transform* root : roots) bake_text_sizes(*root);
     }
-    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, view);
+    const engine::Rect whole{0.f, 0.f, float(width), float(height)};
+    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, whole, view);
     // The immediate-mode overlay last (the look pad's knob), its rectangles measured from the top.
     if (auto* gui = world.find_system<engine::Gui>())
         for (const engine::Gui::Quad& q : gui->quads()) {
@@ -255,16 +257,18 @@ NineSlices nine_slices(glm::vec2 min, glm::vec2 max, const engine::Sprite& sprit
 
 } // namespace
 
-void CanvasPass::visit(engine::Transform& t, float alpha, const FrameView& view) {
-    const glm::vec2 screen{float(view.width), float(view.height)};
+void CanvasPass::visit(engine::Transform& t, float alpha, const engine::Rect& parent_rect, const FrameView& view) {
     engine::GameObject& o = t.game_object();
     if (!o.active_self() || o.pending_destroy()) return;
     if (auto* group = o.get_component<engine::CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
+    // Each element's rectangle from its parent's, handed down: children of anything else
+    // stand in the whole window.
+    engine::Rect r{0.f, 0.f, float(view.width), float(view.height)};
     if (auto* rect_t = dynamic_cast<engine::RectTransform*>(&t)) {
+        r = rect_t->rect_in(parent_rect);
         auto* image = o.get_component<engine::Image>();
         // The scope sign's own picture is the scope drawn above.
         if (image && image->is_active_and_enabled() && &o != view.scope_sign) {
-            const engine::Rect r = rect_t->screen_rect(screen);
             glm::vec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
             glm::vec2 uv_min{0, 0}, uv_max{1, 1};
             if (image->type_ == engine::ImageType::filled) {
@@ -309,12 +313,12 @@ void CanvasPass::visit(engine::Transform& t, float alpha, const FrameView& view)
                 }
             }
         }
-        add_text(t, screen, alpha);
+        add_text(t, r, alpha);
         if (auto* mesh_view = o.get_component<engine::MeshView>(); mesh_view && mesh_view->is_active_and_enabled())
-            draw_mesh_view(*mesh_view, rect_t->screen_rect(screen), view);
+            draw_mesh_view(*mesh_view, r, view);
     }
     const std::vector<engine::Transform*>& children = t.children();
-    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, view);
+    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, r, view);
 }
 
 namespace {
@@ -406,7 +410,55 @@ void CanvasPass::bake_text_sizes(const engine::Transform& t) {
     for (const engine::Transform* child : t.children()) bake_text_sizes(*child);
 }
 
-void CanvasPass::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {
+namespace {
+
+// FNV-1a over what a text's layout depends on.
+struct Fingerprint {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+};
+
+} // namespace
+
+std::uint64_t CanvasPass::layout_key(std::string_view text, const engine::Rect& r, const glm::vec4& color, int size, int alignment) {
+    Fingerprint f;
+    f.add(text.data(), text.size());
+    const float numbers[] = {r.x, r.y, r.width, r.height, color.r, color.g, color.b, color.a};
+    f.add(numbers, sizeof numbers);
+    const int ints[] = {size, alignment, int(text.size())};
+    f.add(ints, sizeof ints);
+    return f.h;
+}
+
+CanvasPass::LaidText& CanvasPass::laid_text(const engine::Text* text) {
+    // Open addressing by the text's address, a quarter of the slots kept free.
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(text) >> 4) * 0x9E3779B97F4A7C15ull >> 40;
+    for (;; ++i) {
+        LaidText& slot = laid_[i % laid_slots];
+        if (slot.text == text) return slot;
+        if (!slot.text) {
+            if (laid_used_ * 4 >= laid_slots * 3) {
+                forget_laid_texts();
+                return laid_text(text);
+            }
+            ++laid_used_;
+            slot.text = text;
+            slot.key = 0; // nothing laid yet
+            return slot;
+        }
+    }
+}
+
+void CanvasPass::forget_laid_texts() {
+    laid_.fill(LaidText{});
+    laid_used_ = 0;
+    laid_vertices_.clear();
+}
+
+void CanvasPass::add_text(const engine::Transform& t, const engine::Rect& r, float alpha) {
     if (!atlas_) return;
     auto* text = t.game_object().get_component<engine::Text>();
     if (!text || !text->is_active_and_enabled() || text->text().empty()) return;
@@ -414,8 +466,17 @@ void CanvasPass::add_text(const engine::Transform& t, glm::vec2 screen, float al
     color.a *= alpha;
     if (color.a <= 0) return;
 
-    const engine::Rect r = static_cast<const engine::RectTransform&>(t).screen_rect(screen);
     const TextAtlas::Size& s = atlas_->size(text->font_size());
+    // Laid out as it was last frame, its glyphs are as they were.
+    const std::uint64_t key = layout_key(text->text(), r, color, text->font_size(), int(text->alignment()));
+    LaidText& laid = laid_text(text);
+    use_texture(s.texture);
+    if (laid.text == text && laid.key == key) {
+        batch_.insert(batch_.end(), laid_vertices_.begin() + std::ptrdiff_t(laid.first),
+                      laid_vertices_.begin() + std::ptrdiff_t(laid.first + laid.count));
+        return;
+    }
+    const std::size_t laid_from = batch_.size();
     decode_utf8(text->text(), codepoints_);
     const std::vector<unsigned>& cps = codepoints_;
 
@@ -451,7 +512,6 @@ void CanvasPass::add_text(const engine::Transform& t, glm::vec2 screen, float al
     const float block = s.line_height * float(lines_.size());
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) / 2 : r.y + block;
 
-    use_texture(s.texture);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) / 2 : r.x + r.width - line.width;
@@ -468,6 +528,14 @@ void CanvasPass::add_text(const engine::Transform& t, glm::vec2 screen, float al
                                          Vertex{{q.min.x, q.max.y}, q.uv_min, color}});
         }
     }
+    // Kept for the frames that follow while there is room; when there is none, every text is
+    // laid out afresh once.
+    const std::size_t count = batch_.size() - laid_from;
+    if (laid_vertices_.size() + count > laid_vertices_.capacity()) forget_laid_texts();
+    if (laid_vertices_.size() + count > laid_vertices_.capacity()) return;
+    LaidText& slot = laid_text(text);
+    slot = {text, key, std::uint32_t(laid_vertices_.size()), std::uint32_t(count)};
+    laid_vertices_.insert(laid_vertices_.end(), batch_.begin() + std::ptrdiff_t(laid_from), batch_.end());
 }
 
 void CanvasPass::use_texture(unsigned texture) {

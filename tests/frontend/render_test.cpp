@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -828,6 +829,35 @@ TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
     for (auto [x, y] : {std::pair{10, 10}, {W / 2, H - 10}, {W - 10, H / 2}}) {
         EXPECT_NEAR(p.at(x, y).r, 51, 3) << x << "," << y;
         EXPECT_NEAR(p.at(x, y).g, 153, 3) << x << "," << y;
+    }
+}
+
+// Texts kept from frame to frame are drawn anew as soon as their words, place, colour or size
+// change, and as they were when the change is undone.
+TEST_F(Render, AChangedTextIsDrawnAnewAndAnUndoneChangeAsBefore) {
+    World world;
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& holder = world.create_object("Holder", &canvas.transform(), true);
+    auto& box = static_cast<RectTransform&>(holder.transform());
+    box.size_delta = {400, 120};
+    auto& label = world.create_object("Label", &holder.transform(), true).add_component<Text>();
+    static_cast<RectTransform&>(label.transform()).size_delta = {400, 120};
+    label.set_text("Range 211 m");
+    label.set_font_size(40);
+    const Color ink = label.color();
+    draw(world);
+    const Picture first = draw(world);
+    const std::function<void(bool)> changes[] = {
+        [&](bool on) { label.set_text(on ? "Range 212 m" : "Range 211 m"); },
+        [&](bool on) { box.set_anchored_position(on ? glm::vec2(30, 0) : glm::vec2(0, 0)); }, // the parent moves
+        [&](bool on) { label.set_color(on ? Color{1, 0.2f, 0.2f, 1} : ink); },
+        [&](bool on) { label.set_font_size(on ? 30 : 40); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i](true);
+        EXPECT_NE(draw(world).rgba, first.rgba) << "change " << i;
+        changes[i](false);
+        EXPECT_EQ(draw(world).rgba, first.rgba) << "change " << i << " undone";
     }
 }
 
