@@ -16,6 +16,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/store/desktop_settings.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/desktop_settings_feed.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -41,6 +42,9 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Window window("Brannoch", o.window_size ? frontend::WindowSize{o.window_size->first, o.window_size->second}
                                                       : frontend::Window::default_size);
     frontend::Renderer renderer;
+    // How finely the 3D view is drawn, as the settings say; Auto keeps to the pace asked for.
+    renderer.set_render_scale(engine::DesktopSettings::read(store).render_scale);
+    if (o.max_fps > 0) renderer.set_frame_period(1.0 / o.max_fps);
     SessionOptions so{content_dir, &store};
     so.ads = o.ads;
     // A player's runs differ unless a seed is asked for.

@@ -1,24 +1,132 @@
-#include "frontend/renderer.hpp"
+#include "frontend/canvas_pass.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <epoxy/gl.h>
 
+#include "engine/content/resources.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/rect_transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/effect.hpp"
 #include "engine/render/mesh_view.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
+#include "frontend/shaders.hpp"
 #include "frontend/text_atlas.hpp"
 
 namespace frontend {
 
-void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
+using namespace passes;
+
+namespace {
+
+constexpr float tau = 6.2831853f;
+
+} // namespace
+
+CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, MeshStore& store)
+    : scene_(scene), store_(store), program_(make_program(canvas_vertex_shader, canvas_fragment_shader)) {
+    screen_ = glGetUniformLocation(program_, "u_screen");
+    atlas_uniform_ = glGetUniformLocation(program_, "u_atlas");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    batch_.reserve(6 * 4096);
+    codepoints_.reserve(1024);
+    lines_.reserve(64);
+    laid_vertices_.reserve(6 * 8192);
+
+    // Plain rectangles sample a single white texel.
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Pictures keep their pixels from now on, so images can be drawn with them.
+    engine::Resources::get().set_keep_pixels(true);
+
+    if (std::filesystem::exists(font_file)) atlas_ = std::make_unique<TextAtlas>(font_file);
+    if (!atlas_ || !atlas_->ok()) {
+        atlas_.reset();
+        engine::log::warning("no font at " + font_file + ": texts are not drawn (install fonts-dejavu-core)");
+    }
+}
+
+CanvasPass::~CanvasPass() {
+    atlas_.reset();
+    glDeleteTextures(1, &white_);
+    for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+void CanvasPass::warm_up() const {
+    // Blended over the window without the depth test, with each kind of texture it samples:
+    // the white texel, a picture, the glyph atlas.
+    Vertex speck[3];
+    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
+    for (int i = 0; i < 3; ++i) speck[i] = {(corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
+    glUseProgram(program_);
+    glUniform2f(screen_, 1280.f, 1280.f);
+    glUniform1i(atlas_uniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof speck, speck, GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Pictures are RGBA; glyph atlases one channel read as white with its coverage as alpha.
+    unsigned textures[2] = {};
+    glGenTextures(2, textures);
+    const unsigned char texels[4 * 4] = {};
+    const GLint coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        if (i == 0) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 2, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    for (unsigned texture : {white_, textures[0], textures[1]}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDeleteTextures(2, textures);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void CanvasPass::draw_scope(engine::GameObject& sign, const FrameView& view) {
+    const int width = view.width, height = view.height;
     // Geometry rather than a per-pixel shader: the dark ring, its soft inner edge and the
     // reticle are a few hundred triangles in the canvas batch, so the rasteriser only fills.
     glm::vec3 rgb{0.f};
@@ -64,28 +172,28 @@ void Renderer::draw_scope(engine::GameObject& sign, int width, int height) {
         for (const glm::vec2 d : {glm::vec2(k, 0), glm::vec2(-k, 0), glm::vec2(0, k)})
             add_rect(c + d - 2.5f, c + d + 2.5f, uv, uv, ink);
     }
-    report_.scope = true;
+    view.report->scope = true;
 }
 
-void Renderer::draw_canvas(engine::World& world, int width, int height) {
+void CanvasPass::draw(engine::World& world, const FrameView& view) {
+    const int width = view.width, height = view.height;
     // The canvas lays out for the window's size, as the UI system hit-tests it.
     const glm::vec2 screen{float(width), float(height)};
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(canvas_program_);
-    glUniform2f(glGetUniformLocation(canvas_program_, "u_screen"), screen.x, screen.y);
-    glUniform1i(glGetUniformLocation(canvas_program_, "u_atlas"), 0);
+    glUseProgram(program_);
+    glUniform2f(screen_, screen.x, screen.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(canvas_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     bound_texture_ = 0;
     use_texture(white_);
-    if (scope_sign_) {
-        draw_scope(*scope_sign_, width, height);
-        draw_scope_flash(world, width, height);
+    if (view.scope_sign) {
+        draw_scope(*view.scope_sign, view);
+        draw_scope_flash(world, view);
     }
-    canvas_seconds_ = world.time().real_time();
+    seconds_ = world.time().real_time();
     // Drawing changes nothing in the hierarchy, so the roots are walked in place.
     const std::vector<engine::Transform*>& roots = world.root_transforms();
     // Glyphs for every text there is, baked when objects come (a scene, an advert's overlay)
@@ -94,7 +202,8 @@ void Renderer::draw_canvas(engine::World& world, int width, int height) {
         text_roots_seen_ = roots.size();
         for (const engine::Transform* root : roots) bake_text_sizes(*root);
     }
-    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, screen);
+    const engine::Rect whole{0.f, 0.f, float(width), float(height)};
+    for (std::size_t i = 0; i < roots.size(); ++i) visit(*roots[i], 1.f, whole, view);
     // The immediate-mode overlay last (the look pad's knob), its rectangles measured from the top.
     if (auto* gui = world.find_system<engine::Gui>())
         for (const engine::Gui::Quad& q : gui->quads()) {
@@ -148,15 +257,18 @@ NineSlices nine_slices(glm::vec2 min, glm::vec2 max, const engine::Sprite& sprit
 
 } // namespace
 
-void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
+void CanvasPass::visit(engine::Transform& t, float alpha, const engine::Rect& parent_rect, const FrameView& view) {
     engine::GameObject& o = t.game_object();
     if (!o.active_self() || o.pending_destroy()) return;
     if (auto* group = o.get_component<engine::CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
+    // Each element's rectangle from its parent's, handed down: children of anything else
+    // stand in the whole window.
+    engine::Rect r{0.f, 0.f, float(view.width), float(view.height)};
     if (auto* rect_t = dynamic_cast<engine::RectTransform*>(&t)) {
+        r = rect_t->rect_in(parent_rect);
         auto* image = o.get_component<engine::Image>();
         // The scope sign's own picture is the scope drawn above.
-        if (image && image->is_active_and_enabled() && &o != scope_sign_) {
-            const engine::Rect r = rect_t->screen_rect(screen);
+        if (image && image->is_active_and_enabled() && &o != view.scope_sign) {
             glm::vec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
             glm::vec2 uv_min{0, 0}, uv_max{1, 1};
             if (image->type_ == engine::ImageType::filled) {
@@ -201,12 +313,12 @@ void Renderer::visit(engine::Transform& t, float alpha, glm::vec2 screen) {
                 }
             }
         }
-        add_text(t, screen, alpha);
-        if (auto* view = o.get_component<engine::MeshView>(); view && view->is_active_and_enabled())
-            draw_mesh_view(*view, rect_t->screen_rect(screen), screen);
+        add_text(t, r, alpha);
+        if (auto* mesh_view = o.get_component<engine::MeshView>(); mesh_view && mesh_view->is_active_and_enabled())
+            draw_mesh_view(*mesh_view, r, view);
     }
     const std::vector<engine::Transform*>& children = t.children();
-    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, screen);
+    for (std::size_t i = 0; i < children.size(); ++i) visit(*children[i], alpha, r, view);
 }
 
 namespace {
@@ -251,7 +363,7 @@ std::vector<glm::vec4> shown_spans(const engine::Sprite& sprite) {
 
 } // namespace
 
-void Renderer::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& entry, const glm::vec4& color) {
+void CanvasPass::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& entry, const glm::vec4& color) {
     constexpr float worth_it = 96.f * 96.f; // on screen, below which one quad is as cheap
     if (entry.spans.empty() || (max.x - min.x) * (max.y - min.y) < worth_it) {
         add_rect(min, max, {0, 0}, {1, 1}, color);
@@ -262,7 +374,7 @@ void Renderer::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& en
         add_rect(min + glm::vec2(s.x, s.y) * size, min + glm::vec2(s.z, s.w) * size, {s.x, s.y}, {s.z, s.w}, color);
 }
 
-const Renderer::SpriteTexture& Renderer::sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite) {
+const CanvasPass::SpriteTexture& CanvasPass::sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite) {
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second;
     if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
@@ -287,18 +399,66 @@ const Renderer::SpriteTexture& Renderer::sprite_entry(const std::shared_ptr<cons
     return entry;
 }
 
-void Renderer::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {
+void CanvasPass::add_rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const glm::vec4& color) {
     batch_.insert(batch_.end(), {Vertex{min, uv_min, color}, Vertex{{max.x, min.y}, {uv_max.x, uv_min.y}, color},
                                  Vertex{max, uv_max, color}, Vertex{min, uv_min, color}, Vertex{max, uv_max, color},
                                  Vertex{{min.x, max.y}, {uv_min.x, uv_max.y}, color}});
 }
 
-void Renderer::bake_text_sizes(const engine::Transform& t) {
+void CanvasPass::bake_text_sizes(const engine::Transform& t) {
     if (auto* text = t.game_object().get_component<engine::Text>()) atlas_->size(text->font_size());
     for (const engine::Transform* child : t.children()) bake_text_sizes(*child);
 }
 
-void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alpha) {
+namespace {
+
+// FNV-1a over what a text's layout depends on.
+struct Fingerprint {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+};
+
+} // namespace
+
+std::uint64_t CanvasPass::layout_key(std::string_view text, const engine::Rect& r, const glm::vec4& color, int size, int alignment) {
+    Fingerprint f;
+    f.add(text.data(), text.size());
+    const float numbers[] = {r.x, r.y, r.width, r.height, color.r, color.g, color.b, color.a};
+    f.add(numbers, sizeof numbers);
+    const int ints[] = {size, alignment, int(text.size())};
+    f.add(ints, sizeof ints);
+    return f.h;
+}
+
+CanvasPass::LaidText& CanvasPass::laid_text(const engine::Text* text) {
+    // Open addressing by the text's address, a quarter of the slots kept free.
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(text) >> 4) * 0x9E3779B97F4A7C15ull >> 40;
+    for (;; ++i) {
+        LaidText& slot = laid_[i % laid_slots];
+        if (slot.text == text) return slot;
+        if (!slot.text) {
+            if (laid_used_ * 4 >= laid_slots * 3) {
+                forget_laid_texts();
+                return laid_text(text);
+            }
+            ++laid_used_;
+            slot.text = text;
+            slot.key = 0; // nothing laid yet
+            return slot;
+        }
+    }
+}
+
+void CanvasPass::forget_laid_texts() {
+    laid_.fill(LaidText{});
+    laid_used_ = 0;
+    laid_vertices_.clear();
+}
+
+void CanvasPass::add_text(const engine::Transform& t, const engine::Rect& r, float alpha) {
     if (!atlas_) return;
     auto* text = t.game_object().get_component<engine::Text>();
     if (!text || !text->is_active_and_enabled() || text->text().empty()) return;
@@ -306,8 +466,17 @@ void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alph
     color.a *= alpha;
     if (color.a <= 0) return;
 
-    const engine::Rect r = static_cast<const engine::RectTransform&>(t).screen_rect(screen);
     const TextAtlas::Size& s = atlas_->size(text->font_size());
+    // Laid out as it was last frame, its glyphs are as they were.
+    const std::uint64_t key = layout_key(text->text(), r, color, text->font_size(), int(text->alignment()));
+    LaidText& laid = laid_text(text);
+    use_texture(s.texture);
+    if (laid.text == text && laid.key == key) {
+        batch_.insert(batch_.end(), laid_vertices_.begin() + std::ptrdiff_t(laid.first),
+                      laid_vertices_.begin() + std::ptrdiff_t(laid.first + laid.count));
+        return;
+    }
+    const std::size_t laid_from = batch_.size();
     decode_utf8(text->text(), codepoints_);
     const std::vector<unsigned>& cps = codepoints_;
 
@@ -343,7 +512,6 @@ void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alph
     const float block = s.line_height * float(lines_.size());
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) / 2 : r.y + block;
 
-    use_texture(s.texture);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) / 2 : r.x + r.width - line.width;
@@ -360,20 +528,53 @@ void Renderer::add_text(const engine::Transform& t, glm::vec2 screen, float alph
                                          Vertex{{q.min.x, q.max.y}, q.uv_min, color}});
         }
     }
+    // Kept for the frames that follow while there is room; when there is none, every text is
+    // laid out afresh once.
+    const std::size_t count = batch_.size() - laid_from;
+    if (laid_vertices_.size() + count > laid_vertices_.capacity()) forget_laid_texts();
+    if (laid_vertices_.size() + count > laid_vertices_.capacity()) return;
+    LaidText& slot = laid_text(text);
+    slot = {text, key, std::uint32_t(laid_vertices_.size()), std::uint32_t(count)};
+    laid_vertices_.insert(laid_vertices_.end(), batch_.begin() + std::ptrdiff_t(laid_from), batch_.end());
 }
 
-void Renderer::use_texture(unsigned texture) {
+void CanvasPass::use_texture(unsigned texture) {
     if (texture == bound_texture_) return;
     flush();
     glBindTexture(GL_TEXTURE_2D, texture);
     bound_texture_ = texture;
 }
 
-void Renderer::flush() {
+void CanvasPass::flush() {
     if (batch_.empty()) return;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
     batch_.clear();
+}
+
+void CanvasPass::draw_scope_flash(engine::World& world, const FrameView& view) {
+    const int width = view.width, height = view.height;
+    // The shot's flash seen through the scope: a warm glow rising from the bottom of the lens.
+    if (!view.view_transform) return;
+    for (const engine::Effect* e : engine::Effect::live()) {
+        if (e->kind != engine::EffectKind::flash || !in_world(*e, world) || e->over()) continue;
+        if (!e->transform().is_child_of(*view.view_transform)) continue;
+        const glm::vec4 c = e->color.vec();
+        const float r = scope_radius(width, height);
+        const glm::vec2 centre{float(width) * 0.5f, float(height) * 0.5f - 0.75f * r};
+        constexpr int segments = 32;
+        const glm::vec2 uv{0.5f, 0.5f};
+        const glm::vec4 inner{glm::vec3(c), 0.75f * c.a}, outer{glm::vec3(c), 0.f};
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = tau * float(i) / segments, a1 = tau * float(i + 1) / segments;
+            batch_.insert(batch_.end(), {Vertex{centre, uv, inner},
+                                         Vertex{centre + glm::vec2(std::cos(a0), std::sin(a0)) * r * 1.1f, uv, outer},
+                                         Vertex{centre + glm::vec2(std::cos(a1), std::sin(a1)) * r * 1.1f, uv, outer}});
+        }
+        view.report->scope_flash = true;
+        ++view.report->effects;
+        return;
+    }
 }
 
 } // namespace frontend

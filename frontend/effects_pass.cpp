@@ -1,4 +1,4 @@
-#include "frontend/renderer.hpp"
+#include "frontend/effects_pass.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/effect.hpp"
+#include "engine/render/markers.hpp"
 #include "frontend/render_passes.hpp"
+#include "frontend/shaders.hpp"
 
 namespace frontend {
 
@@ -41,33 +43,93 @@ void across(const glm::vec3& normal, glm::vec3& a, glm::vec3& b) {
 
 } // namespace
 
-float Renderer::at_least_pixels(const glm::vec3& where, float pixels) const {
-    const float per_metre = projection_scale_ * 0.5f * float(view_height_) / std::max(glm::distance(where, eye_), 0.05f);
-    return pixels / per_metre;
+EffectsPass::EffectsPass(const SceneProgram& program)
+    : scene_(program), program_(make_program(effect_vertex_shader, effect_fragment_shader)) {
+    view_projection_ = glGetUniformLocation(program_, "u_view_projection");
+    eye_ = glGetUniformLocation(program_, "u_eye");
+    fog_color_ = glGetUniformLocation(program_, "u_fog_color");
+    fog_density_ = glGetUniformLocation(program_, "u_fog_density");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_effect_vertices * sizeof(EffectVertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    vertices_.reserve(max_effect_vertices);
+    glGenVertexArrays(1, &trace_vao_);
+    glGenBuffers(1, &trace_vbo_);
+    glBindVertexArray(trace_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(max_traces * trace_points * 6 * sizeof(MeshVertex)), nullptr, GL_STREAM_DRAW);
+    point_at_mesh_vertices();
+    glBindVertexArray(0);
+    trace_vertices_.reserve(std::size_t(max_traces) * trace_points * 6);
 }
 
-void Renderer::add_disc(const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b, const glm::vec4& inner,
+EffectsPass::~EffectsPass() {
+    glDeleteVertexArrays(1, &trace_vao_);
+    glDeleteBuffers(1, &trace_vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteProgram(program_);
+}
+
+void EffectsPass::bind_speck() const {
+    MeshVertex speck[3];
+    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
+    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(corner[i], 0.5f), {0, 1, 0}, {1, 1, 1}};
+    glBindVertexArray(trace_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof speck, speck);
+}
+
+void EffectsPass::warm_up() const {
+    // Blended over the world, depth tested, not written.
+    const glm::mat4 identity(1.f);
+    EffectVertex speck[3];
+    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
+    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(corner[i], 0.5f), {1, 1, 1, 0.5f}};
+    glUseProgram(program_);
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, &identity[0][0]);
+    glUniform1f(fog_density_, 0.f);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof speck, speck);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void EffectsPass::add_disc(const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b, const glm::vec4& inner,
                         const glm::vec4& outer, int segments) {
-    if (effect_vertices_.size() + std::size_t(segments) * 3 > std::size_t(max_effect_vertices)) return;
+    if (vertices_.size() + std::size_t(segments) * 3 > std::size_t(max_effect_vertices)) return;
     for (int i = 0; i < segments; ++i) {
         const float a0 = tau * float(i) / float(segments), a1 = tau * float(i + 1) / float(segments);
-        effect_vertices_.push_back({centre, inner});
-        effect_vertices_.push_back({centre + a * std::cos(a0) + b * std::sin(a0), outer});
-        effect_vertices_.push_back({centre + a * std::cos(a1) + b * std::sin(a1), outer});
+        vertices_.push_back({centre, inner});
+        vertices_.push_back({centre + a * std::cos(a0) + b * std::sin(a0), outer});
+        vertices_.push_back({centre + a * std::cos(a1) + b * std::sin(a1), outer});
     }
 }
 
-void Renderer::draw_effects(engine::World& world) {
-    effect_vertices_.clear();
-    draw_tracers(world);
+void EffectsPass::draw(engine::World& world, const FrameView& view) {
+    vertices_.clear();
+    draw_tracers(world, view);
     for (const engine::Effect* e : engine::Effect::live()) {
         if (!in_world(*e, world) || e->over()) continue;
         const engine::Transform& t = e->transform();
         // Through the scope the rifle is out of sight, and its flash lights the scope instead.
-        if (view_transform_ && t.is_child_of(*view_transform_)) continue;
+        if (view.view_transform && t.is_child_of(*view.view_transform)) continue;
         const glm::vec3 at = t.position();
         const float reach = std::max(e->size, 0.5f) * 2.f;
-        if (!box_in_view(view_projection_, at - reach, at + reach)) continue;
+        if (!box_in_view(view.view_projection, at - reach, at + reach)) continue;
         const float p = e->progress();
         const glm::vec4 c = e->color.vec();
         const glm::vec3 normal = t.forward();
@@ -76,13 +138,13 @@ void Renderer::draw_effects(engine::World& world) {
             // A few soft lobes that swell, rise a little and thin out.
             const float grow = 0.35f + 0.65f * std::sqrt(p);
             const float fade = (1.f - p) * (1.f - 0.5f * p);
-            const float radius = std::max(0.5f * e->size * grow, at_least_pixels(at, 8.f));
+            const float radius = std::max(0.5f * e->size * grow, view.at_least_pixels(at, 8.f));
             for (int lobe = 0; lobe < 3; ++lobe) {
                 const float ox = steady_random(e, lobe) - 0.5f, oy = steady_random(e, lobe + 7);
-                const glm::vec3 centre = at + normal * (radius * 0.3f) + view_right_ * (ox * radius) +
-                                         view_up_ * (radius * (0.2f + 0.5f * oy) + 0.3f * e->size * p);
+                const glm::vec3 centre = at + normal * (radius * 0.3f) + view.right * (ox * radius) +
+                                         view.up * (radius * (0.2f + 0.5f * oy) + 0.3f * e->size * p);
                 const float r = radius * (0.6f + 0.4f * steady_random(e, lobe + 13));
-                add_disc(centre, view_right_ * r, view_up_ * r, {glm::vec3(c), c.a * fade}, {glm::vec3(c), 0.f}, 10);
+                add_disc(centre, view.right * r, view.up * r, {glm::vec3(c), c.a * fade}, {glm::vec3(c), 0.f}, 10);
             }
             break;
         }
@@ -92,8 +154,8 @@ void Renderer::draw_effects(engine::World& world) {
             // it fades over the last fifth of its life.
             glm::vec3 a, b;
             across(normal, a, b);
-            const float radius = std::max(0.5f * e->size, at_least_pixels(at, 1.5f));
-            const glm::vec3 towards_eye = glm::normalize(eye_ - at);
+            const float radius = std::max(0.5f * e->size, view.at_least_pixels(at, 1.5f));
+            const glm::vec3 towards_eye = glm::normalize(view.eye - at);
             const glm::vec3 centre = at + towards_eye * std::min(0.03f, 0.2f * radius + 0.005f);
             const float fade = std::min(1.f, (1.f - p) * 5.f);
             add_disc(centre, a * radius, b * radius, {glm::vec3(c), c.a * fade}, {glm::vec3(c) * 1.3f, c.a * fade * 0.5f}, 10);
@@ -103,7 +165,7 @@ void Renderer::draw_effects(engine::World& world) {
             // Droplets thrown out of the wound, back towards the shot and up, then falling.
             const float seconds = float(e->age());
             const float fade = 1.f - p;
-            const float drop = std::max(0.06f * e->size, at_least_pixels(at, 1.5f));
+            const float drop = std::max(0.06f * e->size, view.at_least_pixels(at, 1.5f));
             for (int i = 0; i < 9; ++i) {
                 const float angle = tau * steady_random(e, i), out = 0.5f + steady_random(e, i + 20);
                 glm::vec3 a, b;
@@ -113,44 +175,44 @@ void Renderer::draw_effects(engine::World& world) {
                 const float speed = 2.5f * e->size * (0.6f + steady_random(e, i + 40));
                 const glm::vec3 where = at + dir * speed * seconds - glm::vec3(0, 4.9f * seconds * seconds, 0);
                 const float r = std::max(drop, e->size * 0.12f * (1.f - 0.5f * p));
-                add_disc(where, view_right_ * r, view_up_ * r, {glm::vec3(c), c.a * fade}, {glm::vec3(c), c.a * fade * 0.3f}, 6);
+                add_disc(where, view.right * r, view.up * r, {glm::vec3(c), c.a * fade}, {glm::vec3(c), c.a * fade * 0.3f}, 6);
             }
             break;
         }
         case engine::EffectKind::flash: {
             // A star of light at the muzzle.
             const float radius = 0.5f * e->size;
-            add_disc(at, view_right_ * radius, view_up_ * radius, c, {glm::vec3(c), 0.f}, 12);
-            add_disc(at, view_right_ * radius * 1.8f, view_up_ * radius * 0.35f, c, {glm::vec3(c), 0.f}, 8);
+            add_disc(at, view.right * radius, view.up * radius, c, {glm::vec3(c), 0.f}, 12);
+            add_disc(at, view.right * radius * 1.8f, view.up * radius * 0.35f, c, {glm::vec3(c), 0.f}, 8);
             break;
         }
         }
-        ++report_.effects;
+        ++view.report->effects;
     }
-    if (effect_vertices_.empty()) return;
-    glUseProgram(effect_program_);
-    glUniformMatrix4fv(effect_view_projection_, 1, GL_FALSE, glm::value_ptr(view_projection_));
-    glUniform3fv(effect_eye_, 1, glm::value_ptr(eye_));
-    glUniform3fv(effect_fog_color_, 1, glm::value_ptr(atmosphere.fog));
-    glUniform1f(effect_fog_density_, atmosphere.fog_density);
+    if (vertices_.empty()) return;
+    glUseProgram(program_);
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.view_projection));
+    glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
+    glUniform3fv(fog_color_, 1, glm::value_ptr(view.atmosphere->fog));
+    glUniform1f(fog_density_, view.atmosphere->fog_density);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(effect_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, effect_vbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(effect_vertices_.size() * sizeof(EffectVertex)), effect_vertices_.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(effect_vertices_.size()));
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(EffectVertex)), vertices_.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(scene_program_);
+    scene_.use();
 }
 
-void Renderer::draw_tracers(engine::World& world) {
+void EffectsPass::draw_tracers(engine::World& world, const FrameView& view) {
     // In slow motion the traces show the path; at full speed, seen from the rifle, a shot is a
     // bright streak along its last few metres, as wide on screen whatever its range.
-    if (world.time().time_scale() <= 0.5 || report_.other_camera) return;
+    if (world.time().time_scale() <= 0.5 || view.report->other_camera) return;
     for (const Trace& tr : traces_) {
         if (tr.count < 2) continue;
         const int first = std::max(0, tr.count - 8);
@@ -158,45 +220,90 @@ void Renderer::draw_tracers(engine::World& world) {
         for (int i = first + 1; i < tr.count; ++i) {
             const glm::vec3 a = tr.points[i - 1], b = tr.points[i];
             // Not right at the eye, where it would fill the view.
-            if (glm::distance(a, eye_) < 4.f) continue;
-            glm::vec3 side = glm::cross(b - a, eye_ - b);
+            if (glm::distance(a, view.eye) < 4.f) continue;
+            glm::vec3 side = glm::cross(b - a, view.eye - b);
             if (glm::dot(side, side) < 1e-10f) continue;
             side = glm::normalize(side);
-            const float wa = at_least_pixels(a, 1.5f), wb = at_least_pixels(b, 2.2f);
+            const float wa = view.at_least_pixels(a, 1.5f), wb = view.at_least_pixels(b, 2.2f);
             const float ka = float(i - 1 - first) / float(tr.count - first), kb = float(i - first) / float(tr.count - first);
             const glm::vec4 ca{1.f, 0.85f, 0.5f, 0.9f * ka}, cb{1.f, 0.9f, 0.6f, 0.9f * kb};
-            if (effect_vertices_.size() + 6 > std::size_t(max_effect_vertices)) return;
-            effect_vertices_.insert(effect_vertices_.end(), {EffectVertex{a - side * wa, ca}, EffectVertex{b - side * wb, cb},
+            if (vertices_.size() + 6 > std::size_t(max_effect_vertices)) return;
+            vertices_.insert(vertices_.end(), {EffectVertex{a - side * wa, ca}, EffectVertex{b - side * wb, cb},
                                                              EffectVertex{b + side * wb, cb}, EffectVertex{a - side * wa, ca},
                                                              EffectVertex{b + side * wb, cb}, EffectVertex{a + side * wa, ca}});
             drawn = true;
         }
-        if (drawn) ++report_.tracers;
+        if (drawn) ++view.report->tracers;
     }
 }
 
-void Renderer::draw_scope_flash(engine::World& world, int width, int height) {
-    // The shot's flash seen through the scope: a warm glow rising from the bottom of the lens.
-    if (!view_transform_) return;
-    for (const engine::Effect* e : engine::Effect::live()) {
-        if (e->kind != engine::EffectKind::flash || !in_world(*e, world) || e->over()) continue;
-        if (!e->transform().is_child_of(*view_transform_)) continue;
-        const glm::vec4 c = e->color.vec();
-        const float r = scope_radius(width, height);
-        const glm::vec2 centre{float(width) * 0.5f, float(height) * 0.5f - 0.75f * r};
-        constexpr int segments = 32;
-        const glm::vec2 uv{0.5f, 0.5f};
-        const glm::vec4 inner{glm::vec3(c), 0.75f * c.a}, outer{glm::vec3(c), 0.f};
-        for (int i = 0; i < segments; ++i) {
-            const float a0 = tau * float(i) / segments, a1 = tau * float(i + 1) / segments;
-            batch_.insert(batch_.end(), {Vertex{centre, uv, inner},
-                                         Vertex{centre + glm::vec2(std::cos(a0), std::sin(a0)) * r * 1.1f, uv, outer},
-                                         Vertex{centre + glm::vec2(std::cos(a1), std::sin(a1)) * r * 1.1f, uv, outer}});
+void EffectsPass::follow_bullets(engine::World& world) {
+    for (Trace& t : traces_) t.seen = false;
+    for (engine::BulletMarker* r : engine::BulletMarker::enabled()) {
+        if (!in_world(*r, world)) continue;
+        const engine::GameObject* bullet = &r->game_object();
+        Trace* trace = nullptr;
+        for (Trace& t : traces_)
+            if (t.bullet == bullet) trace = &t;
+        if (!trace)
+            for (Trace& t : traces_)
+                if (!t.bullet) {
+                    trace = &t;
+                    trace->bullet = bullet;
+                    trace->count = 0;
+                    break;
+                }
+        if (!trace) continue;
+        trace->seen = true;
+        const glm::vec3 at = r->transform().position();
+        // A point every half metre; the oldest goes when the trace is full.
+        if (trace->count > 0 && glm::length(at - trace->points[trace->count - 1]) < 0.5f) continue;
+        if (trace->count == trace_points) {
+            std::copy(trace->points + 1, trace->points + trace_points, trace->points);
+            --trace->count;
         }
-        report_.scope_flash = true;
-        ++report_.effects;
-        return;
+        trace->points[trace->count++] = at;
     }
+    for (Trace& t : traces_)
+        if (!t.seen) t = Trace{};
+}
+
+void EffectsPass::draw_traces(engine::World& world, const FrameView& view) {
+    // Only slow motion gives the eye time to follow a bullet.
+    if (world.time().time_scale() > 0.5) return;
+    trace_vertices_.clear();
+    const glm::vec3 white{1.f, 0.95f, 0.8f}, up{0, 1, 0};
+    for (const Trace& t : traces_) {
+        if (t.count < 2) continue;
+        ++view.report->traces;
+        for (int i = 1; i < t.count; ++i) {
+            const glm::vec3 a = t.points[i - 1], b = t.points[i];
+            // A ribbon turned towards the eye, thinner towards its old end.
+            glm::vec3 side = glm::cross(b - a, view.eye - b);
+            if (glm::dot(side, side) < 1e-10f) continue;
+            const float wa = 0.012f * float(i) / float(t.count), wb = 0.012f * float(i + 1) / float(t.count);
+            side = glm::normalize(side);
+            const MeshVertex a0{a - side * wa, up, white}, a1{a + side * wa, up, white}, b0{b - side * wb, up, white},
+                b1{b + side * wb, up, white};
+            trace_vertices_.insert(trace_vertices_.end(), {a0, b0, b1, a0, b1, a1});
+        }
+    }
+    if (trace_vertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trace_vertices_.size() * sizeof(MeshVertex)), trace_vertices_.data());
+    scene_.set_model(glm::mat4(1.f));
+    scene_.set_color({1, 1, 1, 0.55f});
+    scene_.set_emission(1.f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(trace_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trace_vertices_.size()));
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    scene_.set_emission(0.f);
 }
 
 } // namespace frontend

@@ -1,4 +1,4 @@
-#include "frontend/renderer.hpp"
+#include "frontend/canvas_pass.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,14 +23,15 @@ constexpr float margin = 1.08f;
 
 } // namespace
 
-void Renderer::draw_mesh_view(const engine::MeshView& view, const engine::Rect& r, glm::vec2 screen) {
+void CanvasPass::draw_mesh_view(const engine::MeshView& mesh_view, const engine::Rect& r, const passes::FrameView& frame) {
+    const engine::MeshView& view = mesh_view;
     if (!view.mesh || view.mesh->positions.empty() || view.mesh->indices.empty()) return;
     const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
     const int w = int(std::ceil(r.x + r.width)) - x0, h = int(std::ceil(r.y + r.height)) - y0;
     if (w < 2 || h < 2) return;
     // What the canvas batched so far lies under the mesh.
     flush();
-    const AssetMesh& asset = asset_mesh(view.mesh);
+    const MeshStore::AssetMesh& asset = store_.asset(view.mesh);
 
     glViewport(x0, y0, w, h);
     glScissor(x0, y0, w, h);
@@ -51,32 +52,27 @@ void Renderer::draw_mesh_view(const engine::MeshView& view, const engine::Rect& 
     const glm::mat4 camera = glm::lookAtLH(eye, glm::vec3(0.f), glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::orthoLH_NO(-half_w, half_w, -half_h, half_h, 0.01f, 2.f * distance);
     const glm::mat4 view_projection = projection * camera;
-    const glm::mat4 model = glm::translate(glm::rotate(glm::mat4(1.f), glm::radians(view.angle_at(canvas_seconds_)),
+    const glm::mat4 model = glm::translate(glm::rotate(glm::mat4(1.f), glm::radians(view.angle_at(seconds_)),
                                                        glm::vec3(0, 1, 0)),
                                            -asset.center);
 
-    glUseProgram(scene_program_);
-    glUniformMatrix4fv(glGetUniformLocation(scene_program_, "u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
-    glUniform3fv(glGetUniformLocation(scene_program_, "u_eye"), 1, glm::value_ptr(eye));
-    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_direction"), 1, glm::value_ptr(key_light));
-    glUniform3fv(glGetUniformLocation(scene_program_, "u_sun_color"), 1, glm::value_ptr(atmosphere.sun_color));
-    glUniform3fv(glGetUniformLocation(scene_program_, "u_sky_ambient"), 1, glm::value_ptr(atmosphere.sky_ambient));
-    glUniform3fv(glGetUniformLocation(scene_program_, "u_ground_ambient"), 1, glm::value_ptr(atmosphere.ground_ambient));
-    glUniform1f(glGetUniformLocation(scene_program_, "u_fog_density"), 0.f);
-    glUniform1f(uniform_emission_, 0.f);
-    draw_mesh(asset.gpu, model, view.color.vec());
+    scene_.use();
+    scene_.set_view(view_projection, eye);
+    scene_.set_light(key_light, *frame.atmosphere, 0.f);
+    scene_.set_emission(0.f);
+    scene_.draw(asset.gpu, model, view.color.vec());
 
     // Back to the canvas's state for what follows.
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, int(screen.x), int(screen.y));
+    glViewport(0, 0, frame.width, frame.height);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(canvas_program_);
-    glBindVertexArray(canvas_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
-    ++report_.mesh_views;
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    ++frame.report->mesh_views;
 }
 
 } // namespace frontend

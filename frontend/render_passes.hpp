@@ -1,7 +1,8 @@
 #pragma once
-// What the renderer's passes share: the terrain's detail distances, the shape of a blob
-// shadow (its buffer is made with the renderer), and tests every pass makes.
+// What the renderer's passes share: the frame's view, the terrain's detail distances, the
+// shape of a blob shadow, and tests every pass makes.
 
+#include <algorithm>
 #include <cstddef>
 
 #include <epoxy/gl.h>
@@ -10,9 +11,40 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "frontend/atmosphere.hpp"
+#include "frontend/frame_report.hpp"
 #include "frontend/meshes.hpp"
 
+namespace engine {
+class Transform;
+}
+
 namespace frontend::passes {
+
+// The view a frame is drawn through, worked out once by the renderer and read by every pass.
+struct FrameView {
+    glm::mat4 view_projection{1.f};
+    glm::vec3 eye{0.f}, right{1.f, 0.f, 0.f}, up{0.f, 1.f, 0.f};
+    float projection_scale = 1.7f; // 1 / tan(half the vertical field of view)
+    int width = 1280, height = 720; // the window's, which sizes of things on screen are held to
+    const engine::Transform* view_transform = nullptr; // its children are hidden (through the scope)
+    engine::GameObject* scope_sign = nullptr;
+    bool leave_out_hidden = true;
+    const Atmosphere* atmosphere = nullptr;
+    FrameReport* report = nullptr;
+
+    // Where the fog is 99.5 % thick: 1 - exp(-d²) = 0.995 at d = 2.3.
+    float fog_limit() const { return atmosphere->fog_density > 0 ? 2.3f / atmosphere->fog_density : 1e30f; }
+    // Pixels a metre spans one metre away.
+    float pixels_per_metre() const { return projection_scale * 0.5f * float(height); }
+    // The least size in metres that shows as `pixels` at `where`.
+    float at_least_pixels(const glm::vec3& where, float pixels) const {
+        return pixels * std::max(glm::distance(where, eye), 0.05f) / pixels_per_metre();
+    }
+};
+
+// The scope's circle on a window of this size, in pixels.
+inline float scope_radius(int width, int height) { return 0.46f * float(std::min(width, height)); }
 
 // Beyond these distances (metres, as a 60-degree view sees them) a terrain chunk is drawn
 // from every second, then every fourth sample.

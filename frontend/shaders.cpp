@@ -96,6 +96,38 @@ void main() {
 }
 )";
 
+// The scenery in view, placed by the renderer in world space; each vertex bends in the wind
+// here, by its sway (how far it bends, and the phases of its instance across and along),
+// so the placed vertices stay as they were uploaded from frame to frame.
+const char* const scenery_vertex_shader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec3 a_color;
+layout(location = 3) in vec3 a_sway;
+uniform mat4 u_view_projection;
+uniform vec3 u_eye;
+uniform float u_time;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+out vec3 v_color;
+void main() {
+    vec3 world = a_position;
+    world.x += a_sway.x * sin(u_time * 1.7 + a_sway.y);
+    world.z += a_sway.x * 0.6 * cos(u_time * 1.3 + a_sway.z);
+    vec3 n = normalize(a_normal);
+    float sun = max(dot(n, u_sun_direction), 0.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 lit = a_color * (ambient + u_sun_color * sun);
+    float d = distance(world, u_eye) * u_fog_density;
+    v_color = mix(lit, u_fog_color, 1.0 - exp(-d * d));
+    gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
 // Alpha is the same over a whole draw: one value fewer to interpolate per pixel.
 const char* const scene_fragment_shader = R"(#version 330 core
 in vec3 v_color;

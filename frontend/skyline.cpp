@@ -7,11 +7,12 @@ namespace frontend {
 
 namespace {
 
-constexpr float pi = 3.14159265f;
+// Half a turn, in `direction`'s units.
+constexpr float half_turn = 2.f;
 
 float wrap(float a) {
-    while (a > pi) a -= 2 * pi;
-    while (a <= -pi) a += 2 * pi;
+    while (a > half_turn) a -= 2 * half_turn;
+    while (a <= -half_turn) a += 2 * half_turn;
     return a;
 }
 
@@ -39,20 +40,20 @@ bool Skyline::span_of(const glm::vec3& lo, const glm::vec3& hi, bool inner, Span
     out.near = nearest(lo, hi);
     if (out.near < too_near) return false;
     const float x0 = lo.x - eye_.x, x1 = hi.x - eye_.x, z0 = lo.z - eye_.z, z1 = hi.z - eye_.z;
-    // Angles round the box's centre, which is inside its angular extent (under half a turn).
-    const float centre = std::atan2(0.5f * (x0 + x1), 0.5f * (z0 + z1));
+    // Directions round the box's centre, which is inside its extent (under half a turn).
+    const float centre = direction(0.5f * (x0 + x1), 0.5f * (z0 + z1));
     float low = 0, high = 0, far = 0;
     for (int i = 0; i < 4; ++i) {
         const float x = i & 1 ? x1 : x0, z = i & 2 ? z1 : z0;
-        const float off = wrap(std::atan2(x, z) - centre);
+        const float off = wrap(direction(x, z) - centre);
         low = std::min(low, off);
         high = std::max(high, off);
         far = std::max(far, x * x + z * z);
     }
     out.far = std::sqrt(far);
     // In slices from the start of the circle, the end past the start.
-    const float t0 = (wrap(centre + low) + pi) / (2 * pi) * float(slices);
-    const float t1 = t0 + (high - low) / (2 * pi) * float(slices);
+    const float t0 = (wrap(centre + low) + half_turn) / (2 * half_turn) * float(slices);
+    const float t1 = t0 + (high - low) / (2 * half_turn) * float(slices);
     // Ground counts only in the slices it covers whole; a box is asked in every slice it touches.
     const int first = inner ? int(std::ceil(t0)) : int(std::floor(t0));
     const int end = inner ? int(std::floor(t1)) : int(std::floor(t1)) + 1;
@@ -99,8 +100,8 @@ void Skyline::settle() { apply_until(INFINITY); }
 
 bool Skyline::hides_sky(float a0, float a1, float top) const {
     if (wrap(a1 - a0) < 0) std::swap(a0, a1);
-    const float t0 = (wrap(a0) + pi) / (2 * pi) * float(slices);
-    const float t1 = t0 + wrap(a1 - a0) / (2 * pi) * float(slices);
+    const float t0 = (wrap(a0) + half_turn) / (2 * half_turn) * float(slices);
+    const float t1 = t0 + wrap(a1 - a0) / (2 * half_turn) * float(slices);
     const int first = int(std::floor(t0)), count = int(std::floor(t1)) + 1 - first;
     for (int k = 0, i = first % slices; k < count; ++k, i = i + 1 == slices ? 0 : i + 1)
         if (slope_[std::size_t(i)] < top) return false;

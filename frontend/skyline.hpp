@@ -9,7 +9,9 @@
 // counts for a box only once the box's nearest point is farther than that: boxes are asked
 // nearest first. The sky, beyond everything, is asked after `settle`.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,7 +20,17 @@ namespace frontend {
 
 class Skyline {
 public:
-    static constexpr int slices = 2048; // about 0.18 degrees each
+    // Slices are even steps of `direction`, not of the angle: 0.11 to 0.22 degrees each.
+    static constexpr int slices = 2048;
+
+    // A horizontal direction (x, z) as a number in (-2, 2] that grows with its azimuth the way
+    // atan2(x, z) does, a quarter turn to each unit: worked out from the slope of its sides
+    // without an angle. Opposite directions are 2 apart.
+    static float direction(float x, float z) {
+        const float across = x / std::max(std::abs(x) + std::abs(z), 1e-30f);
+        if (z >= 0) return across;
+        return x >= 0 ? 2.f - across : -2.f - across;
+    }
 
     // Room for this many pieces of ground, so a frame allocates nothing.
     void reserve(std::size_t grounds) { pending_.reserve(grounds); }
@@ -32,9 +44,9 @@ public:
     bool hides(const glm::vec3& lo, const glm::vec3& hi);
     // Every piece of ground given counts from now on: for the sky.
     void settle();
-    // Whether the sky seen in directions of azimuth [a0, a1] (radians, the way atan2(x, z)
-    // turns, the shorter way round) is hidden up to the slope `top`.
-    bool hides_sky(float a0, float a1, float top) const;
+    // Whether the sky seen in directions [d0, d1] (as `direction` gives them, the shorter way
+    // round) is hidden up to the slope `top`.
+    bool hides_sky(float d0, float d1, float top) const;
 
     // The horizontal distance from the eye to a box's nearest point, as `hides` orders them.
     float nearest(const glm::vec3& lo, const glm::vec3& hi) const;

@@ -24,6 +24,7 @@
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/effect.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/store/desktop_settings.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frame_pacer.hpp"
@@ -318,8 +319,10 @@ void BM_FillCeiling(benchmark::State& state) {
 }
 
 // The window's loop capped at 60 frames per second (each frame shown when it is due) over 20 s of the heaviest level from its
-// start, a shot fired at 5 s: the intervals between presented frames once the first second
-// of play has passed, as percentiles, the longest, and how many took over 20 ms.
+// start, a shot fired at 5 s, the 3D view's resolution on Auto as the window starts it: the
+// intervals between presented frames once the first second of play has passed, as
+// percentiles, the longest, how many took over 20 and over 25 ms, and the share of frames
+// drawn at full resolution.
 void BM_PacedAt60(benchmark::State& state) {
     if (!game().open()) {
         state.SkipWithError("no display: run under Xvfb");
@@ -329,6 +332,8 @@ void BM_PacedAt60(benchmark::State& state) {
     constexpr double seconds = 20, settle = 1, shot_at = 5;
     std::vector<double> intervals;
     intervals.reserve(std::size_t(seconds * 60 * 2));
+    int frames = 0, at_full = 0;
+    game().renderer->set_render_scale(engine::RenderScale::Auto);
     for (auto _ : state) {
         intervals.clear();
         game().session->start_level(heaviest_level);
@@ -345,6 +350,10 @@ void BM_PacedAt60(benchmark::State& state) {
             game().session->step(std::chrono::duration<double>(now - last).count());
             last = now;
             game().renderer->draw(game().world(), 1280, 720);
+            if (t >= settle) {
+                ++frames;
+                at_full += game().renderer->last_frame().render_scale == 100;
+            }
             pacer.wait();
             game().window->present();
             const auto shown = steady::now();
@@ -358,6 +367,10 @@ void BM_PacedAt60(benchmark::State& state) {
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = intervals.empty() ? 0.0 : intervals.back();
     state.counters["over_20ms"] = double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 20; }));
+    state.counters["over_25ms"] = double(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 25; }));
+    state.counters["full_share"] = frames > 0 ? double(at_full) / double(frames) : 0.0;
+    // The other views are measured at full resolution.
+    game().renderer->set_render_scale(engine::RenderScale::Full);
     state.counters["fps"] = intervals.empty() ? 0.0 : 1000.0 * double(intervals.size()) / [&] {
         double sum = 0;
         for (double ms : intervals) sum += ms;

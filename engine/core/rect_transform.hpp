@@ -28,6 +28,9 @@ public:
     // The rectangle in screen pixels (y from the bottom), from the parents' rectangles; a
     // root element spans the screen of the given size.
     Rect screen_rect(const glm::vec2& screen_size) const;
+    // The rectangle inside a parent's rectangle (`screen_rect` of the parent, or the screen):
+    // for walks down the hierarchy that have the parent's at hand.
+    Rect rect_in(const Rect& parent_rect) const;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@
 #include "tests/support/simulated_ads.hpp"
 
 namespace {
+
+using engine::RenderScale;
 
 using namespace engine;
 
@@ -225,6 +228,51 @@ TEST_F(Render, ScopeIsDarkOutsideItsCircleAndClearInside) {
     const Picture plain = draw(world);
     EXPECT_FALSE(renderer->last_frame().scope);
     EXPECT_GT(plain.at(5, 5).brightness(), 300);
+}
+
+// At a lower resolution the world is scaled up under the canvas, which stays sharp at the
+// window's: a one-pixel line of the canvas is the same at every scale, the world shows where
+// it did, and through the scope the vignette still frames it.
+TEST_F(Render, ALowerRenderScaleScalesTheWorldUpUnderAFullResolutionCanvas) {
+    World world;
+    hunting_ground(world, 4.f);
+    const float ground_y = world.find_first<TerrainCollider>()->height_at(0, -28);
+    deer(world, 0, ground_y, -28);
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& line = world.create_object("Line", &canvas.transform(), true);
+    auto& r = static_cast<RectTransform&>(line.transform());
+    r.anchor_min = r.anchor_max = {0.25f, 0.5f};
+    r.size_delta = {1.f, 200.f};
+    r.set_anchored_position({0.5f, 0.f}); // on whole pixels: x 320, y 260 to 460
+    line.add_component<Image>().set_color({1, 0, 1, 1});
+    GameObject& overlay = world.create_object("GamePlay", &canvas.transform(), true);
+    world.create_object("BulletEffect", &overlay.transform(), true).set_active(false);
+    GameObject& sign = stretched(world, "ScopeOverlay", &overlay.transform());
+    sign.add_component<Image>().set_color({0, 0, 0, 0.85f});
+    sign.add_component<ScopeSignMarker>();
+    sign.set_active(false);
+    const glm::vec3 at = Camera::main()->world_to_screen_point({0, ground_y + 1.2f, -28}, {float(W), float(H)});
+    for (auto [choice, percent] : {std::pair{RenderScale::Full, 100}, {RenderScale::ThreeQuarters, 75}, {RenderScale::Half, 50}}) {
+        renderer->set_render_scale(choice);
+        const Picture p = draw(world);
+        EXPECT_EQ(renderer->last_frame().render_scale, percent);
+        EXPECT_TRUE(sky_like(p.at(W / 2, 10))) << percent;
+        EXPECT_TRUE(ground_like(p.at(W / 2, H - 10))) << percent;
+        EXPECT_TRUE(animal_like(p.at(int(at.x), H - 1 - int(at.y)))) << percent;
+        for (int y : {270, 360, 450}) {
+            const Rgb on = p.at(320, y), beside = p.at(321, y);
+            EXPECT_TRUE(on.r > 240 && on.g < 15 && on.b > 240) << percent << ": " << on.r << "," << on.g << "," << on.b;
+            EXPECT_FALSE(beside.r > 200 && beside.g < 60) << percent << ": the line is one pixel wide";
+        }
+        sign.set_active(true);
+        const Picture zoomed = draw(world);
+        EXPECT_TRUE(renderer->last_frame().scope);
+        for (auto [x, y] : {std::pair{5, 5}, {W - 5, H - 5}, {W / 2 - 400, H / 2}})
+            EXPECT_LT(zoomed.at(x, y).brightness(), 30) << percent << ": " << x << "," << y;
+        EXPECT_GT(zoomed.at(W / 2 + 40, H / 2 - 40).brightness(), 300) << percent;
+        EXPECT_LT(zoomed.at(W / 2, H / 2 - 40).brightness(), 60) << percent << ": the cross-hair";
+        sign.set_active(false);
+    }
 }
 
 // The ground beside an animal, on the side away from the sun, is darker than the same ground
@@ -784,6 +832,35 @@ TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
     }
 }
 
+// Texts kept from frame to frame are drawn anew as soon as their words, place, colour or size
+// change, and as they were when the change is undone.
+TEST_F(Render, AChangedTextIsDrawnAnewAndAnUndoneChangeAsBefore) {
+    World world;
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    GameObject& holder = world.create_object("Holder", &canvas.transform(), true);
+    auto& box = static_cast<RectTransform&>(holder.transform());
+    box.size_delta = {400, 120};
+    auto& label = world.create_object("Label", &holder.transform(), true).add_component<Text>();
+    static_cast<RectTransform&>(label.transform()).size_delta = {400, 120};
+    label.set_text("Range 211 m");
+    label.set_font_size(40);
+    const Color ink = label.color();
+    draw(world);
+    const Picture first = draw(world);
+    const std::function<void(bool)> changes[] = {
+        [&](bool on) { label.set_text(on ? "Range 212 m" : "Range 211 m"); },
+        [&](bool on) { box.set_anchored_position(on ? glm::vec2(30, 0) : glm::vec2(0, 0)); }, // the parent moves
+        [&](bool on) { label.set_color(on ? Color{1, 0.2f, 0.2f, 1} : ink); },
+        [&](bool on) { label.set_font_size(on ? 30 : 40); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i](true);
+        EXPECT_NE(draw(world).rgba, first.rgba) << "change " << i;
+        changes[i](false);
+        EXPECT_EQ(draw(world).rgba, first.rgba) << "change " << i << " undone";
+    }
+}
+
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
 // the scenery's instances in view, not the terrain's chunks, not the scope, not a mesh asset.
 TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
@@ -832,6 +909,46 @@ TEST_F(Render, FramesAfterTheFirstAllocateNothing) {
     EXPECT_TRUE(seen_aside) << "the turn brought the mesh aside into view";
     EXPECT_GT(renderer->last_frame().scenery, 0);
     EXPECT_GT(renderer->last_frame().shadows, 1) << "the animal's and the trees'";
+}
+
+// Trees bend in the wind while the view holds still, without being placed and sent again, and
+// the ground in view is not worked out again; what is drawn is what a fresh renderer draws.
+// A view that moves works the ground out again, and the trees when another set is in view.
+TEST_F(Render, AStillViewSwaysTheTreesWithoutPlacingThemOrPlanningTheGroundAgain) {
+    World world;
+    GameObject& eye = hunting_ground(world, 0.f);
+    auto& scenery = world.create_object("Scenery").add_component<Scenery>();
+    for (int i = 0; i < 6; ++i) scenery.pines.insert(scenery.pines.end(), {float(i) * 4 - 10, 0, -22, float(i * 50), 1.3f});
+    scenery.instances_changed();
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().terrain_planned);
+    EXPECT_TRUE(renderer->last_frame().scenery_placed);
+    const Picture before = draw(world);
+    EXPECT_FALSE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed);
+    world.step(0.9); // the wind has moved on
+    const Picture after = draw(world);
+    EXPECT_FALSE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed);
+    EXPECT_EQ(renderer->last_frame().scenery, 6);
+    int bent = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bent += std::abs(before.at(x, y).brightness() - after.at(x, y).brightness()) > 40;
+    EXPECT_GT(bent, 30) << "the tree tops moved";
+    {
+        frontend::Renderer fresh;
+        fresh.draw(world, W, H);
+        const Picture p{frontend::read_pixels(W, H)};
+        EXPECT_EQ(p.rgba, after.rgba) << "kept from the frame before, drawn as if new";
+    }
+    eye.transform().rotate_local({0, 3.f, 0});
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().terrain_planned);
+    EXPECT_FALSE(renderer->last_frame().scenery_placed) << "the same six trees";
+    eye.transform().rotate_local({0, 35.f, 0});
+    draw(world);
+    EXPECT_TRUE(renderer->last_frame().scenery_placed);
+    EXPECT_LT(renderer->last_frame().scenery, 6);
 }
 
 TEST_F(Render, ALevelOfTheRealSceneDrawsWithoutAllocating) {

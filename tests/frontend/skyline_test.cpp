@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,27 @@ std::vector<Tile> tiles_of(const Field& f) {
     return tiles;
 }
 
+// Directions are told apart without angles: the number grows with the azimuth all the way
+// round, and the opposite direction is half a turn (2) on.
+TEST(Skyline, DirectionsGrowWithTheirAzimuthAndOppositesAreHalfATurnApart) {
+    float last = -3.f;
+    for (int i = 0; i <= 3600; ++i) {
+        const float a = -3.14159265f + 1e-4f + float(i) * (2.f * 3.14159265f - 2e-4f) / 3600.f;
+        const float d = Skyline::direction(std::sin(a), std::cos(a));
+        ASSERT_GT(d, last) << "at " << a;
+        ASSERT_GT(d, -2.f);
+        ASSERT_LE(d, 2.f);
+        last = d;
+        float opposite = Skyline::direction(-std::sin(a), -std::cos(a)) - d;
+        if (opposite < 0) opposite += 4.f;
+        ASSERT_NEAR(opposite, 2.f, 1e-5f) << "at " << a;
+    }
+    // The quarters fall where the azimuth's do, and the length does not count.
+    for (auto [x, z, expected] : {std::tuple{0.f, 1.f, 0.f}, {1.f, 0.f, 1.f}, {0.f, -1.f, 2.f}, {-1.f, 0.f, -1.f},
+                                  {3.f, 3.f, 0.5f}, {-30.f, -30.f, -1.5f}})
+        EXPECT_FLOAT_EQ(Skyline::direction(x, z), expected) << x << ", " << z;
+}
+
 TEST(Skyline, HidesOnlyGroundThatCannotBeSeen) {
     int hidden = 0, asked = 0;
     for (unsigned seed = 1; seed <= 6; ++seed) {
@@ -117,7 +139,9 @@ TEST(Skyline, HidesOnlyGroundThatCannotBeSeen) {
             std::uniform_real_distribution<float> azimuth(-3.14159f, 3.14159f), slope(-0.3f, 0.3f);
             for (int k = 0; k < 400; ++k) {
                 const float a = azimuth(random), s = slope(random);
-                if (!sky.hides_sky(a, a + 0.002f, s)) continue;
+                if (!sky.hides_sky(Skyline::direction(std::sin(a), std::cos(a)),
+                                   Skyline::direction(std::sin(a + 0.002f), std::cos(a + 0.002f)), s))
+                    continue;
                 ASSERT_TRUE(f.meets_ground(eye, glm::normalize(glm::vec3(std::sin(a), s, std::cos(a)))))
                     << "seed " << seed << ": sky at azimuth " << a << ", slope " << s;
             }

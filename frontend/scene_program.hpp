@@ -1,0 +1,49 @@
+#pragma once
+// The lit program most of the world is drawn with (mesh renderers, the terrain, bullet traces,
+// the shop's turntable), its uniforms found once; and meshes uploaded for it.
+
+#include <glm/glm.hpp>
+
+#include "frontend/atmosphere.hpp"
+#include "frontend/meshes.hpp"
+
+namespace frontend {
+
+// A mesh in buffers of its own, read as MeshVertex.
+struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int index_count = 0;
+};
+GpuMesh upload(const Mesh& mesh);
+void release(GpuMesh& mesh);
+
+class SceneProgram {
+public:
+    SceneProgram();
+    ~SceneProgram();
+    SceneProgram(const SceneProgram&) = delete;
+    SceneProgram& operator=(const SceneProgram&) = delete;
+
+    // Makes it current.
+    void use() const;
+    // The eye's view and the light it is seen in; a turntable brings its own light and no fog.
+    void set_view(const glm::mat4& view_projection, const glm::vec3& eye) const;
+    void set_light(const glm::vec3& sun_direction, const Atmosphere& atmosphere, float fog_density) const;
+    // A placement and its normals' matrix; the identity for what is placed on the processor.
+    void set_model(const glm::mat4& model) const;
+    void set_color(const glm::vec4& color) const;
+    // 1: the colour as it is, unlit (a glow); 0: lit.
+    void set_emission(float emission) const;
+    // One mesh, placed and coloured (a mirrored placement turns its winding round).
+    void draw(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color) const;
+    // A triangle in the corner from the bound array, opaque and see-through, so the driver
+    // builds the variants now.
+    void warm_up() const;
+
+private:
+    unsigned program_ = 0;
+    int view_projection_ = -1, model_ = -1, normal_ = -1, eye_ = -1, color_ = -1, sun_direction_ = -1, sun_color_ = -1,
+        sky_ambient_ = -1, ground_ambient_ = -1, fog_color_ = -1, fog_density_ = -1, emission_ = -1;
+};
+
+} // namespace frontend

@@ -1,0 +1,37 @@
+#pragma once
+// The sky after the opaque world, only where nothing nearer was drawn: a grid of cells over
+// the screen on the far plane, leaving out rows wholly below the horizon (the clear painted
+// them in the fog's colour) and cells the ground hides; then the sun's disc.
+
+#include <vector>
+
+#include "frontend/render_passes.hpp"
+
+namespace frontend {
+
+class Skyline;
+
+class SkyPass {
+public:
+    SkyPass();
+    ~SkyPass();
+    SkyPass(const SkyPass&) = delete;
+    SkyPass& operator=(const SkyPass&) = delete;
+
+    // `skyline`: what the ground hides from this eye, or null when it cannot tell.
+    void draw(const passes::FrameView& view, const Skyline* skyline);
+    void warm_up() const;
+
+private:
+    struct Uniforms {
+        int inverse_view_projection = -1, sun_direction = -1, horizon = -1, zenith = -1, fog_color = -1, columns = -1,
+            rows = -1, sun_quad = -1;
+    };
+    static Uniforms find(unsigned program);
+
+    unsigned sky_ = 0, sun_ = 0, empty_vao_ = 0;
+    Uniforms sky_uniforms_, sun_uniforms_;
+    std::vector<int> firsts_, counts_; // the cells drawn, in runs along the grid's rows
+};
+
+} // namespace frontend
