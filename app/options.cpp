@@ -165,7 +165,10 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--replay") o.replay = folder_or_file(a, value());
         else if (a == "--input") o.input = folder_or_file(a, value());
         else if (a == "--show") o.show = screen(value());
-        else if (a == "--ads") o.ads = ad_settings(value(), o.ads);
+        else if (a == "--ads") {
+            o.ads = ad_settings(value(), o.ads);
+            o.ads_given = true;
+        }
         else if (a == "--window") o.window_size = window_size(value());
         else if (a == "--max-fps") {
             const std::string& v = value();
@@ -222,8 +225,8 @@ Options parse_options(const std::vector<std::string>& args) {
     if (o.record && o.replay) throw std::invalid_argument("--record and --replay each run on their own");
     if (o.input && (modes > 0 || o.replay))
         throw std::invalid_argument("--input goes with a run of the game, not with --replay");
-    if (o.replay && (o.autoplay || o.level > 0 || o.seed))
-        throw std::invalid_argument("--replay plays what was recorded: leave out --autoplay, --level and --seed");
+    if (o.replay && (o.autoplay || o.level > 0 || o.seed || o.ads_given))
+        throw std::invalid_argument("--replay plays what was recorded: leave out --autoplay, --level, --seed and --ads");
     if (modes > 0 && (o.headless || o.autoplay || o.seconds > 0))
         throw std::invalid_argument("--headless, --autoplay and --seconds go with a run of the game");
     return o;

@@ -38,6 +38,7 @@ struct Options {
     double fire_after = -1;
     std::string show;            // a menu page by its SCREEN_NAME, e.g. LEVEL_SELECTION
     ads::SimulatedAdSettings ads;                    // --ads delay=S,fill=F
+    bool ads_given = false;                          // --ads was on the command line
     std::optional<std::uint32_t> seed;               // the world's random generator (headless default: fixed)
     engine::LogLevel log_level = engine::LogLevel::info; // debug adds the engine's own lines
 };

@@ -1,6 +1,7 @@
 #include "app/recording.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -79,9 +80,13 @@ void InputRecording::attach(engine::Input& input) { input.set_recorder(&record, 
 void InputRecording::save(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::trunc);
     if (!out) throw std::runtime_error(file.string() + ": cannot write the recording");
-    out << "brannoch-input 1\nseed " << seed << "\n";
-    if (level > 0) out << "level " << level << "\n";
     char line[160];
+    // Seventeen significant digits bring a double back exactly.
+    std::snprintf(line, sizeof line, "ads %.17g %.17g\n", ads.delay_seconds, ads.fill_rate);
+    out << "brannoch-input 2\nseed " << seed << "\n" << line;
+    if (level > 0) out << "level " << level << "\n";
+    out << "frames " << frames.value_or(last_frame() + 1) << "\n";
+    for (const auto& [key, value] : start) out << "start " << key << ' ' << value << '\n';
     for (const Entry& e : entries) {
         // Nine significant digits bring a float back exactly.
         std::snprintf(line, sizeof line, "%llu %s %d %.9g %.9g", static_cast<unsigned long long>(e.frame),
@@ -90,6 +95,8 @@ void InputRecording::save(const std::filesystem::path& file) const {
         if (e.event.type == Type::key_down || e.event.type == Type::key_up) out << ' ' << engine::key_name(e.event.key);
         out << '\n';
     }
+    if (end)
+        for (const auto& [key, value] : *end) out << "end " << key << ' ' << value << '\n';
     out.flush();
     if (!out) throw std::runtime_error(file.string() + ": the recording could not be written whole");
 }
@@ -102,19 +109,39 @@ InputRecording InputRecording::load(const std::filesystem::path& file) {
     auto fail = [&](const std::string& what) {
         throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + what);
     };
-    bool header = false;
+    int version = 0;
     std::uint64_t previous = 0;
+    // A frame number, from 0 to max_frame; `what` names it in the message.
+    auto frame_number = [&](const std::string& word, const char* what) {
+        // Unsigned reading would take "-5" as a frame near the end of time.
+        if (!word.empty() && word[0] == '-') fail(std::string(what) + " count from 0, not '" + word + "'");
+        if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
+            fail("'" + word + "' is not a frame number");
+        // Past 24 hours of frames (and past what 64 bits hold) a run would not end in a day.
+        const std::string digits = word.substr(std::min(word.find_first_not_of('0'), word.size()));
+        if (digits.size() > 7 || (!digits.empty() && std::stoull(digits) > max_frame))
+            fail(std::string(what) + " stop at " + std::to_string(max_frame) + " (24 hours at 60 Hz), not " + word);
+        return digits.empty() ? std::uint64_t(0) : std::uint64_t(std::stoull(digits));
+    };
+    // "KEY VALUE" after the word that opened the line: a stored key and its whole number.
+    auto stored_key = [&](std::istringstream& words, Keys& into) {
+        std::string key;
+        std::int64_t value = 0;
+        if (!(words >> key >> value) || value < INT32_MIN || value > INT32_MAX)
+            fail("a stored key is: KEY VALUE, a whole number within 32 bits");
+        if (!into.empty() && into.back().first >= key) fail("stored keys come once each, in order: '" + key + "'");
+        into.emplace_back(key, std::int32_t(value));
+    };
+    bool events_ended = false;
     while (std::getline(in, line)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string first;
         words >> first;
-        if (!header) {
-            int version = 0;
-            if (first != "brannoch-input" || !(words >> version) || version != 1)
-                fail("not a recording (it starts with \"brannoch-input 1\")");
-            header = true;
+        if (version == 0) {
+            if (first != "brannoch-input" || !(words >> version) || (version != 1 && version != 2))
+                fail("not a recording (it starts with \"brannoch-input 2\" or \"brannoch-input 1\")");
             continue;
         }
         if (first == "seed") {
@@ -128,16 +155,36 @@ InputRecording InputRecording::load(const std::filesystem::path& file) {
             if (!(words >> r.level) || r.level < 1) fail("the level is not a level number");
             continue;
         }
-        Entry e;
-        // Unsigned reading would take "-5" as a frame near the end of time.
-        if (first[0] == '-') fail("frame numbers count from 0, not '" + first + "'");
-        std::size_t used = 0;
-        try {
-            e.frame = std::stoull(first, &used);
-        } catch (const std::exception&) {
-            used = 0;
+        if (version >= 2 && first == "ads") {
+            if (!(words >> r.ads.delay_seconds >> r.ads.fill_rate) || !(r.ads.delay_seconds >= 0) ||
+                !(r.ads.fill_rate >= 0 && r.ads.fill_rate <= 1))
+                fail("the adverts are: ads DELAY FILL (seconds from 0, a share from 0 to 1)");
+            continue;
         }
-        if (used != first.size()) fail("'" + first + "' is neither a frame number nor seed or level");
+        if (version >= 2 && first == "frames") {
+            std::string n;
+            words >> n;
+            r.frames = frame_number(n, "frames");
+            continue;
+        }
+        if (version >= 2 && first == "start") {
+            if (!r.entries.empty()) fail("the store as the run began comes before the events");
+            stored_key(words, r.start);
+            continue;
+        }
+        if (version >= 2 && first == "end") {
+            if (!r.end) r.end.emplace();
+            stored_key(words, *r.end);
+            events_ended = true;
+            continue;
+        }
+        if (events_ended) fail("an event after the store's end: the end comes last");
+        Entry e;
+        if (first[0] != '-' && first.find_first_not_of("0123456789") != std::string::npos)
+            fail("'" + first + "' is neither a frame number nor seed or level");
+        e.frame = frame_number(first, "frame numbers");
+        if (r.frames && e.frame > *r.frames)
+            fail("frame " + first + " is past the run's " + std::to_string(*r.frames) + " frames");
         if (e.frame < previous) fail("frame " + first + " comes after frame " + std::to_string(previous));
         previous = e.frame;
         std::string kind;
@@ -154,8 +201,35 @@ InputRecording InputRecording::load(const std::filesystem::path& file) {
         }
         r.entries.push_back(e);
     }
-    if (!header) fail("the file is empty");
+    if (version == 0) fail("the file is empty");
+    if (version >= 2 && !r.frames) fail("a recording says how many frames the run lasted (\"frames N\")");
+    // An end block that went missing would pass every replay: a version 2 file always has one,
+    // the run's empty store aside.
+    if (version >= 2 && !r.end) r.end.emplace();
     return r;
+}
+
+std::vector<std::string> differences(const InputRecording::Keys& recorded, const InputRecording::Keys& replayed,
+                                     const std::string& recorded_side, const std::string& replayed_side) {
+    std::vector<std::string> out;
+    auto a = recorded.begin(), b = replayed.begin();
+    const auto say = [&](const std::string& key, const std::string& was, const std::string& now) {
+        out.push_back(key + " " + recorded_side + " " + was + ", " + replayed_side + " " + now);
+    };
+    while (a != recorded.end() || b != replayed.end()) {
+        if (b == replayed.end() || (a != recorded.end() && a->first < b->first)) {
+            say(a->first, std::to_string(a->second), "none");
+            ++a;
+        } else if (a == recorded.end() || b->first < a->first) {
+            say(b->first, "none", std::to_string(b->second));
+            ++b;
+        } else {
+            if (a->second != b->second) say(a->first, std::to_string(a->second), std::to_string(b->second));
+            ++a;
+            ++b;
+        }
+    }
+    return out;
 }
 
 void ReplaySource::poll(std::vector<engine::InputEvent>& out) {

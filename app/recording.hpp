@@ -1,22 +1,32 @@
 #pragma once
-// A run's input, frame by frame, so a run can be played again exactly: with the same seed and
-// the fixed clock, the same events at the same frames give the same log and the same store.
-// The file is text, a line an event:
+// A run's input, frame by frame, so a run can be played again exactly: with the same seed, the
+// same adverts, the same stored progress at the start and the fixed clock, the same events at
+// the same frames give the same log and the same store. The file is text, a line an event:
 //
-//   brannoch-input 1
+//   brannoch-input 2
 //   seed 24301
+//   ads 1 0.9                    (the simulated adverts: seconds a load takes, fill rate)
 //   level 3                      (only when the run started with --level)
+//   frames 9000                  (how many frames the run lasted)
+//   start LEVEL 4                (a line for every key the store held as the run began)
 //   120 touch_down 1000 640.5 360
 //   121 touch_up 1000 640.5 360
 //   300 key_down 0 0 0 space
+//   end LEVEL 6                  (a line for every key the store held at the last frame)
 //
 // Each event line is: frame, kind, id (touch or mouse button), x, y (pixels from the bottom
-// left), and for keys the key's name.
+// left), and for keys the key's name. Frames stop at `max_frame`, 24 hours of the 60 Hz clock.
+// Version 1 files (seed, level and events only) still load: they carry no adverts, start or
+// end, and replay on the defaults without a check of how they ended.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "ads/simulated_backend.hpp"
 
 #include "engine/input/input.hpp"
 #include "engine/input/input_source.hpp"
@@ -34,8 +44,15 @@ struct InputRecording {
         engine::InputEvent event;
     };
 
+    using Keys = std::vector<std::pair<std::string, std::int32_t>>;
+    static constexpr std::uint64_t max_frame = 24ull * 60 * 60 * 60;
+
     std::uint32_t seed = 0;
     int level = 0;
+    ads::SimulatedAdSettings ads;
+    std::optional<std::uint64_t> frames; // the run's length; absent in version 1 files
+    Keys start;                          // the store as the run began, sorted by key
+    std::optional<Keys> end;             // the store at the last frame; absent in version 1 files
     std::vector<Entry> entries;
 
     // Records every new event of `input` from now on (the recording must outlive it).
@@ -46,6 +63,13 @@ struct InputRecording {
     static InputRecording load(const std::filesystem::path& file);
     std::uint64_t last_frame() const noexcept { return entries.empty() ? 0 : entries.back().frame; }
 };
+
+// The keys whose values differ between what a recording holds and what a replay found, in key
+// order, each as "KEY recorded A, replayed B" ("none" for a key one side lacks); `recorded`
+// and `replayed` name the two sides in other words where they fit better.
+std::vector<std::string> differences(const InputRecording::Keys& recorded, const InputRecording::Keys& replayed,
+                                     const std::string& recorded_side = "recorded",
+                                     const std::string& replayed_side = "replayed");
 
 // Hands the recorded events to the input at their frames.
 class ReplaySource final : public engine::InputSource {

@@ -1,5 +1,6 @@
 #include "app/run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -71,6 +72,31 @@ int print_store(const Options& o) {
     return 0;
 }
 
+// The store's keys in key order, as a recording keeps them.
+InputRecording::Keys stored_keys(const engine::SettingsStore& store) {
+    InputRecording::Keys keys = store.all();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A replay starts from the store the recorded run started from: a store of its own takes the
+// recorded keys; a store the player named must hold them already, or the replay would go
+// another way. Returns false (after saying why) when it cannot start.
+bool start_like_the_recording(const Options& o, const InputRecording& recording, engine::SettingsStore& store) {
+    if (!o.data_dir) {
+        for (const auto& [key, value] : recording.start) store.set_int(key, value);
+        return true;
+    }
+    const std::vector<std::string> differ =
+        differences(recording.start, stored_keys(store), "the recorded run began with", "this store holds");
+    if (differ.empty()) return true;
+    std::fprintf(stderr, "brannoch: --data-dir %s does not hold the progress the recorded run started from, so the "
+                         "replay would go another way; leave out --data-dir, or name an empty folder:\n",
+                 o.data_dir->string().c_str());
+    for (const std::string& d : differ) std::fprintf(stderr, "  %s\n", d.c_str());
+    return false;
+}
+
 int run_headless(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
@@ -80,9 +106,27 @@ int run_headless(const Options& o) {
         if (o.replay) recording = InputRecording::load(*o.replay);
         InputScript script;
         if (o.input) script = InputScript::load(*o.input);
+        double seconds = o.seconds > 0 ? o.seconds : 60.0;
+        // A replay runs as long as the recorded run did (an old recording: to just past its last event).
+        if (o.replay && o.seconds <= 0)
+            seconds = double(recording.frames.value_or(recording.last_frame() + 2)) * GameSession::frame_seconds;
+        const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);
+        if (o.replay && recording.frames && std::uint64_t(frames) != *recording.frames) {
+            std::fprintf(stderr, "brannoch: --seconds %g: the recorded run lasted %llu frames (%g s); a replay of "
+                                 "another length would not end as it did: leave out --seconds\n",
+                         o.seconds, static_cast<unsigned long long>(*recording.frames),
+                         double(*recording.frames) * GameSession::frame_seconds);
+            engine::log::remove_sink(&out);
+            return 2;
+        }
+        if (o.replay && !start_like_the_recording(o, recording, *store)) {
+            engine::log::remove_sink(&out);
+            return 2;
+        }
+        if (o.record) recording.start = stored_keys(*store);
         SessionOptions so{content_dir(o), store.get()};
-        so.ads = o.ads;
-        // Headless runs repeat exactly; a replay takes the recorded run's seed.
+        // Headless runs repeat exactly; a replay takes the recorded run's seed and adverts.
+        so.ads = o.replay ? recording.ads : o.ads;
         so.seed = o.replay ? recording.seed : o.seed.value_or(engine::Random::default_seed);
         GameSession session(so);
         engine::Input& input = session.world().system<engine::Input>();
@@ -92,22 +136,34 @@ int run_headless(const Options& o) {
         if (level > 0) session.start_level(level);
         if (o.record) {
             recording.seed = so.seed;
+            recording.ads = so.ads;
             recording.level = level;
             recording.attach(input);
         }
         Autoplay bot;
-        double seconds = o.seconds > 0 ? o.seconds : 60.0;
-        // A replay runs to just past the last recorded event unless told otherwise.
-        if (o.replay && o.seconds <= 0) seconds = double(recording.last_frame() + 2) * GameSession::frame_seconds;
-        const auto frames = static_cast<long>(seconds / GameSession::frame_seconds + 0.5);
-        for (long i = 0; i < frames && !engine::Application::get().quit_requested(); ++i) {
+        long ran = 0;
+        for (; ran < frames && !engine::Application::get().quit_requested(); ++ran) {
             session.step();
             if (o.autoplay) bot.after_frame(session.world());
             if (o.input) script.after_frame(session.world());
         }
         input.set_recorder(nullptr, nullptr);
         if (o.replay) input.remove_source(replay);
-        if (o.record) recording.save(*o.record);
+        if (o.record) {
+            recording.frames = std::uint64_t(ran);
+            recording.end = stored_keys(*store);
+            recording.save(*o.record);
+        }
+        if (o.replay && recording.end) {
+            const std::vector<std::string> differ = differences(*recording.end, stored_keys(*store));
+            if (!differ.empty()) {
+                std::fprintf(stderr, "brannoch: the replay of %s ended otherwise than the recorded run:\n",
+                             o.replay->string().c_str());
+                for (const std::string& d : differ) std::fprintf(stderr, "  %s\n", d.c_str());
+                engine::log::remove_sink(&out);
+                return 1;
+            }
+        }
     } catch (...) {
         engine::log::remove_sink(&out); // bad content stops the game: main prints why
         throw;

@@ -135,6 +135,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             speakers_looked_for = true;
             auto speakers = std::make_unique<frontend::SdlAudioBackend>();
             if (speakers->open()) {
+                speakers->set_volumes(engine::DesktopSettings::read(store));
                 audio = speakers.get();
                 world.system<engine::AudioSystem>().set_backend(std::move(speakers));
             }

@@ -31,6 +31,7 @@ void Mixer::start(const engine::Voice& v) {
     c.pitch = v.pitch;
     c.blend = v.spatial_blend;
     c.loop = v.loop;
+    c.music = v.music;
     c.position = v.position;
     c.rolloff = v.rolloff;
     c.cursor = v.cursor;
@@ -71,6 +72,20 @@ void Mixer::set_listener(const glm::vec3& position, const glm::vec3& right) {
     push(c);
 }
 
+void Mixer::set_volumes(float master, float music, float effects) {
+    Command c;
+    c.op = Op::volumes;
+    c.master = std::clamp(master, 0.f, 1.f);
+    c.music_gain = std::clamp(music, 0.f, 1.f);
+    c.effects_gain = std::clamp(effects, 0.f, 1.f);
+    push(c);
+}
+
+float Mixer::percent_gain(int percent) noexcept {
+    const float f = float(std::clamp(percent, 0, 100)) / 100.f;
+    return f * f;
+}
+
 Mixer::Playing* Mixer::find(std::uint32_t id) {
     for (Playing& p : voices_)
         if (p.id == id) return &p;
@@ -91,8 +106,8 @@ void Mixer::apply(const Command& c) {
                         double(slot->clip->samples.size()) / slot->clip->channels - slot->frame)
                     slot = &p;
         }
-        *slot = Playing{c.id,    c.clip, c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend, c.loop,
-                        c.position, c.rolloff};
+        *slot = Playing{c.id,   c.clip,  c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend, c.loop,
+                        c.music, c.position, c.rolloff};
         break;
     }
     case Op::change:
@@ -112,6 +127,10 @@ void Mixer::apply(const Command& c) {
         listener_ = c.position;
         right_ = c.right;
         break;
+    case Op::volumes:
+        music_ = c.master * c.music_gain;
+        effects_ = c.master * c.effects_gain;
+        break;
     }
 }
 
@@ -129,10 +148,13 @@ glm::vec2 Mixer::gains(const glm::vec3& position, float blend, const glm::vec3& 
     return glm::mix(glm::vec2(1.f), placed, blend);
 }
 
-int Mixer::playing() const noexcept {
+int Mixer::playing() const noexcept { return playing_.load(std::memory_order_acquire); }
+
+void Mixer::count(int frames) {
     int n = 0;
     for (const Playing& p : voices_) n += p.id != 0;
-    return n;
+    playing_.store(n, std::memory_order_release);
+    mixed_.fetch_add(std::uint64_t(std::max(frames, 0)), std::memory_order_acq_rel);
 }
 
 void Mixer::mix(float* out, int frames) {
@@ -142,7 +164,13 @@ void Mixer::mix(float* out, int frames) {
         tail_.store((tail + 1) % ring_size, std::memory_order_release);
     }
     std::fill(out, out + 2 * std::size_t(frames), 0.f);
-    if (paused_) return;
+    if (paused_) {
+        heard_music_ = music_;
+        heard_effects_ = effects_;
+        count(frames);
+        return;
+    }
+    const float per_frame = frames > 0 ? 1.f / float(frames) : 0.f;
     for (Playing& p : voices_) {
         if (!p.id || !p.clip || p.clip->samples.empty() || p.clip->channels <= 0) continue;
         const engine::AudioClip& clip = *p.clip;
@@ -150,6 +178,8 @@ void Mixer::mix(float* out, int frames) {
         const double length = double(clip.samples.size() / channels);
         const double step = double(clip.sample_rate) / double(rate_) * std::abs(double(p.pitch));
         const glm::vec2 g = gains(p.position, p.blend, listener_, right_, p.rolloff) * p.volume;
+        const float from = p.music ? heard_music_ : heard_effects_;
+        const float step_gain = ((p.music ? music_ : effects_) - from) * per_frame;
         for (int i = 0; i < frames; ++i) {
             if (p.frame >= length) {
                 if (!p.loop) {
@@ -166,12 +196,16 @@ void Mixer::mix(float* out, int frames) {
             const float* b = &clip.samples[k2 * channels];
             const float left = a[0] + (b[0] - a[0]) * t;
             const float right = channels > 1 ? a[1] + (b[1] - a[1]) * t : left;
-            out[2 * i] += left * g.x;
-            out[2 * i + 1] += right * g.y;
+            const float kind = from + step_gain * float(i + 1);
+            out[2 * i] += left * g.x * kind;
+            out[2 * i + 1] += right * g.y * kind;
             p.frame += step;
         }
     }
+    heard_music_ = music_;
+    heard_effects_ = effects_;
     limit(out, frames);
+    count(frames);
 }
 
 void Mixer::limit(float* out, int frames) {

@@ -4,6 +4,8 @@
 // pitch as a change of playback rate, and the global pause freezing every voice where it is.
 // A limiter on the sum keeps every sample within `ceiling`: voices that add up past it are
 // turned down at once and come back over `release` seconds, so a shot never clips.
+// The player's volumes scale every voice: master times music for a music voice, master times
+// effects for the rest; a change glides over one mix block instead of stepping.
 //
 // Two threads meet here. The game's thread sends what changes (voice started, changed,
 // stopped, pause, listener) through a fixed ring of commands and never waits; the audio
@@ -42,16 +44,23 @@ public:
     void set_paused(bool paused);
     // Where the listener stands and which way its right is (for the pan).
     void set_listener(const glm::vec3& position, const glm::vec3& right);
+    // The player's volumes as gains, each clamped to 0..1.
+    void set_volumes(float master, float music, float effects);
+    // The gain a volume slider's percentage (0..100) stands for: its square, so the slider
+    // moves through loudness evenly (50 % is about −12 dB), 0 silent and 100 unchanged.
+    static float percent_gain(int percent) noexcept;
     std::uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
 
     // --- the audio thread ---
     // Fills `frames` stereo frames (2 × frames floats).
     void mix(float* out, int frames);
     int output_rate() const noexcept { return rate_; }
-    // Voices playing after the last mix (audio thread's view).
+    // Voices playing after the last mix (the audio thread's view, read from any thread).
     int playing() const noexcept;
     // The limiter's gain after the last mix: 1 when it lets everything through.
     float limiter_gain() const noexcept { return limiter_; }
+    // Frames mixed since the start (read from any thread).
+    std::uint64_t mixed() const noexcept { return mixed_.load(std::memory_order_acquire); }
 
     // Left and right gain of a sound at `position` for a listener at `listener` facing with
     // `right`, with `blend` between plain (0) and fully positioned (1), fading by `rolloff`.
@@ -59,14 +68,15 @@ public:
                            const engine::Rolloff& rolloff = {});
 
 private:
-    enum class Op : std::uint8_t { start, change, stop, pause, listener };
+    enum class Op : std::uint8_t { start, change, stop, pause, listener, volumes };
     struct Command {
         Op op = Op::stop;
         std::uint32_t id = 0;
         const engine::AudioClip* clip = nullptr;
         float volume = 1, pitch = 1, blend = 0;
-        bool loop = false, flag = false;
+        bool loop = false, flag = false, music = false;
         glm::vec3 position{0.f}, right{1, 0, 0};
+        float master = 1, music_gain = 1, effects_gain = 1;
         engine::Rolloff rolloff;
         double cursor = 0;
     };
@@ -75,13 +85,14 @@ private:
         const engine::AudioClip* clip = nullptr;
         double frame = 0; // position in the clip's frames
         float volume = 1, pitch = 1, blend = 0;
-        bool loop = false;
+        bool loop = false, music = false;
         glm::vec3 position{0.f};
         engine::Rolloff rolloff;
     };
 
     void push(const Command& c);
     void limit(float* out, int frames);
+    void count(int frames);
     void apply(const Command& c);
     Playing* find(std::uint32_t id);
 
@@ -89,10 +100,14 @@ private:
     std::array<Command, ring_size> ring_{};
     std::atomic<std::size_t> head_{0}, tail_{0}; // written by the game, by the audio thread
     std::atomic<std::uint64_t> dropped_{0};
+    std::atomic<std::uint64_t> mixed_{0};
+    std::atomic<int> playing_{0}; // the audio thread's count, for the game's thread to read
     std::array<Playing, max_voices> voices_{};
     bool paused_ = false;
     glm::vec3 listener_{0.f}, right_{1, 0, 0};
     float limiter_ = 1.f;
+    // The volumes asked for and the ones the last block ended on, master folded into each.
+    float music_ = 1.f, effects_ = 1.f, heard_music_ = 1.f, heard_effects_ = 1.f;
 };
 
 } // namespace frontend

@@ -46,6 +46,11 @@ void SdlAudioBackend::voice_started(const engine::Voice& v) {
     mixer_.start(v);
 }
 
+void SdlAudioBackend::set_volumes(const engine::DesktopSettings& settings) {
+    mixer_.set_volumes(Mixer::percent_gain(settings.master_volume), Mixer::percent_gain(settings.music_volume),
+                       Mixer::percent_gain(settings.effects_volume));
+}
+
 void SdlAudioBackend::callback(void* self, unsigned char* stream, int bytes) {
     auto* me = static_cast<SdlAudioBackend*>(self);
     me->mixer_.mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/store/desktop_settings.hpp"
 #include "frontend/audio_mixer.hpp"
 
 namespace frontend {
@@ -27,6 +28,10 @@ public:
     void paused_changed(bool paused) override { mixer_.set_paused(paused); }
 
     void set_listener(const glm::vec3& position, const glm::vec3& right) { mixer_.set_listener(position, right); }
+    // The player's master, music and effects volumes; call it again whenever they change.
+    void set_volumes(const engine::DesktopSettings& settings);
+
+    const Mixer& mixer() const noexcept { return mixer_; }
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);

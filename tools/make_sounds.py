@@ -26,7 +26,8 @@ def write(name, samples):
 
 
 def click():
-    # A short wooden tick: a falling sine burst with a little noise at the attack.
+    # A short wooden tick: a falling sine burst with a little noise at the attack, peaking near
+    # -15 dBFS so a button stays well under a shot.
     n = int(RATE * 0.045)
     rnd = random.Random(7)
     out = []
@@ -35,7 +36,7 @@ def click():
         env = math.exp(-t * 90)
         tone = math.sin(2 * math.pi * (1800 - 9000 * t) * t)
         noise = rnd.uniform(-1, 1) * math.exp(-t * 400)
-        out.append(0.6 * env * tone + 0.25 * noise)
+        out.append(0.15 * env * tone + 0.06 * noise)
     return out
 
 

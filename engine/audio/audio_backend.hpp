@@ -33,6 +33,7 @@ struct Voice {
     float volume_scale = 1.f;
     float pitch = 1.f;
     bool loop = false;
+    bool music = false;        // the music volume applies, else the effects volume
     float spatial_blend = 0.f; // 0 everywhere alike, 1 from `position`
     glm::vec3 position{0.f};
     Rolloff rolloff;           // how it fades with distance when positioned

@@ -28,6 +28,7 @@ void AudioSource::start(SoundKind kind) {
     v.pitch = pitch;
     v.loop = loop;
     v.spatial_blend = spatial_blend;
+    v.music = music;
     v.rolloff = rolloff();
     v.position = transform().position();
     voice_ = s.start(std::move(v));
@@ -80,6 +81,7 @@ void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> one_shot, float
     v.volume = volume * volume_scale;
     v.pitch = pitch;
     v.spatial_blend = spatial_blend;
+    v.music = music;
     v.rolloff = rolloff();
     v.position = transform().position();
     system().start(std::move(v));

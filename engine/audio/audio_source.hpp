@@ -31,6 +31,8 @@ public:
     float min_distance = 1.f;
     float max_distance = 500.f;
     RolloffCurve rolloff_curve = RolloffCurve::inverse;
+    // Heard at the player's music volume rather than the effects volume.
+    bool music = false;
 
     Rolloff rolloff() const noexcept { return {min_distance, max_distance, rolloff_curve}; }
 

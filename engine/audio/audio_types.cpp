@@ -17,6 +17,7 @@ void register_audio_types(TypeRegistry& reg) {
         .field("min_distance", &AudioSource::min_distance)
         .field("max_distance", &AudioSource::max_distance)
         .field("rolloff", &AudioSource::rolloff_curve)
+        .field("music", &AudioSource::music)
         .handler("Play", &AudioSource::play)
         .handler("Stop", &AudioSource::stop);
     reg.add<AudioListener>("AudioListener");

@@ -7,7 +7,7 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${code}): ${err}")
 endif()
 unset(ENV{BRANNOCH_CONTENT_DIR})
-set(game ${WORK}/prefix/bin/brannoch)
+set(game ${WORK}/prefix/games/brannoch)
 
 execute_process(COMMAND ${game} --check-content RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0 OR NOT out MATCHES "content in ${WORK}/prefix/share/brannoch: no problems")

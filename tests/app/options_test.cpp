@@ -38,6 +38,7 @@ TEST(Options, BadOrClashingCommandLinesAreRefusedNamingTheOption) {
         {{"--headless", "--show", "NOPE"}, "not 'NOPE'"},
         {{"--show", ""}, "--show opens one of"},
         {{"--input", "moves", "--replay", "run.rec", "--headless"}, "not with --replay"},
+        {{"--replay", "run.rec", "--headless", "--ads", "fill=0.7"}, "leave out --autoplay, --level, --seed and --ads"},
         {{"--input", "moves", "--check-content"}, "goes with a run of the game"},
         {{"--window", "1280"}, "--window wants a size like 1280x720"},
         {{"--window", "x720"}, "--window wants a size like 1280x720"},

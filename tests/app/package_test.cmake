@@ -1,5 +1,6 @@
 # Builds the .deb and looks inside: the files a desktop needs, the dependencies on the Debian
-# packages the game links, and a desktop entry and metainfo that their validators accept.
+# packages the game links, a desktop entry and metainfo that their validators accept, and a
+# package that Debian's lintian passes without an error or a warning.
 #   cmake -DBUILD=... -DWORK=... -DVERSION=... -P package_test.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -24,9 +25,10 @@ endfunction()
 
 run(listing dpkg-deb --contents ${deb})
 set(app org.brannoch.Brannoch)
-foreach(file ./usr/bin/brannoch ./usr/share/brannoch/build.json ./usr/share/brannoch/scenes/gameplay.json
+foreach(file ./usr/games/brannoch ./usr/share/brannoch/build.json ./usr/share/brannoch/scenes/gameplay.json
         ./usr/share/brannoch/resources/WidgetDatabase.json ./usr/share/applications/${app}.desktop
-        ./usr/share/metainfo/${app}.metainfo.xml ./usr/share/man/man6/brannoch.6
+        ./usr/share/metainfo/${app}.metainfo.xml ./usr/share/man/man6/brannoch.6.gz
+        ./usr/share/doc/brannoch/changelog.gz ./usr/share/doc/brannoch/copyright
         ./usr/share/icons/hicolor/16x16/apps/${app}.png ./usr/share/icons/hicolor/48x48/apps/${app}.png
         ./usr/share/icons/hicolor/256x256/apps/${app}.png)
   string(FIND "${listing}" " ${file}\n" at)
@@ -50,14 +52,14 @@ endif()
 run(metainfo appstreamcli validate --no-net ${WORK}/root/usr/share/metainfo/${app}.metainfo.xml)
 
 # The unpacked game finds the content it came with.
-run(checked ${WORK}/root/usr/bin/brannoch --check-content)
+run(checked ${WORK}/root/usr/games/brannoch --check-content)
 if(NOT checked MATCHES "content in ${WORK}/root/usr/share/brannoch: no problems")
   message(FATAL_ERROR "the packaged game's --check-content: ${checked}")
 endif()
 
 # The man page names every option --help lists.
-run(help ${WORK}/root/usr/bin/brannoch --help)
-file(READ ${WORK}/root/usr/share/man/man6/brannoch.6 page)
+run(help ${WORK}/root/usr/games/brannoch --help)
+run(page gzip -d -c ${WORK}/root/usr/share/man/man6/brannoch.6.gz)
 string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
 foreach(option IN LISTS options)
   string(STRIP "${option}" option)
@@ -66,3 +68,23 @@ foreach(option IN LISTS options)
     message(FATAL_ERROR "the man page lacks ${option}")
   endif()
 endforeach()
+
+# Debian's own checker: no error, no warning, and none of the notes on a binary built without
+# the hardening flags or left with the compiler's notes in it.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is missing: scripts/setup installs it")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info ${deb}
+                RESULT_VARIABLE code OUTPUT_VARIABLE report ERROR_VARIABLE err)
+string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" tags "${report}")
+set(refused "")
+foreach(tag IN LISTS tags)
+  string(STRIP "${tag}" tag)
+  if(tag MATCHES "^[EW]: " OR tag MATCHES "hardening-|binary-has-unneeded-section")
+    string(APPEND refused "  ${tag}\n")
+  endif()
+endforeach()
+if(NOT code EQUAL 0 OR NOT refused STREQUAL "")
+  message(FATAL_ERROR "lintian on ${deb} (${code}):\n${refused}${err}")
+endif()

@@ -270,3 +270,55 @@ TEST(Mixer, AFullRingDropsInsteadOfWaiting) {
 }
 
 } // namespace
+
+struct VolumeCase {
+    int master, music, effects;   // percent, as the settings page keeps them
+    double want_music, want_effect; // RMS relative to full volume
+};
+
+class Volumes : public ::testing::TestWithParam<VolumeCase> {};
+
+// Master scales both kinds; music and effects each scale only their own voices.
+TEST_P(Volumes, MasterMusicAndEffectsScaleTheirOwnVoices) {
+    const VolumeCase c = GetParam();
+    auto clip = tone(1.0, 440, 0.3f);
+    Mixer full(rate);
+    full.start(voice(1, clip));
+    const double reference = record(full, 4800).rms_left();
+    for (bool music : {true, false}) {
+        Mixer m(rate);
+        m.set_volumes(Mixer::percent_gain(c.master), Mixer::percent_gain(c.music), Mixer::percent_gain(c.effects));
+        engine::Voice v = voice(1, clip);
+        v.music = music;
+        m.start(v);
+        record(m, 512); // the glide from full volume is over
+        const Recorded r = record(m, 4800);
+        EXPECT_NEAR(r.rms_left() / reference, music ? c.want_music : c.want_effect, 1e-3)
+            << (music ? "music" : "effect") << " at " << c.master << "/" << c.music << "/" << c.effects;
+        EXPECT_NEAR(r.rms_right(), r.rms_left(), 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, Volumes,
+                         ::testing::Values(VolumeCase{100, 100, 100, 1, 1}, VolumeCase{100, 0, 100, 0, 1},
+                                           VolumeCase{100, 100, 50, 1, 0.25}, VolumeCase{50, 100, 100, 0.25, 0.25},
+                                           VolumeCase{50, 50, 0, 0.0625, 0}, VolumeCase{0, 100, 100, 0, 0},
+                                           VolumeCase{150, -20, 100, 0, 1})); // out of range: clamped
+
+// A change of volume glides over one block rather than stepping (a step is heard as a click).
+TEST(Mixer, AVolumeChangeGlidesOverOneBlock) {
+    Mixer m(rate);
+    engine::Voice v = voice(1, tone(1.0, 440, 0.3f));
+    v.loop = true;
+    m.start(v);
+    record(m, 512);
+    m.set_volumes(1, 1, 0);
+    const Recorded glide = record(m, 512);
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return Recorded::rms(std::vector<float>(glide.left.begin() + long(from), glide.left.begin() + long(to)));
+    };
+    EXPECT_GT(part(0, 100), 0.15);          // still near full at its start
+    EXPECT_LT(part(412, 512), 0.06);        // near silent at its end
+    EXPECT_EQ(record(m, 512).rms_left(), 0.0);
+    EXPECT_EQ(m.playing(), 1) << "silenced, not stopped";
+}

@@ -419,9 +419,9 @@ TEST_F(Hunt, TheLevelsEndIsHeardAJingleForAWinAStingForGameOver) {
     EXPECT_EQ(heard.count("sounds/win_jingle"), 0u);
 }
 
-// The running herd is heard by its steps and its calls from where each animal is, within
-// 150 m and not beyond the far end of the fade.
-TEST_F(Hunt, AnimalsAreHeardFromWhereTheyAreWithinAHundredAndFiftyMetres) {
+// The running herd is heard from where each animal is: every animal's call within 150 m and
+// not beyond the far end of the fade, its steps up close and gone by 60 m.
+TEST_F(Hunt, AnimalsAreHeardFromWhereTheyAreCallsFromAfarAndStepsUpClose) {
     play_level(2); // a wolf and a deer
     engine::RecordingAudioBackend& heard = *world().system<engine::AudioSystem>().recorder();
     std::size_t calls = 0;
@@ -433,7 +433,7 @@ TEST_F(Hunt, AnimalsAreHeardFromWhereTheyAreWithinAHundredAndFiftyMetres) {
         EXPECT_GE(p.rolloff.gain(150.f), 0.3f) << p.source;
         EXPECT_EQ(p.rolloff.gain(260.f), 0.f) << p.source;
     }
-    EXPECT_EQ(calls, 1u); // the deer calls as the level starts
+    EXPECT_EQ(calls, animals().size()); // the wolf and the deer each call as the level starts
     heard.clear();
     run(6);
     ASSERT_GT(heard.count("sounds/footstep"), 0u);
@@ -442,8 +442,9 @@ TEST_F(Hunt, AnimalsAreHeardFromWhereTheyAreWithinAHundredAndFiftyMetres) {
         const engine::PlayedSound& p = heard.recent(i);
         if (p.clip != "sounds/footstep") continue;
         EXPECT_EQ(p.spatial_blend, 1.f);
-        EXPECT_GE(p.rolloff.gain(150.f), 0.1f);
-        EXPECT_EQ(p.rolloff.gain(200.f), 0.f);
+        EXPECT_EQ(p.rolloff.gain(5.f), 1.f);
+        EXPECT_LT(p.rolloff.gain(50.f), 0.25f);
+        EXPECT_EQ(p.rolloff.gain(60.f), 0.f);
         float nearest = 1e9f;
         for (auto* dm : herd) nearest = std::min(nearest, glm::distance(dm->transform().position(), p.position));
         EXPECT_LT(nearest, 30.f) << p.source; // at an animal that has moved on a little since

@@ -17,6 +17,28 @@ diff first.game.log again.game.log
 "$brannoch" --print-store --data-dir first > first.store
 "$brannoch" --print-store --data-dir again > again.store
 diff first.store again.store
+# A run with its own adverts replays to the same store: the recording carries them, and a
+# replay that asks for others is refused before it runs.
+"$brannoch" --headless --autoplay --seconds 300 --seed 5 --ads fill=0.7 --record ads.rec --data-dir ads > /dev/null
+"$brannoch" --headless --replay ads.rec --data-dir ads-again > /dev/null
+diff <("$brannoch" --print-store --data-dir ads) <("$brannoch" --print-store --data-dir ads-again)
+if "$brannoch" --headless --replay ads.rec --ads fill=0.7 2> ads.err; then echo "--ads changed a replay"; exit 1; fi
+grep -q "leave out --autoplay, --level, --seed and --ads" ads.err
+# So is one of another length, and one on a store that did not start where the recorded run did.
+if "$brannoch" --headless --replay ads.rec --seconds 299 2> length.err; then echo "--seconds changed a replay"; exit 1; fi
+grep -q "the recorded run lasted 18000 frames" length.err
+if "$brannoch" --headless --replay ads.rec --data-dir ads 2> started.err; then
+    echo "a replay ran on a store with progress the recorded run lacked"; exit 1
+fi
+grep -q "^  LEVEL the recorded run began with none, this store holds 6$" started.err
+# A recording edited to another seed goes another way: the replay names the keys that ended
+# otherwise and fails.
+sed 's/^seed 5$/seed 6/' ads.rec > edited.rec
+if "$brannoch" --headless --replay edited.rec > /dev/null 2> edited.err; then
+    echo "a replay that went another way passed"; exit 1
+fi
+grep -q "ended otherwise than the recorded run" edited.err
+grep -q "^  LEVEL recorded 6, replayed [0-5]$" edited.err
 # A damaged recording is refused with its file and line, and nothing runs.
 printf 'brannoch-input 1\nseed 7\n12 touch_dwn 1 2 3\n' > bad.rec
 if "$brannoch" --headless --replay bad.rec --data-dir bad 2> bad.err; then

@@ -14,7 +14,7 @@ import json
 import math
 import pathlib
 
-from . import terrain
+from . import terrain, voices
 
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources"
 
@@ -69,7 +69,7 @@ KINDS = {
     },
     "boar": {
         "controller": {"radius": 0.4, "height": 1.1, "center": [0, 0.62, 0]},
-        "speed": 3.0, "stride": 1.0,
+        "speed": 3.0, "stride": 1.0, "calls": ["sounds/boar_call"],
         "parts": [
             ("Body", "body", "box", [0.62, 0.66, 1.3], [0, 0.62, 0], DARK, "box"),
             ("Head", "head", "sphere", [0.45, 0.45, 0.55], [0, 0.7, 0.85], DARK, "sphere"),
@@ -81,7 +81,7 @@ KINDS = {
     },
     "wolf": {
         "controller": {"radius": 0.35, "height": 1.2, "center": [0, 0.78, 0]},
-        "speed": 5.0, "stride": 1.4,
+        "speed": 5.0, "stride": 1.4, "calls": ["sounds/wolf_call"],
         "parts": [
             ("Body", "body", "box", [0.34, 0.48, 1.2], [0, 0.78, 0], GREY, "box"),
             ("Head", "head", "sphere", [0.36, 0.36, 0.5], [0, 1.05, 0.75], GREY, "sphere"),
@@ -309,15 +309,24 @@ def animal_template(kind):
              "children": _parts(kind, True)},
             {"name": "TargetPoint", "transform": {"position": [0, 0, 20]}},
             feet(k["stride"]),
-        ]}}
+        ] + ([voice(k["calls"])] if "calls" in k else [])}}
+
+
+def voice(calls):
+    """The animal's call, heard from where it is each time it comes into the level, half as loud
+    as a deer's bleat: a grunt and a howl carry more of their clip at full level (the deer's
+    calls are added with the gameplay scene's decorations)."""
+    return {"name": "Voice", "components": [
+        {"type": "AudioSource", "fields": dict(voices.CALL_SOURCE, volume=0.5)},
+        {"type": "RandomVoice", "fields": {"randomSound": "Voice#AudioSource", "audioSources": calls}}]}
 
 
 def feet(stride):
-    """The steps an animal makes while it moves, heard from where it is: soft beside the calls,
-    a quarter of their near level at 150 m, gone at 200 m."""
+    """The steps an animal makes while it moves, heard from where it is: a near sound, well under
+    the calls, that falls to a whisper by 50 m (peaks under -30 dBFS) and is gone at 60 m."""
     return {"name": "Feet", "components": [
-        {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1, "volume": 0.5,
-                                           "min_distance": 5, "max_distance": 200, "rolloff": 1}},
+        {"type": "AudioSource", "fields": {"play_on_awake": False, "spatial_blend": 1, "volume": 0.25,
+                                           "min_distance": 5, "max_distance": 60, "rolloff": 1}},
         {"type": "Footsteps", "fields": {"clips": ["sounds/footstep"], "Stride": stride}}]}
 
 

@@ -162,7 +162,10 @@ def top_bar(path):
             ]}
 
 
-def looping_sound(name, clip, volume=0.5):
-    """An object that plays a sound in a loop from the moment the scene starts (music, ambience)."""
-    return {"name": name, "components": [{"type": "AudioSource", "fields": {
-        "clip": clip, "loop": True, "play_on_awake": True, "volume": volume}}]}
+def looping_sound(name, clip, volume=0.5, music=False):
+    """An object that plays a sound in a loop from the moment the scene starts (music, ambience);
+    music is heard at the player's music volume, the rest at the effects volume."""
+    fields = {"clip": clip, "loop": True, "play_on_awake": True, "volume": volume}
+    if music:
+        fields["music"] = True
+    return {"name": name, "components": [{"type": "AudioSource", "fields": fields}]}

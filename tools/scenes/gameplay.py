@@ -62,7 +62,7 @@ def star_row(path, area, count=8):
 
 
 def result_sound(clip):
-    return {"type": "AudioSource", "fields": {"clip": clip, "play_on_awake": True, "volume": 0.9}}
+    return {"type": "AudioSource", "fields": {"clip": clip, "play_on_awake": True, "volume": 0.9, "music": True}}
 
 
 @adverts.gameplay_adverts

@@ -319,7 +319,7 @@ def menu_scene():
     pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     return {"format": 1, "scene": "menu", "objects": menu_backdrop.backdrop_objects() + [
-        looping_sound("Music", "sounds/menu_music", 0.4),
+        looping_sound("Music", "sounds/menu_music", 0.4, music=True),
         # A copy for starting the menu scene on its own; with the start-up scene first it
         # meets the surviving state object and removes itself.
         game_state(),
