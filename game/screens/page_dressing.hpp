@@ -4,6 +4,7 @@
 // up, and the full-screen switch of the settings panel.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/color.hpp"
@@ -37,12 +38,24 @@ private:
 
 // On a level tile beside its LevelItem: when the level was completed (its stored
 // "LEVEL_STARS"n is at least 1) the child named "Done" (the mark) shows, and the child named
-// "Best" its stored best seconds left as "mm:ss" in its Text; otherwise both are hidden.
+// "Best" its stored best seconds left as "mm:ss left" in its Text; otherwise both are hidden.
 // Refreshed each time the tile is enabled.
 class LevelRecord : public engine::Component {
 public:
     void on_enabled() override;
 };
+
+// A line of the level's description: "Best time left mm:ss" for the current level
+// (GameManager.currentLevel) once it was completed, empty before. Written each time it shows.
+class BestTimeLine : public engine::Component {
+public:
+    engine::Ref<engine::Text> label;
+
+    void on_enabled() override;
+};
+
+// The record line's words for a level with its stored stars and best seconds left.
+std::string best_time_line(int stars, int seconds_left);
 
 // On a page that covers the gameplay overlay (pause and the result pages): while it is up,
 // the listed components (the countdown's text, the score line, the look pad) are switched

@@ -141,7 +141,8 @@ TEST_F(HitDisplay, AKillShowsTheBannerWithItsPartRangeAndPointsOverTheBulletCame
         EXPECT_NEAR(kill.distance, c.distance, 2.f) << c.what;
         const std::string points = "+" + std::to_string(counter.total());
         EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Banner/Label"),
-                  std::string(c.part) + " \u00b7 " + std::to_string(std::lround(kill.distance)) + " m \u00b7 " + points)
+                  std::string(c.part) + " \u00b7 " + std::to_string(std::lround(kill.distance)) + " m \u00b7 " + points +
+                      " shot points")
             << c.what;
         EXPECT_GT(counter.total(), 0);
         EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Points"), points) << c.what;

@@ -616,13 +616,18 @@ TEST_F(Menu, AFailedLoadIsReportedAndTheShopStaysUsable) {
 
 namespace scenario {
 
-TEST_F(Menu, ModeSelectionLeadsToTheWidgetsAndTheBonusFieldAndBack) {
+// The demonstrations sit in Extras, out of the road into a hunt: the mode page holds only the two
+// modes and its ways back.
+TEST_F(Menu, ExtrasLeadToTheWidgetsAndTheBonusFieldAndBack) {
+    EXPECT_EQ(world().find_object("Canvas/ModeSelection/Widgets"), nullptr);
+    EXPECT_EQ(world().find_object("Canvas/ModeSelection/Bonus"), nullptr);
     struct Case {
         const char* button;
         int scene;
-    } cases[] = {{"Canvas/ModeSelection/Widgets", 3}, {"Canvas/ModeSelection/Bonus", 4}};
+    } cases[] = {{"Canvas/Extras/Widgets", 3}, {"Canvas/Extras/Bonus", 4}};
     for (const Case& c : cases) {
-        tap("Canvas/MainMenu/Modes");
+        tap("Canvas/MainMenu/Extras");
+        ASSERT_TRUE(object("Canvas/Extras").active_in_hierarchy());
         tap(c.button);
         ASSERT_TRUE(run_until([&] { return scene() == c.scene; }, 5)) << c.button;
         tap("Canvas/Back");

@@ -91,7 +91,7 @@ TEST_F(Pages, AWonLevelsTileShowsItsMarkAndBestTimeEvenWithOneOrTwoStars) {
         bool marked;
         const char* best;
     } cases[] = {
-        {1, 8, 125, true, "02:05"}, {2, 1, 45, true, "00:45"}, {3, 2, 7, true, "00:07"}, {4, 0, 0, false, ""},
+        {1, 8, 125, true, "02:05 left"}, {2, 1, 45, true, "00:45 left"}, {3, 2, 7, true, "00:07 left"}, {4, 0, 0, false, ""},
     };
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);
