@@ -105,7 +105,7 @@ def score_counter():
 def score_label():
     # Under the countdown, clear of the wind arrow and the map button on the smallest screen;
     # the kill banner goes under it.
-    return pinned(text("ScoreLabel", "", size=(460, 30), font=22), "top", (0, -127), (460, 30))
+    return pinned(text("ScoreLabel", "", size=(460, 28), font=22), "top", (0, -136), (460, 28))
 
 
 def wind_for(n):
@@ -185,7 +185,7 @@ def hunt_controls():
              "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text",
              "centreMark": "Canvas/GamePlay/Readouts/CentreMark"}}],
          "children": [
-             pinned(text("Wind", "Wind 0.0", size=(160, 40), font=22), "top_left", (20, -105), (160, 40)),
+             pinned(text("Wind", "Wind 0.0", size=(130, 40), font=22), "top_left", (20, -105), (130, 40)),
              centred(pinned({"name": "WindArrow", "components": [{"type": "Image", "fields": {
                  "sprite": "effects/wind_arrow", "color": [0.95, 0.95, 0.7, 0.95], "raycast_target": False}}]},
                  "top_left", (190, -116), (48, 18))),
@@ -232,7 +232,7 @@ def kill_banner():
     banner = pinned({"name": "Banner", "active": False,
                      "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
                                                                         raycast_target=False)}],
-                     "children": [text("Label", "", size=(580, 36), font=24)]}, "top", (0, -160), (580, 36))
+                     "children": [text("Label", "", size=(580, 34), font=22)]}, "top", (0, -166), (580, 34))
     # Between the counter and the countdown.
     points = pinned(text("Points", "", size=(76, 32), font=20), "top_left", (226, -30), (76, 32))
     points["components"][0]["fields"]["color"] = [1, 0.85, 0.35, 1]
