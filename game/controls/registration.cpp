@@ -51,7 +51,9 @@ void register_control_types(engine::TypeRegistry& r) {
         .field("windLabel", &HuntReadouts::windLabel)
         .field("windArrow", &HuntReadouts::windArrow)
         .field("rangeLabel", &HuntReadouts::rangeLabel)
-        .field("centreMark", &HuntReadouts::centreMark);
+        .field("centreMark", &HuntReadouts::centreMark)
+        .field("aimTolerance", &HuntReadouts::aimTolerance)
+        .field("settleSeconds", &HuntReadouts::settleSeconds);
     r.add<HitMarker>("HitMarker")
         .field("bodyMarker", &HitMarker::bodyMarker)
         .field("headMarker", &HitMarker::headMarker)
