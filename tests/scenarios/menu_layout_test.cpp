@@ -14,6 +14,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/controls/mini_map.hpp"
+#include "game/widgets/widget.hpp"
 #include "game/gameplay/hit_events.hpp"
 #include "shooting/score_counter.hpp"
 
@@ -282,6 +283,28 @@ TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
         check_page("Canvas/LevelComplete");
         report(where.c_str());
     }
+}
+
+// The demonstrations in Extras fit their pages too: the bonus field's counter has room for a
+// four-figure count by the edge, and each page's way back and its hint stay on the screen. (The
+// widget stack's pop-ups are pop-ups over the page, put aside here.)
+TEST_F(Layout, TheDemonstrationPagesFitEveryWindowSize) {
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+    for (const char* demo : {"bonus", "widgets"})
+        for (glm::vec2 size : window_sizes) {
+            const std::string where = std::string(demo) + " at " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
+            SCOPED_TRACE(where);
+            world().scenes().load(demo);
+            ASSERT_TRUE(run_until([&] { return world().scenes().current_name() == demo; }));
+            frames(2);
+            use_size(size);
+            faults.clear();
+            if (engine::GameObject* count = world().find_object("Canvas/Counter/Count"))
+                count->get_component<engine::Text>()->set_text("{1000}");
+            for (auto* w : world().find_all<game::Widget>()) w->game_object().set_active(false);
+            check_page("Canvas");
+            report(where.c_str());
+        }
 }
 
 } // namespace
