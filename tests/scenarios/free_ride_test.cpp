@@ -72,27 +72,33 @@ TEST_F(FreeRide, AKillShowsItsBannerAndChangesNoRecord) {
     EXPECT_EQ(store->all(), stored) << "a kill outside a level books nothing";
 }
 
+// By level selection, or by the mode page's way on to the shop's "Start mission".
 TEST_F(FreeRide, AMissionChosenAfterAFreeRideIsAMission) {
-    ride();
-    run(1);
-    press("Canvas/GamePlay/PauseButton");
-    run(0.6);
-    press("Canvas/Pause/Menu");
-    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
-    frames(2);
-    press("Canvas/MainMenu/Play");
-    press("Canvas/LevelSelection/Levels/1");
-    press("Canvas/LevelSelection/Play");
-    press("Canvas/LevelSelection/Description/Play");
-    press("Canvas/GunShop/StartMission");
-    ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-    frames(2);
-    EXPECT_EQ(gm().GameMode, game::GAME_MODE::LEVELS);
-    EXPECT_TRUE(level().game_object().active_self());
-    EXPECT_FALSE(object("FreeRide").active_self());
-    EXPECT_FLOAT_EQ(timer().RemainingTime, level().LevelTime);
-    EXPECT_TRUE(object("Canvas/TimerLabel").get_component<engine::Text>()->enabled());
-    EXPECT_TRUE(object("Canvas/GamePlay/EnemiesCountFrame").active_self());
+    const std::vector<std::vector<std::string>> roads = {
+        {"Canvas/MainMenu/Play", "Canvas/LevelSelection/Levels/1", "Canvas/LevelSelection/Play",
+         "Canvas/LevelSelection/Description/Play", "Canvas/GunShop/StartMission"},
+        {"Canvas/MainMenu/Modes", "Canvas/ModeSelection/Back", "Canvas/GunShop/StartMission"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road[1]);
+        start();
+        ride();
+        run(1);
+        press("Canvas/GamePlay/PauseButton");
+        run(0.6);
+        press("Canvas/Pause/Menu");
+        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+        frames(2);
+        ASSERT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE) << "still, till a mission is chosen";
+        for (const auto& control : road) press(control);
+        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+        frames(2);
+        EXPECT_EQ(gm().GameMode, game::GAME_MODE::LEVELS);
+        EXPECT_TRUE(level().game_object().active_self());
+        EXPECT_FALSE(object("FreeRide").active_self());
+        EXPECT_FLOAT_EQ(timer().RemainingTime, level().LevelTime);
+        EXPECT_TRUE(object("Canvas/TimerLabel").get_component<engine::Text>()->enabled());
+        EXPECT_TRUE(object("Canvas/GamePlay/EnemiesCountFrame").active_self());
+    }
 }
 
 } // namespace
