@@ -258,6 +258,15 @@ TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
         ASSERT_TRUE(object("Canvas/ScoreLabel").active_self());
         check_page("Canvas/GamePlay");
         check_page("Canvas/ScoreLabel");
+        // Nor under an advert banner, whose slot is the top middle of the window, 320 x 50.
+        const engine::Rect slot{size.x / 2 - 160, size.y - 50, 320, 50};
+        for (const char* part : {"Canvas/GamePlay", "Canvas/ScoreLabel", "Canvas/TimerLabel"}) {
+            std::vector<engine::Rect> rects;
+            std::vector<std::string> names;
+            drawn(object(part).transform(), rects, &names);
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (meet(rects[i], slot)) faults.push_back(names[i] + " lies under the advert banner's slot");
+        }
         // The map opens where the briefing stood: the briefing steps aside.
         press("Canvas/GamePlay/MiniMap");
         EXPECT_EQ(world().find_object("Canvas/GamePlay/Briefing"), nullptr);

@@ -99,9 +99,11 @@ def gameplay_scene():
              {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
          ]},
+        # Narrow enough that the points of a kill rise beside it, clear of an advert banner at
+        # the top of an 800-pixel window.
         pinned({"name": "EnemiesCountFrame",
                 "components": [{"type": "Image", "fields": rounded([0, 0, 0, 0.5], PANEL_PICTURE)}],
-                "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
+                "children": [text("Count", "0 / 0", size=(130, 60))]}, "top_left", (20, -30), (130, 60)),
     ] + hunt_controls() + [
         pinned(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)),
                "top_right", (-20, -20), (80, 80)),

@@ -233,8 +233,8 @@ def kill_banner():
                      "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
                                                                         raycast_target=False)}],
                      "children": [text("Label", "", size=(580, 34), font=22)]}, "top", (0, -166), (580, 34))
-    # Between the counter and the countdown.
-    points = pinned(text("Points", "", size=(76, 32), font=20), "top_left", (226, -30), (76, 32))
+    # Beside the counter, left of the countdown and of an advert banner at the top.
+    points = pinned(text("Points", "", size=(76, 32), font=20), "top_left", (156, -30), (76, 32))
     points["components"][0]["fields"]["color"] = [1, 0.85, 0.35, 1]
     points["components"][0]["fields"]["alignment"] = 3
     return {"name": "KillBanner", "rect": rect(anchors=FULL),
