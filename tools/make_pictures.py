@@ -10,7 +10,7 @@ Written:
   ui/gun1..5     the five guns of the shop
   ui/on, ui/off  the sound and music indicator states
   ui/button, ui/panel   white rounded backgrounds for sliced images, tinted by the image's colour
-  ui/coin, ui/star, ui/knob   small icons
+  ui/coin, ui/star, ui/star_outline, ui/knob   small icons
 
 A picture meant to be sliced carries its border (left, bottom, right, top in pixels) in a tEXt
 chunk "border": the corners inside it keep their size at any size of the image.
@@ -241,6 +241,18 @@ def star():
     write("ui/star", w, h, pixel)
 
 
+def star_outline():
+    """An unlit star slot: the star's thin grey outline, hollow, so it never reads as earned."""
+    w = h = 48
+
+    def pixel(x, y):
+        d = star_distance(x + 0.5, y + 0.5, 24, 25, 22, 9)
+        c = coverage(abs(d + 1.2) - 1.2)
+        return (170, 170, 170, 200 * c)
+
+    write("ui/star_outline", w, h, pixel)
+
+
 def knob():
     # The look pad's knob: a soft ring, drawn half transparent. Its middle is clear: the pad
     # covers much of the screen and the renderer fills only where a picture shows.
@@ -269,6 +281,7 @@ def main():
     panel()
     coin()
     star()
+    star_outline()
     knob()
 
 

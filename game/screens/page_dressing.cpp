@@ -32,7 +32,11 @@ engine::Routine StarRow::light_up(int earned) {
 void StarRow::show(int lit) {
     lit_ = lit;
     for (std::size_t i = 0; i < stars.size(); ++i)
-        if (engine::Image* star = stars[i].get()) star->set_color(int(i) < lit ? litColor : unlitColor);
+        if (engine::Image* star = stars[i].get()) {
+            const bool on = int(i) < lit;
+            star->set_color(on ? litColor : unlitColor);
+            if (const auto& picture = on ? litSprite : unlitSprite) star->set_sprite(picture);
+        }
 }
 
 void LevelRecord::on_enabled() {

@@ -4,6 +4,7 @@
 // up, and the full-screen switch of the settings panel.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ namespace game {
 
 // A row of star pictures on the level-complete page: each time the page shows, every star
 // starts unlit, then as many as the level earned (GameManager.levelStars) light one by one,
-// `interval` seconds of real time apart (the page freezes the game's time).
+// `interval` seconds of real time apart (the page freezes the game's time). A lit star takes
+// `litColor` and, when set, `litSprite`; an unlit one `unlitColor` and `unlitSprite`.
 class StarRow : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Image>> stars;
     engine::Color litColor{1.f, 0.82f, 0.25f, 1.f};
     engine::Color unlitColor{0.3f, 0.3f, 0.3f, 0.6f};
+    std::shared_ptr<const engine::Sprite> litSprite, unlitSprite;
     float interval = 0.25f;
 
     void on_enabled() override;

@@ -138,6 +138,8 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("stars", &StarRow::stars)
         .field("litColor", &StarRow::litColor)
         .field("unlitColor", &StarRow::unlitColor)
+        .field("litSprite", &StarRow::litSprite)
+        .field("unlitSprite", &StarRow::unlitSprite)
         .field("interval", &StarRow::interval);
     r.add<LevelRecord>("LevelRecord");
     r.add<BestTimeLine>("BestTimeLine").field("label", &BestTimeLine::label);

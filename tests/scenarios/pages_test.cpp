@@ -57,6 +57,9 @@ TEST_F(Pages, TheLevelCompletePageLightsTheEarnedStarsOneByOneWithTheCountdownHi
     int lit_pictures = 0;
     for (const auto& star : row->stars) lit_pictures += star->color() == row->litColor;
     EXPECT_EQ(lit_pictures, earned);
+    // Lit, the gold star; unlit, the hollow outline, as on the level tiles' bars.
+    for (std::size_t i = 0; i < row->stars.size(); ++i)
+        EXPECT_EQ(row->stars[i]->sprite()->name, int(i) < earned ? "ui/star" : "ui/star_outline") << i;
     // The countdown's label is not drawn over the page, but its object is there and running.
     EXPECT_FALSE(timer_text().enabled());
     EXPECT_TRUE(object("Canvas/TimerLabel").active_in_hierarchy());

@@ -71,12 +71,13 @@ def backing(name, area):
 
 def star_row(path, area, count=8):
     """The level's stars, lit one by one as the page shows: as many as it earned, of eight."""
-    stars = [picture(f"Star {i + 1}", "ui/star", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95),
-                     color=(0.22, 0.22, 0.22, 0.7)) for i in range(count)]
+    stars = [picture(f"Star {i + 1}", "ui/star_outline", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95))
+             for i in range(count)]
     return {"name": "Stars", "rect": box(*area), "children": stars,
-            # Lit, a star shows its picture's own gold; unlit, a dim shape of it.
+            # Lit, a star shows the gold star; unlit, the hollow outline the level tiles' bars show.
             "components": [{"type": "StarRow", "fields": {"stars": [f"{path}/Star {i + 1}#Image" for i in range(count)],
-                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.22, 0.22, 0.22, 0.7],
+                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.8, 0.8, 0.8, 0.9],
+                                                          "litSprite": "ui/star", "unlitSprite": "ui/star_outline",
                                                           "interval": 0.25}}]}
 
 
