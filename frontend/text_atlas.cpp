@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ui/text_characters.hpp"
+
 #include <epoxy/gl.h>
 
 #pragma GCC diagnostic push
@@ -18,12 +20,14 @@ namespace frontend {
 
 namespace {
 
-unsigned drawable(unsigned c) {
-    return c >= unsigned(TextAtlas::first_char) && c < unsigned(TextAtlas::first_char + TextAtlas::char_count) ? c : '?';
+// The glyph's place in the atlas; '?' for a character it lacks.
+int slot(unsigned c) {
+    const int i = engine::text_character_index(char32_t(c));
+    return i >= 0 ? i : engine::text_character_index(U'?');
 }
 
-const stbtt_bakedchar* chars(const TextAtlas::Size& s) {
-    return reinterpret_cast<const stbtt_bakedchar*>(s.packed.data());
+const stbtt_packedchar* chars(const TextAtlas::Size& s) {
+    return reinterpret_cast<const stbtt_packedchar*>(s.packed.data());
 }
 
 } // namespace
@@ -45,17 +49,26 @@ const TextAtlas::Size& TextAtlas::size(int pixel_size) {
     if (slot) return *slot;
     slot = std::make_unique<Size>();
     Size& s = *slot;
-    s.packed.resize(sizeof(stbtt_bakedchar) * char_count);
-    auto* baked = reinterpret_cast<stbtt_bakedchar*>(s.packed.data());
+    const auto list = engine::text_characters();
+    s.packed.resize(sizeof(stbtt_packedchar) * list.size());
+    std::vector<int> codepoints(list.begin(), list.end());
+    stbtt_pack_range range{};
+    range.font_size = float(pixel_size);
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = reinterpret_cast<stbtt_packedchar*>(s.packed.data());
     std::vector<unsigned char> pixels;
     // Grow until every glyph fits.
     for (s.width = 256;; s.width *= 2) {
         s.height = s.width;
         pixels.assign(std::size_t(s.width) * std::size_t(s.height), 0);
-        if (stbtt_BakeFontBitmap(font_.data(), 0, float(pixel_size), pixels.data(), s.width, s.height, first_char,
-                                 char_count, baked) > 0 ||
-            s.width >= 8192)
-            break;
+        stbtt_pack_context pack;
+        bool fits = false;
+        if (stbtt_PackBegin(&pack, pixels.data(), s.width, s.height, 0, 1, nullptr)) {
+            fits = stbtt_PackFontRanges(&pack, font_.data(), 0, &range, 1) != 0;
+            stbtt_PackEnd(&pack);
+        }
+        if (fits || s.width >= 8192) break;
     }
     stbtt_fontinfo info;
     stbtt_InitFont(&info, font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0));
@@ -88,7 +101,7 @@ const TextAtlas::Size& TextAtlas::size(int pixel_size) {
 }
 
 bool TextAtlas::glyph(const Size& s, unsigned codepoint, glm::vec2& pen, GlyphQuad& out) const {
-    const stbtt_bakedchar& b = chars(s)[drawable(codepoint) - first_char];
+    const stbtt_packedchar& b = chars(s)[slot(codepoint)];
     const float x0 = pen.x + b.xoff;
     const float top = pen.y - b.yoff; // stb's offsets grow downwards
     out.min = {x0, top - float(b.y1 - b.y0)};
@@ -100,7 +113,7 @@ bool TextAtlas::glyph(const Size& s, unsigned codepoint, glm::vec2& pen, GlyphQu
 }
 
 float TextAtlas::advance(const Size& s, unsigned codepoint) const {
-    return chars(s)[drawable(codepoint) - first_char].xadvance;
+    return chars(s)[slot(codepoint)].xadvance;
 }
 
 std::vector<unsigned> decode_utf8(const std::string& text) {

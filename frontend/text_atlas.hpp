@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs of one font baked into a texture, one atlas per pixel size, made on first use.
-// Covers Latin-1 (32..255); other characters draw as '?'.
+// Covers the characters of engine/ui/text_characters.hpp (printable Latin-1 and a few marks,
+// the check mark among them); any other character draws as '?'.
 
 #include <map>
 #include <memory>
@@ -18,13 +19,12 @@ struct GlyphQuad {
 
 class TextAtlas {
 public:
-    static constexpr int first_char = 32, char_count = 224;
 
     struct Size {
         unsigned texture = 0;
         int width = 0, height = 0;
         float ascent = 0, descent = 0, line_height = 0; // pixels; descent is negative
-        std::vector<unsigned char> packed;              // stbtt_bakedchar[char_count]
+        std::vector<unsigned char> packed;              // stbtt_packedchar per glyph of the list
     };
 
     // An empty font (no file) draws nothing; `ok()` tells.

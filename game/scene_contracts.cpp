@@ -1,6 +1,7 @@
 #include "game/scene_contracts.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/content/scene_contracts.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/ui/sprite.hpp"
+#include "engine/ui/text_characters.hpp"
 
 namespace game {
 
@@ -141,6 +143,28 @@ void typing_labels(ContractContext& c) {
 
 } // namespace
 
+// Words the window draws are drawn from the text atlas's glyphs: a character outside its list
+// would show as '?'.
+void drawable_texts(ContractContext& c) {
+    const struct {
+        const char* type;
+        const char* field;
+    } shown[] = {{"Text", "text"}, {"Briefing", "freeRideStory"}};
+    for (const auto& s : shown)
+        c.for_each_component(s.type, [&](const ObjectSpec& o, const ComponentSpec& comp) {
+            const engine::FieldAssignment* f = engine::spec_field(comp, s.field);
+            std::string words;
+            if (!f || !engine::spec_text(*f, words)) return;
+            if (auto bad = engine::first_uncovered_character(words)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", unsigned(bad->character));
+                c.fail(o, std::string(s.type) + "." + s.field,
+                       std::string("character ") + code + " at byte " + std::to_string(bad->offset) +
+                           " is not among the characters the text atlas draws");
+            }
+        });
+}
+
 void register_scene_contracts(engine::SceneContracts& contracts) {
     contracts.add("level children", level_children);
     contracts.add("overlay children", overlay_children);
@@ -150,6 +174,7 @@ void register_scene_contracts(engine::SceneContracts& contracts) {
     contracts.add("death variants", death_variants);
     contracts.add("sprite animations", sprite_animations);
     contracts.add("typing labels", typing_labels);
+    contracts.add("drawable texts", drawable_texts);
 }
 
 } // namespace game

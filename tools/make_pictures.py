@@ -10,7 +10,7 @@ Written:
   ui/gun1..5     the five guns of the shop
   ui/on, ui/off  the sound and music indicator states
   ui/button, ui/panel   white rounded backgrounds for sliced images, tinted by the image's colour
-  ui/coin, ui/star, ui/knob   small icons
+  ui/coin, ui/star, ui/star_outline, ui/knob   small icons
 
 A picture meant to be sliced carries its border (left, bottom, right, top in pixels) in a tEXt
 chunk "border": the corners inside it keep their size at any size of the image.
@@ -83,22 +83,28 @@ SERIES = {1: ((250, 200, 60), (120, 80, 20)), 2: ((120, 210, 255), (30, 70, 110)
 
 
 def star_bar(series, frame):
-    """Frame f of 7: f - 1 of 6 stars lit. Frame 1 stands for 0 to 2 stored stars, so it lights
-    none; 8 stars (frame 7) light them all."""
-    lit_colour, dim_colour = SERIES[series]
-    w, h, stars = 190, 40, 6
-    lit = frame - 1
+    """Frame f of 7 over eight slots, one a star the level can earn: frame 1 stands for 0 to 2
+    stored stars and lights none; frame f from 2 up lights f + 1, so 8 stars (frame 7) light
+    them all. An unlit slot is only a thin grey outline, never a filled star of another shade."""
+    lit_colour, _ = SERIES[series]
+    w, h, stars = 200, 40, 8
+    lit = 0 if frame < 2 else frame + 1
+    outline = (150, 150, 150)
 
     def pixel(x, y):
         back = coverage(rounded_box(x + 0.5, y + 0.5, w, h, 12))
         colour = (20, 24, 30, 200 * back)
         for i in range(stars):
-            cx = 20 + i * 30
-            d = star_distance(x + 0.5, y + 0.5, cx, h / 2 + 1, 13, 5.5)
-            c = coverage(d)
-            if c > 0:
-                tint = lit_colour if i < lit else dim_colour
-                colour = mix(colour, tint + (255,), c)
+            cx = 16 + i * 24
+            d = star_distance(x + 0.5, y + 0.5, cx, h / 2 + 1, 11, 4.6)
+            if i < lit:
+                c = coverage(d)
+                if c > 0:
+                    colour = mix(colour, lit_colour + (255,), c)
+            else:
+                c = coverage(abs(d + 0.8) - 0.8)
+                if c > 0:
+                    colour = mix(colour, outline + (160,), c)
         return colour
 
     write(f"lvl_{series}_progress bar_anim{frame}", w, h, pixel)
@@ -235,6 +241,18 @@ def star():
     write("ui/star", w, h, pixel)
 
 
+def star_outline():
+    """An unlit star slot: the star's thin grey outline, hollow, so it never reads as earned."""
+    w = h = 48
+
+    def pixel(x, y):
+        d = star_distance(x + 0.5, y + 0.5, 24, 25, 22, 9)
+        c = coverage(abs(d + 1.2) - 1.2)
+        return (170, 170, 170, 200 * c)
+
+    write("ui/star_outline", w, h, pixel)
+
+
 def knob():
     # The look pad's knob: a soft ring, drawn half transparent. Its middle is clear: the pad
     # covers much of the screen and the renderer fills only where a picture shows.
@@ -263,6 +281,7 @@ def main():
     panel()
     coin()
     star()
+    star_outline()
     knob()
 
 

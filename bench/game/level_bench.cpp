@@ -16,7 +16,9 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "game/gameplay/damage_manager.hpp"
+#include "game/controls/hunt_readouts.hpp"
 #include "shooting/bullet.hpp"
+#include "shooting/look_controller.hpp"
 
 namespace {
 
@@ -96,5 +98,24 @@ void BM_Level15FrameWithEffects(benchmark::State& state) {
     state.counters["per_item"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Level15FrameWithEffects)->Unit(benchmark::kMicrosecond);
+
+// The scope's range readout on level 15: what the aim is on, measured once, with the
+// crosshair on the ground ahead (arg 0) and on the open sky (arg 1), where every side ray
+// runs the camera's whole reach.
+void BM_RangeReadout(benchmark::State& state) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(15);
+    engine::World& w = session.world();
+    session.run_for(1.0);
+    auto& look = *w.find_first<shooting::LookController>();
+    look.turn_now(0.f, state.range(0) == 0 ? -4.f : 30.f);
+    session.run_for(0.2);
+    auto& readouts = *w.find_first<game::HuntReadouts>();
+    int metres = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(metres = readouts.measure_range());
+    state.counters["metres"] = double(metres);
+    state.counters["per_item"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RangeReadout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

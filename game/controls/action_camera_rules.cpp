@@ -27,8 +27,8 @@ void ActionCameraRules::on_created() {
     auto* camera = get_component<shooting::ActionCamera>();
     if (!camera) return;
     camera->choose_preset = [](int) {
-        // Outside a level (free roaming) every shot is treated as the last.
-        int remaining = 0;
+        // Free roaming has no last animal: its herd is always more than one.
+        int remaining = 2;
         GameController* controller = GameManager::CONTROLLER.get();
         GameManager* gm = GameManager::m_instance.get();
         if (controller && gm && gm->GameMode == GAME_MODE::LEVELS) remaining = controller->CurrentLevel().RemainingEnemies();

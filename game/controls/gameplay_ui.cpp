@@ -33,8 +33,11 @@ void GamePlayUI::ShowEnemiesLeft() {
     GameController* controller = GameManager::CONTROLLER.get();
     engine::Text* label = EnemiesUI.get();
     if (!controller || !label) return;
-    // Free roaming has no level to count.
-    if (GameManager::Instance().GameMode != GAME_MODE::LEVELS) return;
+    // Free roaming has no level to count: the counter and its frame go.
+    if (GameManager::Instance().GameMode != GAME_MODE::LEVELS) {
+        if (engine::Transform* frame = label->transform().parent()) frame->game_object().set_active(false);
+        return;
+    }
     Level& level = controller->CurrentLevel();
     label->set_text(enemies_left_text(level.RemainingEnemies(), level.TotalEnemies()));
 }

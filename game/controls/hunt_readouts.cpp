@@ -12,6 +12,7 @@
 #include "game/gameplay/as_environment.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "shooting/action_camera.hpp"
+#include "shooting/hit_receiver.hpp"
 
 namespace game {
 
@@ -60,19 +61,63 @@ void HuntReadouts::on_frame() {
     }
     engine::Text* range = rangeLabel.get();
     if (!range) return;
-    int metres = -1;
-    if (scoped && cam) {
-        const engine::Ray ray = cam->viewport_point_to_ray({0.5f, 0.5f});
-        if (auto hit = w.system<engine::Physics>().raycast(ray.origin, ray.direction, cam->far_clip))
-            metres = int(hit->distance);
+    if (!scoped) {
+        // Down from the eye, the next look through the scope starts afresh.
+        shown_range_ = pending_range_ = -1;
+        pending_since_ = -1;
+        range->game_object().set_active(false);
+        return;
+    }
+    const int measured = measure_range();
+    const double now = w.time().real_time();
+    const bool jump = (measured < 0) != (shown_range_ < 0) ||
+                      (std::abs(measured - shown_range_) > 2 && std::abs(measured - shown_range_) > 0.05f * float(shown_range_));
+    int metres = shown_range_;
+    if (!jump || shown_range_ < 0) {
+        metres = measured; // the first reading, or a small change: at once
+        pending_since_ = -1;
+    } else if (pending_since_ < 0 || std::abs(measured - pending_range_) > 2) {
+        pending_range_ = measured; // a jump starts to wait
+        pending_since_ = now;
+    } else if (now - pending_since_ >= settleSeconds) {
+        metres = measured;
+        pending_since_ = -1;
     }
     range->game_object().set_active(metres >= 0);
-    if (metres >= 0 && metres != shown_range_) {
+    if (metres != shown_range_) {
         shown_range_ = metres;
-        char line[32];
-        std::snprintf(line, sizeof line, "Range %d m", metres);
-        range->set_text(line);
+        if (metres >= 0) {
+            char line[32];
+            std::snprintf(line, sizeof line, "Range %d m", metres);
+            range->set_text(line);
+        }
     }
+}
+
+int HuntReadouts::measure_range() const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return -1;
+    engine::Physics& physics = world().system<engine::Physics>();
+    const engine::Ray ray = cam->viewport_point_to_ray({0.5f, 0.5f});
+    const auto centre = physics.raycast(ray.origin, ray.direction, cam->far_clip);
+    const auto on_animal = [](const std::optional<engine::RaycastHit>& hit) {
+        const engine::GameObject* o = hit ? hit->game_object.get() : nullptr;
+        return o && o->get_component_in_parent<shooting::HitReceiver>();
+    };
+    float best = centre ? centre->distance : -1.f;
+    if (!on_animal(centre)) {
+        // Just beside the line: an animal there is what the aim is on.
+        const glm::vec3 right = cam->transform().right(), up = cam->transform().up();
+        const float k = std::tan(glm::radians(aimTolerance));
+        const glm::vec3 offsets[] = {right, -right, up, -up};
+        float nearest_animal = -1.f;
+        for (const glm::vec3& o : offsets) {
+            const auto hit = physics.raycast(ray.origin, glm::normalize(ray.direction + o * k), cam->far_clip);
+            if (on_animal(hit) && (nearest_animal < 0 || hit->distance < nearest_animal)) nearest_animal = hit->distance;
+        }
+        if (nearest_animal >= 0) best = nearest_animal;
+    }
+    return best < 0 ? -1 : int(best);
 }
 
 } // namespace game

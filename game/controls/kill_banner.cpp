@@ -11,7 +11,7 @@ namespace game {
 
 std::string kill_banner_text(const HitReport& kill) {
     return std::string(kill.part == HitPart::head ? "Head shot" : "Body shot") + " \u00b7 " +
-           std::to_string(std::lround(kill.distance)) + " m \u00b7 +" + std::to_string(kill.points);
+           std::to_string(std::lround(kill.distance)) + " m \u00b7 +" + std::to_string(kill.points) + " shot points";
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment_look.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
@@ -74,34 +75,46 @@ void MiniMap::gather_animals() {
     for (DamageManager* dm : world().find_all<DamageManager>()) animals_.emplace_back(dm);
 }
 
+glm::vec3 map_ground_colour(const engine::EnvironmentLook* look, float h, const glm::vec3& normal) {
+    static const engine::EnvironmentLook meadow;
+    const engine::EnvironmentLook& l = look ? *look : meadow;
+    const glm::vec3 sun = glm::normalize(l.sun_direction);
+    // Seen from above the sun's height matters less than its bearing: a low sun still lights
+    // the slopes that face it.
+    const glm::vec3 from_above = glm::normalize(glm::vec3(sun.x, std::max(sun.y, 0.5f), sun.z));
+    const float light = 0.6f + 0.55f * std::max(0.f, glm::dot(normal, from_above));
+    const float k = std::clamp(h / 40.f, 0.f, 1.f);
+    glm::vec3 rgb = glm::mix(l.ground_low, l.ground_high, k);
+    const float steep = std::clamp((0.9f - normal.y) / 0.25f, 0.f, 1.f);
+    rgb = glm::mix(rgb, l.ground_steep, steep);
+    if (normal.y < 0.6f) rgb = glm::mix(rgb, l.ground_rock, std::clamp((0.6f - normal.y) / 0.15f, 0.f, 1.f));
+    rgb *= light;
+    // Contours every 10 m.
+    if (std::fmod(std::abs(h) + 0.6f, 10.f) < 1.2f) rgb *= 0.85f;
+    return glm::clamp(rgb, glm::vec3(0.f), glm::vec3(1.f));
+}
+
 void MiniMap::draw_ground() {
     auto* terrain = world().find_first<engine::TerrainCollider>();
+    if (!look_ || !look_->is_active_and_enabled()) look_ = world().find_first<engine::EnvironmentLook>();
+    const engine::EnvironmentLook* look = look_.get();
     const glm::vec3 c = centre();
-    if (!ground.get() || (glm::distance(c, ground_centre_) < 1.f && ground_picture_)) return;
+    if (!ground.get() || (glm::distance(c, ground_centre_) < 1.f && ground_picture_ && ground_look_ == look)) return;
     ground_centre_ = c;
+    ground_look_ = look;
     const int n = std::max(GroundPixels, 8);
     auto picture = std::make_shared<engine::Sprite>();
     picture->name = "mini map ground";
     picture->width = picture->height = n;
     picture->rgba.resize(std::size_t(n) * std::size_t(n) * 4);
     const float step = Span / float(n);
-    const glm::vec3 sun = glm::normalize(glm::vec3(-0.5f, 0.8f, 0.4f));
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col) {
             // Pictures run from the top row down: north first.
             const float x = c.x + (float(col) + 0.5f - 0.5f * float(n)) * step;
             const float z = c.z + (0.5f * float(n) - float(row) - 0.5f) * step;
-            glm::vec3 rgb{0.35f, 0.45f, 0.25f};
-            if (terrain) {
-                const float h = terrain->height_at(x, z) - c.y;
-                const float light = 0.55f + 0.6f * std::max(0.f, glm::dot(terrain->normal_at(x, z), sun));
-                // Meadow low, drier grass up the slopes, bare on the heights.
-                const glm::vec3 low{0.33f, 0.47f, 0.22f}, mid{0.5f, 0.52f, 0.3f}, high{0.58f, 0.54f, 0.46f};
-                const float k = std::clamp(h / 40.f, 0.f, 1.f);
-                rgb = (k < 0.5f ? glm::mix(low, mid, k * 2.f) : glm::mix(mid, high, k * 2.f - 1.f)) * light;
-                // Contours every 10 m.
-                if (std::fmod(std::abs(h) + 0.6f, 10.f) < 1.2f) rgb *= 0.85f;
-            }
+            const glm::vec3 rgb = terrain ? map_ground_colour(look, terrain->height_at(x, z) - c.y, terrain->normal_at(x, z))
+                                          : map_ground_colour(look, 0.f, glm::vec3(0, 1, 0));
             unsigned char* px = &picture->rgba[(std::size_t(row) * std::size_t(n) + std::size_t(col)) * 4];
             for (int i = 0; i < 3; ++i) px[i] = static_cast<unsigned char>(std::clamp(rgb[i], 0.f, 1.f) * 255.f);
             px[3] = 235;

@@ -7,6 +7,8 @@
 // The component sits on an object that stays active; `panel` is what shows and hides.
 // `animalMarks` are the marks it places, as many as it may show at once; those it needs
 // not are hidden. An animal beyond the map's edge is marked at the edge, in its direction.
+// The ground is drawn in the colours of the ground being played (its EnvironmentLook: low and
+// high ground, steep earth, bare rock, lit from its sun), so each hunting ground has its own map.
 
 #include <memory>
 #include <vector>
@@ -18,9 +20,17 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 
+namespace engine {
+class EnvironmentLook;
+}
+
 namespace game {
 
 class DamageManager;
+
+// The map's colour of a spot `height` metres above the player's, with the ground's `normal`
+// there, under `look` (or the meadow's defaults when null); each channel 0..1.
+glm::vec3 map_ground_colour(const engine::EnvironmentLook* look, float height, const glm::vec3& normal);
 
 class MiniMap : public engine::Component {
 public:
@@ -55,6 +65,8 @@ private:
     std::vector<engine::Ref<DamageManager>> animals_;
     std::shared_ptr<engine::Sprite> ground_picture_;
     glm::vec3 ground_centre_{1e9f};
+    engine::Ref<engine::EnvironmentLook> look_; // the ground's, looked for again when it sleeps
+    const void* ground_look_ = nullptr;         // the look the picture was drawn in
     const void* gathered_for_ = nullptr; // the level whose animals were gathered
     bool gathered_ = false;
     int marks_shown_ = 0;

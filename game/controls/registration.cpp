@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.hpp"
 #include "game/controls/action_camera_rules.hpp"
 #include "game/controls/action_fade.hpp"
+#include "game/controls/briefing.hpp"
 #include "game/controls/fps_input_controller.hpp"
 #include "game/controls/fps_input_controller_mobile.hpp"
 #include "game/controls/gameplay_ui.hpp"
@@ -50,7 +51,9 @@ void register_control_types(engine::TypeRegistry& r) {
         .field("windLabel", &HuntReadouts::windLabel)
         .field("windArrow", &HuntReadouts::windArrow)
         .field("rangeLabel", &HuntReadouts::rangeLabel)
-        .field("centreMark", &HuntReadouts::centreMark);
+        .field("centreMark", &HuntReadouts::centreMark)
+        .field("aimTolerance", &HuntReadouts::aimTolerance)
+        .field("settleSeconds", &HuntReadouts::settleSeconds);
     r.add<HitMarker>("HitMarker")
         .field("bodyMarker", &HitMarker::bodyMarker)
         .field("headMarker", &HitMarker::headMarker)
@@ -71,6 +74,13 @@ void register_control_types(engine::TypeRegistry& r) {
         .field("Span", &MiniMap::Span)
         .field("GroundPixels", &MiniMap::GroundPixels)
         .handler("ToggleMiniMap", &MiniMap::ToggleMiniMap);
+    r.add<Briefing>("Briefing")
+        .field("label", &Briefing::label)
+        .field("okButton", &Briefing::okButton)
+        .field("freeRideStory", &Briefing::freeRideStory)
+        .field("letterPause", &Briefing::letterPause)
+        .field("readSeconds", &Briefing::readSeconds)
+        .handler("Dismiss", &Briefing::Dismiss);
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/text.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "game/core/screen_hook.hpp"
@@ -40,15 +41,16 @@ void GameController::on_first_run() {
     gm.levelStars = 0;
     gm.levelRemainingTime = 0;
     show_screen(SCREEN_NAME::GAME_PLAY);
+    if (gm.gameStatus == GAME_STATUS::GAME_PLAY && gm.GameMode == GAME_MODE::FREE_RIDE) {
+        start_free_ride();
+        return;
+    }
     if (gm.gameStatus != GAME_STATUS::GAME_PLAY || gm.GameMode != GAME_MODE::LEVELS) return;
 
     Level& level = CurrentLevel();
     level.game_object().set_active(true); // creates the level: its spawn point and counts
     if (auto* p = GameManager::player.get()) {
-        if (auto spawn = level.playerSpawningPoint()) {
-            p->transform().set_position(spawn->position());
-            p->transform().set_rotation(spawn->rotation());
-        }
+        if (auto spawn = level.playerSpawningPoint()) place_player(*p, *spawn);
     } else {
         engine::log::error("Level " + std::to_string(gm.currentLevel) + " starts without a player: " +
                            "the scene has no Player component, so nobody stands at the starting point");
@@ -56,6 +58,26 @@ void GameController::on_first_run() {
     Timer& timer = *GameManager::TIMER;
     timer.RemainingTime = level.LevelTime;
     timer.RunCountdownOn(*this);
+}
+
+void GameController::start_free_ride() {
+    // No countdown runs: its label would only show the scene's "00:00".
+    if (Timer* timer = GameManager::TIMER.get())
+        if (auto* label = timer->GUITimer.get()) label->set_enabled(false);
+    engine::GameObject* place = freeRide.get();
+    if (!place) return;
+    place->set_active(true);
+    engine::Transform* spawn = place->transform().find("PlayerSpawningPoint");
+    if (!spawn) {
+        engine::log::error(place->path() + " has no child \"PlayerSpawningPoint\": the free ride starts where the player stands");
+        return;
+    }
+    if (auto* p = GameManager::player.get()) place_player(*p, *spawn);
+}
+
+void GameController::place_player(Player& player, engine::Transform& spawn) {
+    player.transform().set_position(spawn.position());
+    player.transform().set_rotation(spawn.rotation());
 }
 
 engine::Routine GameController::CompleteLevel() {

@@ -28,7 +28,9 @@ void register_core_types(engine::TypeRegistry& r) {
     r.add<Player>("Player");
     r.add<Level>("Level").field("LevelTime", &Level::LevelTime);
     r.add<Timer>("Timer").field("RemainingTime", &Timer::RemainingTime).field("IsPause", &Timer::IsPause);
-    r.add<GameController>("GameController").field("levels", &GameController::levels);
+    r.add<GameController>("GameController")
+        .field("levels", &GameController::levels)
+        .field("freeRide", &GameController::freeRide);
     r.add<InitPreferences>("InitPreferences");
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/time_text.hpp"
 #include "game/core/timer.hpp"
+#include "shooting/score_counter.hpp"
 
 namespace game {
 
@@ -69,6 +70,10 @@ void LevelComplete::on_enabled() {
     set_label(completionTime, minutes_seconds(double(level.LevelTime) - double(timer.RemainingTime)));
     set_label(scoreUI, std::to_string(totalScore));
     set_label(coinsUI, std::to_string(booked.earned));
+    if (shotPointsUI) {
+        const auto* counter = engine::world().find_first<shooting::ScoreCounter>();
+        set_label(shotPointsUI, std::to_string(counter ? counter->total() : 0));
+    }
     engine::log::info("TotalCoins---" + std::to_string(prefs::get_int(AppConstants::TOTAL_STARS)));
 }
 

@@ -14,6 +14,9 @@ public:
     engine::Ref<engine::Text> completionTime;
     engine::Ref<engine::Text> scoreUI;
     engine::Ref<engine::Text> coinsUI;
+    // Ours: the points the kit's score counter gave this visit's shots (the figures the kill
+    // banners showed), apart from the total score over every level.
+    engine::Ref<engine::Text> shotPointsUI;
     std::int32_t totalCoins = 0;
     std::int32_t totalScore = 0;
 

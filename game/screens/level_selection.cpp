@@ -82,7 +82,10 @@ void LevelSelection::OnLevelButton(int level) {
         return levels[std::size_t(n - 1)];
     };
     if (level <= unlocked) {
-        GameManager::Instance().currentLevel = level;
+        GameManager& gm = GameManager::Instance();
+        gm.currentLevel = level;
+        // A chosen level is a mission, whichever way the player came (a free ride before).
+        gm.GameMode = GAME_MODE::LEVELS;
         for (const auto& item : levelItems)
             if (LevelItem* i = item.get(); i && i->level == level) {
                 engine::log::info("LevelButton---" + i->game_object().name());

@@ -65,4 +65,9 @@ void ModeSelection::OnBackButton() {
     show(SCREEN_NAME::SELECTION_MENU);
 }
 
+void ModeSelection::OnMainMenuButton() {
+    play_button_sound();
+    show(SCREEN_NAME::MAIN_MENU);
+}
+
 } // namespace game

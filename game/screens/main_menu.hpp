@@ -36,6 +36,8 @@ public:
     void OnFreeRideButton();
     void OnMissionButton();
     void OnBackButton();
+    // Click; show MAIN_MENU: the page's way home, beside its back button to the gun shop.
+    void OnMainMenuButton();
 };
 
 } // namespace game

@@ -32,7 +32,11 @@ engine::Routine StarRow::light_up(int earned) {
 void StarRow::show(int lit) {
     lit_ = lit;
     for (std::size_t i = 0; i < stars.size(); ++i)
-        if (engine::Image* star = stars[i].get()) star->set_color(int(i) < lit ? litColor : unlitColor);
+        if (engine::Image* star = stars[i].get()) {
+            const bool on = int(i) < lit;
+            star->set_color(on ? litColor : unlitColor);
+            if (const auto& picture = on ? litSprite : unlitSprite) star->set_sprite(picture);
+        }
 }
 
 void LevelRecord::on_enabled() {
@@ -46,7 +50,21 @@ void LevelRecord::on_enabled() {
     best->game_object().set_active(won);
     auto* text = best->game_object().get_component<engine::Text>();
     if (!text) throw std::runtime_error(best->game_object().path() + " has no Text for the best time");
-    if (won) text->set_text(minutes_seconds(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, level))));
+    if (won)
+        text->set_text(minutes_seconds(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, level))) +
+                       " left");
+}
+
+std::string best_time_line(int stars, int seconds_left) {
+    return stars >= 1 ? "Best time left " + minutes_seconds(seconds_left) : std::string();
+}
+
+void BestTimeLine::on_enabled() {
+    engine::Text* text = label.get();
+    if (!text) return;
+    const int level = GameManager::Instance().currentLevel;
+    text->set_text(best_time_line(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, level)),
+                                  prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, level))));
 }
 
 void CoversOverlay::on_enabled() {

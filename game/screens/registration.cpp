@@ -44,6 +44,7 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("completionTime", &LevelComplete::completionTime)
         .field("scoreUI", &LevelComplete::scoreUI)
         .field("coinsUI", &LevelComplete::coinsUI)
+        .field("shotPointsUI", &LevelComplete::shotPointsUI)
         .field("totalCoins", &LevelComplete::totalCoins)
         .field("totalScore", &LevelComplete::totalScore)
         .handler("OnContinueButton", &LevelComplete::OnContinueButton);
@@ -76,7 +77,8 @@ void register_screen_types(engine::TypeRegistry& r) {
         .base<UIScreen>()
         .handler("OnFreeRideButton", &ModeSelection::OnFreeRideButton)
         .handler("OnMissionButton", &ModeSelection::OnMissionButton)
-        .handler("OnBackButton", &ModeSelection::OnBackButton);
+        .handler("OnBackButton", &ModeSelection::OnBackButton)
+        .handler("OnMainMenuButton", &ModeSelection::OnMainMenuButton);
     r.add<LevelItem>("LevelItem").field("level", &LevelItem::level);
     r.add<LevelSelection>("LevelSelection")
         .base<UIScreen>()
@@ -136,8 +138,11 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("stars", &StarRow::stars)
         .field("litColor", &StarRow::litColor)
         .field("unlitColor", &StarRow::unlitColor)
+        .field("litSprite", &StarRow::litSprite)
+        .field("unlitSprite", &StarRow::unlitSprite)
         .field("interval", &StarRow::interval);
     r.add<LevelRecord>("LevelRecord");
+    r.add<BestTimeLine>("BestTimeLine").field("label", &BestTimeLine::label);
     r.add<CoversOverlay>("CoversOverlay").field("hidden", &CoversOverlay::hidden);
     r.add<FullScreenSwitch>("FullScreenSwitch")
         .field("label", &FullScreenSwitch::label)

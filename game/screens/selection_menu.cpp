@@ -106,8 +106,12 @@ void SelectionMenu::OnEquipButton() {
 
 void SelectionMenu::OnStartMissionButton() {
     play_button_sound();
-    if (GameManager::Instance().selectedGun != 0)
+    GameManager& gm = GameManager::Instance();
+    if (gm.selectedGun != 0) {
+        // What it says: a mission, also when the shop was reached from the mode page after a free ride.
+        gm.GameMode = GAME_MODE::LEVELS;
         GameManager::UI->Show(SCREEN_NAME::LOADING);
+    }
     else
         post_message("You must equip a gun to start mission", false);
 }

@@ -34,9 +34,12 @@ void Widget::Show(bool IsPlayTween) {
     OnShow.invoke();
     game_object().set_active(true);
     Tweens* t = GetTweens();
-    // A hide still under way would switch the widget off again when it ends.
-    if (t) t->StopHideTweens();
+    // A hide still under way would switch the widget off again when it ends; stopped half way,
+    // it would leave the widget shrunk or off the screen, so without show tweens it goes back
+    // to where they end.
+    const bool was_hiding = t && t->StopHideTweens();
     if (IsPlayTween && t) t->PerformOnShowTweens(game_object());
+    else if (was_hiding) t->PlaceAtShowTargets(game_object());
     m_isActive = true;
     if (engine::CanvasGroup* g = CanvasGroup()) g->set_interactable(true);
 }

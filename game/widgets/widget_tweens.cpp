@@ -72,11 +72,20 @@ void Tweens::PerformOnHideTweens(engine::GameObject& obj, const tween::Action& c
     if (IsRotation) m_hiding[2] = m_handler;
 }
 
-void Tweens::StopHideTweens() {
+bool Tweens::StopHideTweens() {
+    bool stopped = false;
     for (tween::TweenHandle& h : m_hiding) {
+        stopped = stopped || h.active();
         h.stop();
         h = {};
     }
+    return stopped;
+}
+
+void Tweens::PlaceAtShowTargets(engine::GameObject& obj) const {
+    if (IsPosition) obj.transform().set_position(on_screen(obj, sPosition.To));
+    if (IsScale) obj.transform().set_local_scale(sScale.To);
+    if (IsRotation) obj.transform().set_euler_angles(sRotation.To);
 }
 
 } // namespace game

@@ -52,8 +52,10 @@ struct Tweens {
     void PerformOnShowTweens(engine::GameObject& obj);
     // callBack runs once per enabled hide tween, as each ends.
     void PerformOnHideTweens(engine::GameObject& obj, const tween::Action& callBack);
-    // Ends the hide tweens still running, without their completion actions.
-    void StopHideTweens();
+    // Ends the hide tweens still running, without their completion actions; true when one was.
+    bool StopHideTweens();
+    // Puts the object where its show tweens end (each enabled one's To), at once.
+    void PlaceAtShowTargets(engine::GameObject& obj) const;
 };
 
 class WidgetTween : public engine::Component {

@@ -861,6 +861,32 @@ TEST_F(Render, AChangedTextIsDrawnAnewAndAnUndoneChangeAsBefore) {
     }
 }
 
+// The check mark a completed level's tile shows has a glyph of its own; a character outside
+// the atlas's list draws as the '?' it stands for.
+TEST_F(Render, TheCheckMarkDrawsItsOwnGlyphAndAMissingCharacterAQuestionMark) {
+    const auto picture_of = [&](const char* words) {
+        World world;
+        GameObject& canvas = stretched(world, "Canvas", nullptr);
+        stretched(world, "Backdrop", &canvas.transform()).add_component<Image>().set_color({0, 0, 0, 1});
+        auto& label = stretched(world, "Label", &canvas.transform()).add_component<Text>();
+        label.set_text(words);
+        label.set_font_size(96);
+        label.set_color({1, 1, 1, 1});
+        label.set_alignment(TextAnchor::middle_center);
+        return draw(world);
+    };
+    const auto differing = [](const Picture& a, const Picture& b) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n += std::abs(int(a.at(x, y).r) - int(b.at(x, y).r)) > 60;
+        return n;
+    };
+    const Picture check = picture_of("\u2713"), question = picture_of("?"), euro = picture_of("\u20ac");
+    EXPECT_GT(differing(check, question), 200) << "the check mark is not a '?'";
+    EXPECT_GT(differing(check, picture_of(" ")), 200) << "and not blank";
+    EXPECT_EQ(differing(euro, question), 0) << "a character the atlas lacks draws as '?'";
+}
+
 // Drawing allocates nothing of ours once the scene's meshes are uploaded: not the texts, not
 // the scenery's instances in view, not the terrain's chunks, not the scope, not a mesh asset.
 TEST_F(Render, FramesAfterTheFirstAllocateNothing) {

@@ -85,6 +85,44 @@ TEST_F(Game, AnimalsOfEveryLevelStandOnTheTerrainAndRunOrGraze) {
     EXPECT_GT(farthest_overall, 1000.f); // the long shot
 }
 
+// A standing animal of each kind has its feet on the ground: the lowest point of its legs'
+// meshes is where the ground is under them, not in it and not above it.
+TEST_F(Game, AStandingAnimalOfEachKindHasItsFeetOnTheGround) {
+    std::set<std::string> seen;
+    for (int n = 1; n <= 15 && seen.size() < 3; ++n) {
+        if (n > 1) start();
+        play_level(n);
+        run(1);
+        for (const Animal& a : animals_of(level())) {
+            if (a.enemy->state != 1) continue; // a grazer stands where it was put
+            const std::string kind = a.enemy->game_object().name().substr(0, a.enemy->game_object().name().find(' '));
+            if (!seen.insert(kind).second) continue;
+            SCOPED_TRACE(a.enemy->game_object().path());
+            float lowest_gap = 1e9f;
+            int legs = 0;
+            for (auto* mesh : a.enemy->game_object().get_components_in_children<engine::MeshRenderer>()) {
+                const std::string& part = mesh->game_object().name();
+                if (part.rfind("Leg", 0) != 0 || !mesh->mesh) continue;
+                ++legs;
+                const glm::mat4 m = mesh->transform().local_to_world();
+                glm::vec3 foot{0.f, 1e9f, 0.f};
+                for (const glm::vec3& v : mesh->mesh->positions) {
+                    const glm::vec3 w = glm::vec3(m * glm::vec4(v * mesh->size + mesh->offset, 1.f));
+                    if (w.y < foot.y) foot = w;
+                }
+                const float gap = foot.y - ground_at(world(), foot);
+                // Within a slope's share over the legs' spread: the controller rests on the ground
+                // under its middle.
+                EXPECT_GT(gap, -0.08f) << part << " in the ground (" << gap << " m)";
+                lowest_gap = std::min(lowest_gap, gap);
+            }
+            EXPECT_EQ(legs, 4);
+            EXPECT_NEAR(lowest_gap, 0.f, 0.08f) << "standing on its feet";
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Boar", "Deer", "Wolf"}));
+}
+
 // Whether the ground lies between the eye and the middle of the animal's body: the engine's
 // own ray cast, against the terrain that is switched on.
 bool body_behind_ground(engine::World& world, const glm::vec3& eye, game::Enemy& animal) {

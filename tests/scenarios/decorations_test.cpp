@@ -22,16 +22,58 @@ struct Decorations : Game {
 
 TEST_F(Decorations, TheBriefingTypesItsOkRemovesItAndTheFireHintGoesAfterEightSeconds) {
     play_level(1);
-    const std::string typed = text_of(briefing);
+    const std::string words = std::string(briefing) + "/Words";
+    const std::string typed = text_of(words);
     EXPECT_FALSE(typed.empty());
     EXPECT_LT(typed.size(), 10u) << "it is being typed";
     EXPECT_FALSE(object(std::string(briefing) + "/OK").active_self());
-    run(9);
-    EXPECT_EQ(text_of(briefing), "Find the herd, steady your aim and bring every animal down before the time runs out.");
+    run(3);
+    EXPECT_EQ(text_of(words), "Find the herd and bring every animal down before the time runs out.");
     EXPECT_TRUE(object(std::string(briefing) + "/OK").active_in_hierarchy());
-    EXPECT_EQ(world().find_object("Canvas/GamePlay/FireHint"), nullptr) << "the hint removed itself";
     press(std::string(briefing) + "/OK");
     EXPECT_EQ(world().find_object(briefing), nullptr);
+    run(6);
+    EXPECT_EQ(world().find_object("Canvas/GamePlay/FireHint"), nullptr) << "the hint removed itself";
+}
+
+// Once read, at the first shot, or when the map opens in its corner, the briefing steps aside
+// without its OK; until then it stays.
+TEST_F(Decorations, TheBriefingStepsAsideOnceReadAtTheFirstShotOrForTheMap) {
+    struct Case {
+        const char* what;
+        const char* press; // a control pressed a second in, or none
+        double gone_by;    // seconds from the level's start
+    } cases[] = {{"read", nullptr, 2.1 + 6 + 0.2}, {"first shot", "Canvas/GamePlay/FireButton", 1.1},
+                 {"map", "Canvas/GamePlay/MiniMap", 1.1}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        run(1);
+        ASSERT_NE(world().find_object(briefing), nullptr) << c.what;
+        if (c.press) press(c.press);
+        else {
+            run(6.5);
+            ASSERT_NE(world().find_object(briefing), nullptr) << c.what << ": not yet, though whole";
+        }
+        run(c.gone_by - (c.press ? 1.03 : 7.5));
+        EXPECT_EQ(world().find_object(briefing), nullptr) << c.what;
+    }
+}
+
+// A pause hides the overlay and its briefing; back in play the words go on from where they
+// were, not typed afresh.
+TEST_F(Decorations, APauseDoesNotTypeTheBriefingAgain) {
+    play_level(1);
+    run(1);
+    const std::string words = std::string(briefing) + "/Words";
+    const std::size_t before = text_of(words).size();
+    ASSERT_GT(before, 10u);
+    press("Canvas/GamePlay/PauseButton");
+    run(0.6);
+    press("Canvas/Pause/Resume");
+    EXPECT_GE(text_of(words).size(), before);
+    run(2);
+    EXPECT_EQ(text_of(words), "Find the herd and bring every animal down before the time runs out.");
 }
 
 TEST_F(Decorations, AShotShakesTheCameraAndTheDeerCallAsTheirLevelStarts) {

@@ -22,9 +22,13 @@
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/hit_events.hpp"
+#include "game/gameplay/hit_receivers.hpp"
 #include "hunting_fixture.hpp"
 #include "shooting/action_camera.hpp"
+#include "shooting/hit_receiver.hpp"
 #include "shooting/score_counter.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/environment_look.hpp"
 
 namespace scenario {
 
@@ -141,7 +145,8 @@ TEST_F(HitDisplay, AKillShowsTheBannerWithItsPartRangeAndPointsOverTheBulletCame
         EXPECT_NEAR(kill.distance, c.distance, 2.f) << c.what;
         const std::string points = "+" + std::to_string(counter.total());
         EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Banner/Label"),
-                  std::string(c.part) + " \u00b7 " + std::to_string(std::lround(kill.distance)) + " m \u00b7 " + points)
+                  std::string(c.part) + " \u00b7 " + std::to_string(std::lround(kill.distance)) + " m \u00b7 " + points +
+                      " shot points")
             << c.what;
         EXPECT_GT(counter.total(), 0);
         EXPECT_EQ(text_of("Canvas/GamePlay/KillBanner/Points"), points) << c.what;
@@ -249,6 +254,124 @@ TEST_F(HitDisplay, TheCentreMarkTheRangeInMetresAndTheWindBesideTheView) {
     const float turn = glm::radians(object("Canvas/GamePlay/Readouts/WindArrow").transform().local_euler_angles().z);
     const glm::vec2 arrow{std::cos(turn), std::sin(turn)};
     EXPECT_GT(glm::dot(arrow, glm::normalize(screen_wind)), 0.999f);
+}
+
+// Through the scope the range reads what the aim is on, steadily: with the crosshair a hair
+// beside an animal's rump and the scope swaying, it reads the animal all along, never the
+// ground behind it; a clear miss reads the ground.
+TEST_F(HitDisplay, TheRangeReadsWhatTheAimIsOnSteadily) {
+    struct Case {
+        const char* what;
+        float beyond_edge; // degrees past the body's edge
+        bool on_animal;
+    } cases[] = {{"a hair beside the rump", 0.15f, true}, {"a clear miss", 3.f, false}};
+    for (const Case& c : cases) {
+        start();
+        play_level(1);
+        auto all = world().find_all<game::DamageManager>();
+        game::DamageManager& deer = *all.front();
+        for (auto* dm : all)
+            if (dm != &deer) dm->game_object().set_active(false);
+        if (auto* e = deer.get_component<game::Enemy>()) e->set_enabled(false);
+        auto* terrain = world().find_first<engine::TerrainCollider>();
+        engine::Transform& eye_t = engine::Camera::main()->transform();
+        glm::vec3 ahead = eye_t.forward();
+        ahead.y = 0;
+        ahead = glm::normalize(ahead);
+        glm::vec3 spot = eye_t.position() + ahead * 40.f;
+        spot.y = terrain->height_at(spot.x, spot.z);
+        deer.transform().set_position(spot);
+        deer.transform().look_at(spot + glm::vec3(ahead.z, 0, -ahead.x)); // sideways on
+        frames(2);
+        const glm::vec3 eye = eye_t.position();
+        const glm::vec3 body = deer.game_object().get_component_in_children<game::Hit_Body>()->transform().position();
+        auto& physics = world().system<engine::Physics>();
+        const auto on_deer = [&](const glm::vec3& dir) {
+            auto hit = physics.raycast(eye, dir, 2000.f);
+            return hit && hit->game_object->get_component_in_parent<shooting::HitReceiver>() != nullptr;
+        };
+        const auto turned = [&](float degrees) {
+            return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * glm::normalize(body - eye);
+        };
+        ASSERT_TRUE(on_deer(turned(0))) << c.what;
+        float edge = 0;
+        while (edge < 10 && on_deer(turned(edge))) edge += 0.02f;
+        const glm::vec3 aim = turned(edge + c.beyond_edge);
+        ASSERT_FALSE(on_deer(aim));
+        const auto ground = physics.raycast(eye, aim, 2000.f);
+        ASSERT_TRUE(ground) << "the ground lies behind";
+        ASSERT_GT(ground->distance, 55.f);
+        const glm::vec3 f = eye_t.forward();
+        auto& look = *world().find_first<shooting::LookController>();
+        look.turn_now(glm::degrees(std::atan2(aim.x, aim.z) - std::atan2(f.x, f.z)), glm::degrees(std::asin(aim.y)));
+        object("Canvas/GamePlay/ZoomingSlider").get_component<engine::Slider>()->set_value(0.f);
+        frames(30); // the view turned, the scope up and swaying
+        const float expected = c.on_animal ? glm::distance(eye, body) : ground->distance;
+        for (int i = 0; i < 240; ++i) {
+            frames(1);
+            ASSERT_TRUE(active("Canvas/GamePlay/Readouts/Range")) << c.what << " frame " << i;
+            int metres = -1;
+            ASSERT_EQ(std::sscanf(text_of("Canvas/GamePlay/Readouts/Range").c_str(), "Range %d m", &metres), 1);
+            ASSERT_NEAR(float(metres), expected, 3.f) << c.what << " frame " << i;
+        }
+    }
+}
+
+// Each hunting ground has its own map: the ground's picture takes the colours of the ground
+// being played (by their shares of red, green and blue, which the light leaves alone).
+TEST_F(HitDisplay, TheMapTakesTheLookOfEachGround) {
+    const struct {
+        int level;
+        const char* ground;
+    } cases[] = {{1, "Grounds/Meadow"}, {6, "Grounds/Autumn Forest"}, {11, "Grounds/Snowy Hills"}};
+    const auto shares = [](glm::vec3 c) { return c / (c.r + c.g + c.b); };
+    for (const auto& c : cases) {
+        start();
+        play_level(c.level);
+        press("Canvas/GamePlay/MiniMap");
+        auto& map = *world().find_first<game::MiniMap>();
+        ASSERT_TRUE(map.shown());
+        const auto& picture = map.ground->sprite();
+        ASSERT_NE(picture, nullptr);
+        glm::dvec3 sum{0.0};
+        for (std::size_t i = 0; i + 3 < picture->rgba.size(); i += 4)
+            sum += glm::dvec3(picture->rgba[i], picture->rgba[i + 1], picture->rgba[i + 2]);
+        const glm::vec3 seen = shares(glm::vec3(sum));
+        std::string nearest;
+        float best = 1e9f;
+        for (const char* ground : {"Grounds/Meadow", "Grounds/Autumn Forest", "Grounds/Snowy Hills"}) {
+            const auto* look = object(ground).get_component<engine::EnvironmentLook>();
+            const glm::vec3 own = shares(look->ground_low + look->ground_high);
+            if (glm::distance(own, seen) < best) best = glm::distance(own, seen), nearest = ground;
+        }
+        EXPECT_EQ(nearest, c.ground) << "level " << c.level;
+        EXPECT_LT(best, 0.06f) << "level " << c.level; // the grounds lie 0.1 and more apart
+    }
+}
+
+// An animal past the map's range sits on its rim (6 pixels in from the edge of the 228-pixel
+// map), in its own direction; one within range sits at its scaled place.
+TEST_F(HitDisplay, AnAnimalBeyondTheMapsRangeSitsOnItsRim) {
+    play_level(5);
+    press("Canvas/GamePlay/MiniMap");
+    auto& map = *world().find_first<game::MiniMap>();
+    const glm::vec3 player = game::GameManager::player->transform().position();
+    const struct {
+        glm::vec2 offset; // metres east and north of the player
+        bool on_rim;
+    } cases[] = {{{0, 5000}, true},    {{900, 0}, true},   {{-700, -700}, true}, {{1200, -400}, true},
+                 {{0, -301}, true},    {{100, -50}, false}, {{-250, 250}, false}};
+    for (const auto& c : cases) {
+        const glm::vec2 p = map.map_point(player + glm::vec3(c.offset.x, 0, c.offset.y));
+        const glm::vec2 scaled = c.offset * (228.f / 600.f);
+        if (c.on_rim) {
+            EXPECT_NEAR(std::max(std::abs(p.x), std::abs(p.y)), 108.f, 0.01f) << c.offset.x << "," << c.offset.y;
+            EXPECT_GT(glm::dot(glm::normalize(p), glm::normalize(scaled)), 0.9999f) << "in its direction";
+        } else {
+            EXPECT_NEAR(p.x, scaled.x, 0.01f);
+            EXPECT_NEAR(p.y, scaled.y, 0.01f);
+        }
+    }
 }
 
 // The "Map" control shows the map in its corner and hides it again; while it shows, every live

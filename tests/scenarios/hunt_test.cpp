@@ -202,7 +202,7 @@ TEST_F(Hunt, TheZoomSliderPicksTheMagnificationAndTheScope) {
         int index;
         const char* label;
         bool zoomed;
-    } cases[] = {{2.f, 2, "4x", true},   {1.5f, 2, "3x", true}, {0.f, 0, "2x", true},
+    } cases[] = {{2.f, 2, "4x", true},   {1.5f, 2, "4x", true}, {0.f, 0, "2x", true}, // whole steps: 1.5 is 2
                  {-1.f, -1, "1x", false}, {3.f, 2, "4x", true},  // past the top: the top
                  {-0.5f, 0, "2x", true},  {-2.f, -1, "1x", false}};
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 
 #include "app/session.hpp"
 #include "engine/content/check_content.hpp"
+#include "engine/content/resources.hpp"
 #include "engine/content/content_dir.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
@@ -55,7 +56,7 @@ struct SpoiltContent : ::testing::Test {
             for (auto& o : *list)
                 if (o.value("name", "") == name) found = &o;
             if (!found) throw std::runtime_error("no " + name + " in " + path);
-            list = &(*found)["children"];
+            if (end < path.size()) list = &(*found)["children"]; // a leaf keeps having no children
             start = end + 1;
         }
         return *found;
@@ -100,6 +101,48 @@ TEST_F(SpoiltContent, EachFaultIsNamedWithFileObjectAndField) {
     EXPECT_TRUE(has_line(lines, file + ": Canvas/Loading: LoadingScreen.sceneName: scene 'nowhere' is not in the build list"));
     EXPECT_TRUE(has_line(lines, ": LevelItem: star-bar picture 'lvl_2_progress bar_anim5' is missing from resources/"));
     EXPECT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+}
+
+// Every text the pages show draws from the text atlas: one with a character outside its list
+// is refused, naming file, object and field, and where in the words it is.
+TEST_F(SpoiltContent, ATextWithACharacterTheAtlasLacksIsRefused) {
+    component("Canvas/MainMenu/Play/Label", "Text")["fields"]["text"] = "Play \u20ac";
+    component("Canvas/ModeSelection/FreeRideNote", "Text")["fields"]["text"] = "Roam\tfreely";
+    save();
+    const auto lines = problems();
+    const std::string file = (dir / "scenes/menu.json").string();
+    EXPECT_TRUE(has_line(lines, file + ": Canvas/MainMenu/Play/Label: Text.text: character U+20AC at byte 5 is not "
+                                       "among the characters the text atlas draws"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has_line(lines, file + ": Canvas/ModeSelection/FreeRideNote: Text.text: character U+0009 at byte 4"));
+    EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+}
+
+// The level tiles' star bars: eight slots, frame 1 (up to 2 stars) lighting none and frame f
+// above it f + 1; a lit slot is filled with colour, an unlit one is hollow (its middle shows
+// the bar's dark back), so it cannot pass for an earned star.
+TEST_F(SpoiltContent, StarBarsHaveEightSlotsLitByTheFrameAndHollowWhenUnlit) {
+    engine::Resources resources(engine::default_content_dir() / "resources");
+    resources.set_keep_pixels(true);
+    for (int series : {1, 2})
+        for (int frame = 1; frame <= 7; ++frame) {
+            const std::string name = "lvl_" + std::to_string(series) + "_progress bar_anim" + std::to_string(frame);
+            auto bar = resources.require<engine::Sprite>(name);
+            ASSERT_EQ(bar->rgba.size(), std::size_t(bar->width) * std::size_t(bar->height) * 4) << name;
+            ASSERT_GE(bar->width, 16 + 7 * 24) << name;
+            int lit = 0, hollow = 0;
+            for (int slot = 0; slot < 8; ++slot) {
+                // The middle of the slot's star.
+                const int x = 16 + slot * 24, y = bar->height / 2 + 1;
+                const unsigned char* px = &bar->rgba[(std::size_t(y) * std::size_t(bar->width) + std::size_t(x)) * 4];
+                const int brightest = std::max({px[0], px[1], px[2]}), darkest = std::min({px[0], px[1], px[2]});
+                if (brightest > 180 && brightest - darkest > 60 && px[3] > 200) ++lit;
+                else if (brightest < 60) ++hollow;
+            }
+            SCOPED_TRACE(name);
+            EXPECT_EQ(lit, frame < 2 ? 0 : frame + 1);
+            EXPECT_EQ(lit + hollow, 8) << "every slot either lit or hollow";
+        }
 }
 
 TEST_F(SpoiltContent, AtRunTimeABadLevelButtonAndAMissingPictureAreLoggedAndTheRestWorks) {

@@ -13,6 +13,10 @@
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/controls/mini_map.hpp"
+#include "game/widgets/widget.hpp"
+#include "game/gameplay/hit_events.hpp"
+#include "shooting/score_counter.hpp"
 
 using namespace scenario;
 
@@ -87,11 +91,14 @@ struct Layout : Game {
     static bool is_rect(engine::Transform& t) { return dynamic_cast<engine::RectTransform*>(&t) != nullptr; }
 
     // The rectangles a shown object and its shown children draw or take touches in.
-    void drawn(engine::Transform& t, std::vector<engine::Rect>& out) {
+    void drawn(engine::Transform& t, std::vector<engine::Rect>& out, std::vector<std::string>* names = nullptr) {
         engine::GameObject& o = t.game_object();
         if (!o.active_self() || !is_rect(t)) return;
-        if (shown_image(o) || shown_text(o) || is_control(o)) out.push_back(rect_of(t));
-        for (engine::Transform* c : t.children()) drawn(*c, out);
+        if (shown_image(o) || shown_text(o) || is_control(o)) {
+            out.push_back(rect_of(t));
+            if (names) names->push_back(o.path());
+        }
+        for (engine::Transform* c : t.children()) drawn(*c, out, names);
     }
 
     // Whether a shown image in this subtree covers the whole window and takes touches.
@@ -110,26 +117,37 @@ struct Layout : Game {
     static bool is_panel(engine::GameObject& o) { return shown_image(o) && !shown_text(o) && !is_control(o); }
 
     void check_siblings(engine::Transform& parent) {
+        // The map's marks draw where things are on the ground: an animal by the player may meet
+        // the player's mark.
+        if (const auto* map = world().find_first<game::MiniMap>(); map && map->panel.get() == &parent.game_object())
+            return;
         std::vector<engine::Transform*> shown;
         for (engine::Transform* c : parent.children())
             if (c->game_object().active_self() && is_rect(*c)) shown.push_back(c);
         for (std::size_t j = 0; j < shown.size(); ++j) {
             if (holds_modal(*shown[j])) continue; // it and all before it: what it covers
             std::vector<engine::Rect> later;
-            drawn(*shown[j], later);
+            std::vector<std::string> later_names;
+            drawn(*shown[j], later, &later_names);
             for (std::size_t i = 0; i < j; ++i) {
                 if (holds_modal(*shown[i])) continue;
                 std::vector<engine::Rect> earlier;
-                drawn(*shown[i], earlier);
+                std::vector<std::string> earlier_names;
+                drawn(*shown[i], earlier, &earlier_names);
                 bool met = false;
-                for (const auto& a : earlier)
-                    for (const auto& b : later) met = met || meet(a, b);
+                std::string where;
+                for (std::size_t a = 0; a < earlier.size(); ++a)
+                    for (std::size_t b = 0; b < later.size(); ++b)
+                        if (!met && meet(earlier[a], later[b])) {
+                            met = true;
+                            where = " (" + later_names[b] + " on " + earlier_names[a] + ")";
+                        }
                 if (!met) continue;
                 const bool on_panel = is_panel(shown[i]->game_object()) &&
                                       std::all_of(later.begin(), later.end(),
                                                   [&](const engine::Rect& r) { return within(r, rect_of(*shown[i])); });
                 if (!on_panel)
-                    faults.push_back(shown[j]->game_object().path() + " meets " + shown[i]->game_object().path());
+                    faults.push_back(shown[j]->game_object().path() + " meets " + shown[i]->game_object().path() + where);
             }
         }
         for (engine::Transform* c : shown) check_siblings(*c);
@@ -229,6 +247,32 @@ TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
         use_size(size);
         play_level(1);
         check_page("Canvas/GamePlay"); // with the briefing being typed
+        // The briefing whole, a kill's banner of the longest words it can have, and the score
+        // counter's line, all at once.
+        run(2.2);
+        ASSERT_NE(world().find_object("Canvas/GamePlay/Briefing"), nullptr);
+        game::HitEvents::of(world()).raise({game::HitPart::head, true, 1150.f, 99999, glm::vec3(0.f)});
+        world().find_first<shooting::ScoreCounter>()->add_score(100, 1150.f);
+        run(0.5); // the banner slid in
+        ASSERT_TRUE(object("Canvas/GamePlay/KillBanner/Banner").active_self());
+        ASSERT_TRUE(object("Canvas/ScoreLabel").active_self());
+        check_page("Canvas/GamePlay");
+        check_page("Canvas/ScoreLabel");
+        // Nor under an advert banner, whose slot is the top middle of the window, 320 x 50.
+        const engine::Rect slot{size.x / 2 - 160, size.y - 50, 320, 50};
+        for (const char* part : {"Canvas/GamePlay", "Canvas/ScoreLabel", "Canvas/TimerLabel"}) {
+            std::vector<engine::Rect> rects;
+            std::vector<std::string> names;
+            drawn(object(part).transform(), rects, &names);
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (meet(rects[i], slot)) faults.push_back(names[i] + " lies under the advert banner's slot");
+        }
+        // The map opens where the briefing stood: the briefing steps aside.
+        press("Canvas/GamePlay/MiniMap");
+        EXPECT_EQ(world().find_object("Canvas/GamePlay/Briefing"), nullptr);
+        check_page("Canvas/GamePlay");
+        press("Canvas/GamePlay/MiniMap");
+        run(2);
         press("Canvas/GamePlay/PauseButton");
         run(0.6);
         check_page("Canvas/Pause");
@@ -248,6 +292,28 @@ TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
         check_page("Canvas/LevelComplete");
         report(where.c_str());
     }
+}
+
+// The demonstrations in Extras fit their pages too: the bonus field's counter has room for a
+// four-figure count by the edge, and each page's way back and its hint stay on the screen. (The
+// widget stack's pop-ups are pop-ups over the page, put aside here.)
+TEST_F(Layout, TheDemonstrationPagesFitEveryWindowSize) {
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+    for (const char* demo : {"bonus", "widgets"})
+        for (glm::vec2 size : window_sizes) {
+            const std::string where = std::string(demo) + " at " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
+            SCOPED_TRACE(where);
+            world().scenes().load(demo);
+            ASSERT_TRUE(run_until([&] { return world().scenes().current_name() == demo; }));
+            frames(2);
+            use_size(size);
+            faults.clear();
+            if (engine::GameObject* count = world().find_object("Canvas/Counter/Count"))
+                count->get_component<engine::Text>()->set_text("{1000}");
+            for (auto* w : world().find_all<game::Widget>()) w->game_object().set_active(false);
+            check_page("Canvas");
+            report(where.c_str());
+        }
 }
 
 } // namespace

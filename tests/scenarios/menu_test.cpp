@@ -520,6 +520,25 @@ TEST_F(Menu, ModesLeadToFreeRideOrMissions) {
     EXPECT_EQ(gm().selectedGun, gun);
 }
 
+// The mode page's two ways back, each named for where it goes, each with the click.
+TEST_F(Menu, TheModePageGoesBackToTheMainMenuOrOnToTheGunShop) {
+    struct Case {
+        const char* control;
+        const char* caption;
+        SCREEN_NAME to;
+    } cases[] = {{"MainMenuBack", "Back to menu", SCREEN_NAME::MAIN_MENU}, {"Back", "Gun shop", SCREEN_NAME::SELECTION_MENU}};
+    for (const Case& c : cases) {
+        if (current_screen() != SCREEN_NAME::MAIN_MENU) press(shop + "/Back");
+        press(main_menu + "/Modes");
+        ASSERT_EQ(current_screen(), SCREEN_NAME::MODE_SELECTION);
+        EXPECT_EQ(text_of(modes + "/" + c.control + "/Label"), c.caption);
+        const std::size_t before = clicks();
+        press(modes + "/" + c.control);
+        EXPECT_EQ(current_screen(), c.to) << c.control;
+        EXPECT_EQ(clicks(), before + 1) << c.control;
+    }
+}
+
 TEST_F(Menu, StoreLinksAndExitClickFirst) {
     std::size_t before = clicks();
     press(main_menu + "/Rate");
@@ -642,19 +661,28 @@ TEST_F(Menu, AFailedLoadIsReportedAndTheShopStaysUsable) {
 
 namespace scenario {
 
-TEST_F(Menu, ModeSelectionLeadsToTheWidgetsAndTheBonusFieldAndBack) {
+// The demonstrations sit in Extras, out of the road into a hunt: the mode page holds only the two
+// modes and its ways back.
+TEST_F(Menu, ExtrasLeadToTheWidgetsAndTheBonusFieldAndBack) {
+    EXPECT_EQ(world().find_object("Canvas/ModeSelection/Widgets"), nullptr);
+    EXPECT_EQ(world().find_object("Canvas/ModeSelection/Bonus"), nullptr);
     struct Case {
         const char* button;
         int scene;
-    } cases[] = {{"Canvas/ModeSelection/Widgets", 3}, {"Canvas/ModeSelection/Bonus", 4}};
+    } cases[] = {{"Canvas/Extras/Widgets", 3}, {"Canvas/Extras/Bonus", 4}};
     for (const Case& c : cases) {
-        tap("Canvas/MainMenu/Modes");
+        tap("Canvas/MainMenu/Extras");
+        ASSERT_TRUE(object("Canvas/Extras").active_in_hierarchy());
         tap(c.button);
         ASSERT_TRUE(run_until([&] { return scene() == c.scene; }, 5)) << c.button;
         tap("Canvas/Back");
         ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }, 5)) << c.button;
         frames(2);
     }
+    tap("Canvas/MainMenu/Extras");
+    tap("Canvas/Extras/Close");
+    EXPECT_FALSE(object("Canvas/Extras").active_self());
+    EXPECT_EQ(current_screen(), SCREEN_NAME::MAIN_MENU);
 }
 
 } // namespace scenario

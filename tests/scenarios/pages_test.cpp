@@ -18,6 +18,7 @@
 #include "game/screens/menu_backdrop.hpp"
 #include "game/screens/page_dressing.hpp"
 #include "shooting/gun.hpp"
+#include "shooting/score_counter.hpp"
 #include "shooting/touch_pad.hpp"
 
 using namespace scenario;
@@ -56,11 +57,62 @@ TEST_F(Pages, TheLevelCompletePageLightsTheEarnedStarsOneByOneWithTheCountdownHi
     int lit_pictures = 0;
     for (const auto& star : row->stars) lit_pictures += star->color() == row->litColor;
     EXPECT_EQ(lit_pictures, earned);
+    // Lit, the gold star; unlit, the hollow outline, as on the level tiles' bars.
+    for (std::size_t i = 0; i < row->stars.size(); ++i)
+        EXPECT_EQ(row->stars[i]->sprite()->name, int(i) < earned ? "ui/star" : "ui/star_outline") << i;
     // The countdown's label is not drawn over the page, but its object is there and running.
     EXPECT_FALSE(timer_text().enabled());
     EXPECT_TRUE(object("Canvas/TimerLabel").active_in_hierarchy());
     EXPECT_TRUE(object("Canvas/TimerLabel").get_component<game::Timer>()->is_active_and_enabled());
     EXPECT_FALSE(object("Canvas/ScoreLabel").get_component<engine::Text>()->enabled());
+}
+
+// The results name their figures apart: the time this run used, the points its shots scored
+// (the kill banners' figures, summed), and the total score over every level played.
+TEST_F(Pages, TheResultsNameTheTimeUsedTheShotPointsAndTheTotalScore) {
+    play_level(1);
+    auto& counter = *world().find_first<shooting::ScoreCounter>();
+    counter.add_score(10, 120.f);
+    counter.add_score(50, 620.f);
+    run(12);
+    kill_all();
+    run(3.5);
+    ASSERT_EQ(current_screen(), SCREEN_NAME::LEVEL_COMPLETE);
+    const struct {
+        const char* caption;
+        const char* value;
+        std::string shown;
+    } rows[] = {{"TimeCaption", "CompletionTime", "00:14"},
+                {"ShotPointsCaption", "ShotPoints", std::to_string(shooting::kill_score(10, 120.f) + shooting::kill_score(50, 620.f))},
+                {"ScoreCaption", "Score", std::to_string(store->get_int("SCORES"))},
+                {"CoinsCaption", "Coins", std::to_string(500 * level().TotalEnemies())}};
+    const char* captions[] = {"Time used", "Shot points", "Total score", "Coins earned"};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(text_of(std::string("Canvas/LevelComplete/") + rows[i].caption), captions[i]);
+        EXPECT_EQ(text_of(std::string("Canvas/LevelComplete/") + rows[i].value), rows[i].shown) << rows[i].value;
+    }
+    EXPECT_NE(text_of("Canvas/LevelComplete/ShotPoints"), text_of("Canvas/LevelComplete/Score")) << "two figures";
+}
+
+// The chosen level's description says what its tile's time is: the best time left, once won.
+TEST_F(Pages, TheLevelDescriptionNamesTheBestTimeLeft) {
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+    frames(1);
+    store->set_int("LEVEL", 3);
+    store->set_int("LEVEL_STARS1", 6);
+    store->set_int("LEVEL_REMAINING_TIME1", 50);
+    press("Canvas/MainMenu/Play");
+    const struct {
+        int level;
+        const char* line;
+    } cases[] = {{1, "Best time left 00:50"}, {2, ""}};
+    for (const auto& c : cases) {
+        press("Canvas/LevelSelection/Levels/" + std::to_string(c.level));
+        press("Canvas/LevelSelection/Play");
+        EXPECT_EQ(text_of("Canvas/LevelSelection/Description/Record"), c.line) << c.level;
+        press("Canvas/LevelSelection/Description/Back");
+        press("Canvas/MainMenu/Play");
+    }
 }
 
 TEST_F(Pages, PauseAndGameOverHideTheOverlaysDrawingsAndAContinueBringsThemBack) {
@@ -91,7 +143,7 @@ TEST_F(Pages, AWonLevelsTileShowsItsMarkAndBestTimeEvenWithOneOrTwoStars) {
         bool marked;
         const char* best;
     } cases[] = {
-        {1, 8, 125, true, "02:05"}, {2, 1, 45, true, "00:45"}, {3, 2, 7, true, "00:07"}, {4, 0, 0, false, ""},
+        {1, 8, 125, true, "02:05 left"}, {2, 1, 45, true, "00:45 left"}, {3, 2, 7, true, "00:07 left"}, {4, 0, 0, false, ""},
     };
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);

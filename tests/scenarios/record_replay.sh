@@ -31,14 +31,15 @@ if "$brannoch" --headless --replay ads.rec --data-dir ads 2> started.err; then
     echo "a replay ran on a store with progress the recorded run lacked"; exit 1
 fi
 grep -q "^  LEVEL the recorded run began with none, this store holds 6$" started.err
-# A recording edited to another seed goes another way: the replay names the keys that ended
-# otherwise and fails.
-sed 's/^seed 5$/seed 6/' ads.rec > edited.rec
+# A replay that ends otherwise than its recording names the keys that differ and fails. The
+# recording's end is edited rather than its seed: which seeds part ways depends on the levels.
+grep -q "^end LEVEL 6$" ads.rec
+sed 's/^end LEVEL 6$/end LEVEL 7/' ads.rec > edited.rec
 if "$brannoch" --headless --replay edited.rec > /dev/null 2> edited.err; then
     echo "a replay that went another way passed"; exit 1
 fi
 grep -q "ended otherwise than the recorded run" edited.err
-grep -q "^  LEVEL recorded 6, replayed [0-5]$" edited.err
+grep -q "^  LEVEL recorded 7, replayed 6$" edited.err
 # A damaged recording is refused with its file and line, and nothing runs.
 printf 'brannoch-input 1\nseed 7\n12 touch_dwn 1 2 3\n' > bad.rec
 if "$brannoch" --headless --replay bad.rec --data-dir bad 2> bad.err; then

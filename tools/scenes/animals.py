@@ -49,14 +49,15 @@ def root_components(kind, dead_body_path):
 # is a visual part without a collider. The primitive and colour stand for the collider's shape
 # and are drawn only where a part has no mesh of its own (MESH_OF). The controller's middle
 # must sit inside the body's box: its ground ray starts there and must not strike the animal's
-# own parts.
+# own parts. Its bottom is at the feet (height twice the middle's), so a standing animal's
+# hooves and paws rest on the ground the controller stands it on.
 BROWN, DARK, TAN, GREY, HORN = [0.55, 0.36, 0.2, 1], [0.2, 0.14, 0.1, 1], [0.75, 0.6, 0.42, 1], \
     [0.45, 0.45, 0.47, 1], [0.85, 0.8, 0.7, 1]
 
 KINDS = {
     # A roe-sized deer: about a metre at the shoulder, 1.25 m nose to rump.
     "deer": {
-        "controller": {"radius": 0.4, "height": 1.2, "center": [0, 0.82, 0]},
+        "controller": {"radius": 0.4, "height": 1.64, "center": [0, 0.82, 0]},
         "speed": 4.0, "stride": 1.6,
         "parts": [
             ("Body", "body", "box", [0.4, 0.44, 1.24], [0, 0.82, 0], BROWN, "box"),
@@ -68,7 +69,7 @@ KINDS = {
         "legs": {"x": 0.11, "z": 0.44, "y": 0.72},
     },
     "boar": {
-        "controller": {"radius": 0.4, "height": 1.1, "center": [0, 0.62, 0]},
+        "controller": {"radius": 0.4, "height": 1.24, "center": [0, 0.62, 0]},
         "speed": 3.0, "stride": 1.0, "calls": ["sounds/boar_call"],
         "parts": [
             ("Body", "body", "box", [0.62, 0.66, 1.3], [0, 0.62, 0], DARK, "box"),
@@ -80,7 +81,7 @@ KINDS = {
         "legs": {"x": 0.17, "z": 0.42, "y": 0.4},
     },
     "wolf": {
-        "controller": {"radius": 0.35, "height": 1.2, "center": [0, 0.78, 0]},
+        "controller": {"radius": 0.35, "height": 1.56, "center": [0, 0.78, 0]},
         "speed": 5.0, "stride": 1.4, "calls": ["sounds/wolf_call"],
         "parts": [
             ("Body", "body", "box", [0.34, 0.48, 1.2], [0, 0.78, 0], GREY, "box"),

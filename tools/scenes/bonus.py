@@ -48,8 +48,15 @@ def marker(n, at):
                            {"type": "BillBoard", "fields": {"target": "Player"}}]}
 
 
+def count_label():
+    label = text("Count", "{5}", (110, 0), (150, 60), font=30)
+    label["components"][0]["fields"]["alignment"] = 3  # from the coin rightwards
+    return label
+
+
 def bonus_scene():
-    back = button("Back", "Back", "Canvas/Back", "OnSceneButton", (-520, 310), (180, 60))
+    back = at_corner(button("Back", "Back", "Canvas/Back", "OnSceneButton", (0, 0), (180, 60)), (0, 1), (20, -20),
+                     (180, 60))
     back["components"] += [{"type": "SceneButton", "fields": {"sceneName": "menu"}}, {"type": BACK}]
     return {"format": 1, "scene": "bonus", "objects": [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6.5]},
@@ -83,10 +90,12 @@ def bonus_scene():
             {"name": "Coins", "rect": rect(anchors=FULL),
              "components": [{"type": "GenerateCoin", "fields": {"Target": "Canvas/Counter",
                                                                 "Score": "Canvas/Counter/Count#Text"}}]},
-            {"name": "Counter", "rect": rect((540, 310), (160, 60)),
-             "components": [{"type": "Image", "fields": {"sprite": "effects/coin", "raycast_target": False}}],
-             "children": [text("Count", "{5}", (70, 0), (120, 60), font=30)]},
-            text("Hint", "Tap anywhere: every tap sends a coin to the counter", (0, -320), (900, 50), font=22),
+            # The coin in the top right corner, its count beside it with room to grow to the edge.
+            at_corner({"name": "Counter",
+                       "components": [{"type": "Image", "fields": {"sprite": "effects/coin", "raycast_target": False}}],
+                       "children": [count_label()]}, (1, 1), (-200, -20), (60, 60)),
+            at_corner(text("Hint", "Tap anywhere: every tap sends a coin to the counter", size=(760, 50), font=22),
+                      (0.5, 0), (0, 20), (760, 50)),
             back,
         ]),
     ]}

@@ -24,6 +24,15 @@ def rect(pos=(0, 0), size=(0, 0), anchors=((0.5, 0.5), (0.5, 0.5)), pivot=(0.5, 
 FULL = ((0, 0), (1, 1))
 
 
+def at_corner(obj, anchor, offset, size):
+    """Places a user-interface object `offset` pixels in from the screen point `anchor` (a
+    fraction of the screen, y up), pinned by the same point of its own, so it holds at any
+    window size."""
+    obj["rect"] = {"anchored_position": list(offset), "size": list(size), "anchor_min": list(anchor),
+                   "anchor_max": list(anchor), "pivot": list(anchor)}
+    return obj
+
+
 def text(name, words, pos=(0, 0), size=(400, 60), font=28, active=True):
     return {"name": name, "active": active, "rect": rect(pos, size),
             "components": [{"type": "Text", "fields": {"text": words, "font_size": font, "alignment": 4,

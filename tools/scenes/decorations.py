@@ -16,31 +16,35 @@ def find(children, name):
     return None
 
 
+BRIEFING = "Canvas/GamePlay/Briefing"
+
+
 def briefing():
-    """Typed when the overlay shows; its OK button appears once the text is whole and removes it."""
-    # Under the readouts and the score line, narrow enough for the smallest screen.
-    panel = text("Briefing", "Find the herd, steady your aim and bring every animal down before the time runs out.",
-                 size=(560, 64), font=22)
-    # Clear of the crosshair's centre mark even on the shortest window.
-    panel["rect"] = {"anchored_position": [0, -150], "size": [560, 64], "anchor_min": [0.5, 1],
-                     "anchor_max": [0.5, 1], "pivot": [0.5, 1]}
-    # Touches pass through the words to the look pad beneath.
-    panel["components"][0]["fields"]["raycast_target"] = False
-    # Typed without a sound: the hunt's own sounds carry the level's start.
-    panel["components"] += [
-        {"type": "TextWritingScript", "fields": {"StartButton": "Canvas/GamePlay/Briefing/OK"}},
-        {"type": "DestroyMe"},
-        # Read with the pointer free: the desktop captures it for looking only once it is gone.
-        {"type": "PointerFreeMarker"},
-    ]
-    panel["children"] = [
-        {"name": "OK", "active": False, "rect": rect((0, -60), (140, 50)),
-         "components": [{"type": "Image", "fields": rounded([0.18, 0.32, 0.16, 0.9])},
-                        {"type": "Button", "fields": {"on_click": [
-                            {"target": "Canvas/GamePlay/Briefing", "handler": "ItsDestroyTime"}]}}],
-         "children": [text("Label", "OK", size=(140, 50), font=24)]},
-    ]
-    return panel
+    """Typed when the overlay first shows, in the lower left corner away from the readouts, the
+    banner and the crosshair; it steps aside by itself once read, on the first shot, or on OK."""
+    words = text("Words", "Find the herd and bring every animal down before the time runs out.", (0, 18),
+                 (290, 76), font=18)
+    words["components"][0]["fields"].update({"raycast_target": False, "alignment": 0})
+    ok = {"name": "OK", "active": False, "rect": rect((95, -40), (100, 34)),
+          "components": [{"type": "Image", "fields": rounded([0.18, 0.32, 0.16, 0.9])},
+                         {"type": "Button", "fields": {"on_click": [{"target": BRIEFING, "handler": "Dismiss"}]}}],
+          "children": [text("Label", "OK", size=(100, 34), font=20)]}
+    return {"name": "Briefing",
+            "rect": {"anchored_position": [20, 20], "size": [310, 124], "anchor_min": [0, 0],
+                     "anchor_max": [0, 0], "pivot": [0, 0]},
+            # Touches pass through the panel and its words to the look pad beneath.
+            "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.6], PANEL_PICTURE,
+                                                               raycast_target=False)},
+                           # A typewriter of its own: a pause hides the overlay, and showing it
+                           # again carries on where it was instead of typing the words afresh.
+                           {"type": "Briefing", "fields": {
+                               "label": BRIEFING + "/Words#Text", "okButton": BRIEFING + "/OK",
+                               "freeRideStory": "Free ride: roam the meadow and hunt as you please. No clock, no end.",
+                               "letterPause": 0.03, "readSeconds": 6}},
+                           # Read with the pointer free: the desktop holds it for looking once
+                           # the briefing has stepped aside.
+                           {"type": "PointerFreeMarker"}],
+            "children": [words, ok]}
 
 
 def fire_hint():
@@ -100,12 +104,14 @@ def decorate_gameplay(scene):
     if camera:
         camera.setdefault("components", []).append({"type": "MainCamera"})
     levels = find(objects, "Levels")
-    for level in levels["children"] if levels else []:
+    places = (levels["children"] if levels else []) + [o for o in [find(objects, "FreeRide")] if o]
+    for level in places:
         herd = find(level.get("children", []), "Enemies")
         for animal in herd["children"] if herd else []:
             if animal.get("template") != "animals/deer":
                 continue
-            path = f"Levels/{level['name']}/Enemies/{animal['name']}"
+            root = "" if level.get("name") == "FreeRide" else "Levels/"
+            path = f"{root}{level['name']}/Enemies/{animal['name']}"
             animal.setdefault("components", []).extend([
                 {"type": "AudioSource", "fields": voices.CALL_SOURCE},
                 {"type": "RandomVoice", "fields": {"randomSound": f"{path}#AudioSource", "audioSources": CALLS}}])

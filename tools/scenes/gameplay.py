@@ -40,6 +40,25 @@ def level(n, seconds, animals):
             ]}
 
 
+FREE_RIDE_SPAWN, FREE_RIDE_FACING, FREE_RIDE_ANIMALS = (-40.0, -35.0), 200, 9
+
+
+def free_ride():
+    """Free roaming: the meadow with a herd on it, a starting point and a calm wind; no Level,
+    so no countdown and no end. Switched on by the level controller in the free-ride mode."""
+    with terrain.use("meadow"):
+        spawn = [FREE_RIDE_SPAWN[0], round(terrain.height_at(*FREE_RIDE_SPAWN), 2), FREE_RIDE_SPAWN[1]]
+        enemies, dead_bodies = herds.level_animals(4, FREE_RIDE_ANIMALS, spawn, FREE_RIDE_FACING, "FreeRide")
+    return {"name": "FreeRide", "active": False,
+            "components": [{"type": "Companion", "fields": {"object": f"Grounds/{GROUND_TITLES['meadow']}"}}],
+            "children": [
+                {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, FREE_RIDE_FACING, 0]}},
+                {"name": "Enemies", "children": enemies},
+                {"name": "DeadBodies", "children": dead_bodies},
+                {"name": "Environment", "components": [{"type": "AS_Environment", "fields": {"WindSpeed": [0.6, 0, 0.3]}}]},
+            ]}
+
+
 # What the pause and result pages hide while they are up.
 COVERED = ["Canvas/TimerLabel#Text", "Canvas/ScoreLabel#Text", "Player#TouchPad"]
 
@@ -52,12 +71,13 @@ def backing(name, area):
 
 def star_row(path, area, count=8):
     """The level's stars, lit one by one as the page shows: as many as it earned, of eight."""
-    stars = [picture(f"Star {i + 1}", "ui/star", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95),
-                     color=(0.22, 0.22, 0.22, 0.7)) for i in range(count)]
+    stars = [picture(f"Star {i + 1}", "ui/star_outline", (i / count + 0.012, 0.05, (i + 1) / count - 0.012, 0.95))
+             for i in range(count)]
     return {"name": "Stars", "rect": box(*area), "children": stars,
-            # Lit, a star shows its picture's own gold; unlit, a dim shape of it.
+            # Lit, a star shows the gold star; unlit, the hollow outline the level tiles' bars show.
             "components": [{"type": "StarRow", "fields": {"stars": [f"{path}/Star {i + 1}#Image" for i in range(count)],
-                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.22, 0.22, 0.22, 0.7],
+                                                          "litColor": [1, 1, 1, 1], "unlitColor": [0.8, 0.8, 0.8, 0.9],
+                                                          "litSprite": "ui/star", "unlitSprite": "ui/star_outline",
                                                           "interval": 0.25}}]}
 
 
@@ -80,9 +100,11 @@ def gameplay_scene():
              {"name": "ReticleV", "rect": rect((0, 0), (2, 420)),
               "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.9], "raycast_target": False}}]},
          ]},
+        # Narrow enough that the points of a kill rise beside it, clear of an advert banner at
+        # the top of an 800-pixel window.
         pinned({"name": "EnemiesCountFrame",
                 "components": [{"type": "Image", "fields": rounded([0, 0, 0, 0.5], PANEL_PICTURE)}],
-                "children": [text("Count", "0 / 0", size=(200, 60))]}, "top_left", (20, -30), (200, 60)),
+                "children": [text("Count", "0 / 0", size=(130, 60))]}, "top_left", (20, -30), (130, 60)),
     ] + hunt_controls() + [
         pinned(marked(button("PauseButton", "II", "Canvas/GamePlay", "OnPauseButton", (0, 0), (80, 80)), "PauseButtonMarker"),
                "top_right", (-20, -20), (80, 80)),
@@ -116,19 +138,25 @@ def gameplay_scene():
         backing("Panel", (0.2, 0.05, 0.8, 0.86)),
         label("Title", "Level complete", (0.2, 0.76, 0.8, 0.855), font=36, color=(0.97, 0.92, 0.72, 1)),
         star_row("Canvas/LevelComplete/Stars", (0.26, 0.64, 0.74, 0.74)),
-        # Each value beside its caption.
-        label("TimeCaption", "Time", (0.24, 0.52, 0.49, 0.6), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("CompletionTime", "00:00", (0.51, 0.52, 0.76, 0.6), font=26, align=3),
-        label("ScoreCaption", "Score", (0.24, 0.44, 0.49, 0.52), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("Score", "0", (0.51, 0.44, 0.76, 0.52), font=26, align=3),
-        label("CoinsCaption", "Coins earned", (0.24, 0.36, 0.49, 0.44), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("Coins", "0", (0.51, 0.36, 0.76, 0.44), font=26, align=3),
+        # Each value beside its caption: the time this run took, the points its shots scored,
+        # the score over every level played (stars by seconds left), the coins it paid.
+        label("TimeCaption", "Time used", (0.24, 0.555, 0.49, 0.625), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("CompletionTime", "00:00", (0.51, 0.555, 0.76, 0.625), font=26, align=3),
+        label("ShotPointsCaption", "Shot points", (0.24, 0.485, 0.49, 0.555), font=26, align=5,
+              color=(0.8, 0.85, 0.8, 1)),
+        label("ShotPoints", "0", (0.51, 0.485, 0.76, 0.555), font=26, align=3),
+        label("ScoreCaption", "Total score", (0.24, 0.415, 0.49, 0.485), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("Score", "0", (0.51, 0.415, 0.76, 0.485), font=26, align=3),
+        label("CoinsCaption", "Coins earned", (0.24, 0.345, 0.49, 0.415), font=26, align=5,
+              color=(0.8, 0.85, 0.8, 1)),
+        label("Coins", "0", (0.51, 0.345, 0.76, 0.415), font=26, align=3),
         control("Continue", "Continue", (0.3, 0.22, 0.7, 0.31), [bind("Canvas/LevelComplete", "OnContinueButton")], font=26),
         control("Restart", "Restart", (0.3, 0.09, 0.49, 0.18), [bind("Canvas/LevelComplete", "OnRestartButton")], font=26),
         control("Menu", "Menu", (0.51, 0.09, 0.7, 0.18), [bind("Canvas/LevelComplete", "OnMenuButton")], font=26),
     ], freeze=True, slide=True, fields={"completionTime": "Canvas/LevelComplete/CompletionTime#Text",
                                         "scoreUI": "Canvas/LevelComplete/Score#Text",
-                                        "coinsUI": "Canvas/LevelComplete/Coins#Text"})
+                                        "coinsUI": "Canvas/LevelComplete/Coins#Text",
+                                        "shotPointsUI": "Canvas/LevelComplete/ShotPoints#Text"})
     # Over the overlay's readouts, which keep running under them: the countdown's object
     # hosts the game-over routine, so only the drawings go.
     for covering in (pause, game_over, complete):
@@ -146,14 +174,15 @@ def gameplay_scene():
         action_camera(),
         score_counter(),
         {"name": "Levels", "children": [level(n, s, a) for n, (s, a) in enumerate(LEVELS, start=1)]},
+        free_ride(),
         {"name": "GameController", "components": [{"type": "GameController", "fields": {
-            "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)]}}]},
+            "levels": [f"Levels/Level {n}#Level" for n in range(1, len(LEVELS) + 1)], "freeRide": "FreeRide"}}]},
         ui_manager(paths),
         canvas([
             pinned({"name": "TimerLabel",
              "components": [{"type": "Text", "fields": {"text": "00:00", "font_size": 36, "alignment": 4,
                                                         "color": [1, 1, 1, 1]}},
-                            {"type": "Timer"}]}, "top", (0, -58), (200, 60)),
+                            {"type": "Timer"}]}, "top", (0, -58), (140, 60)),
             score_label(),
         ] + pages),
     ]}

@@ -103,8 +103,9 @@ def score_counter():
 
 
 def score_label():
-    # Below the wind readout, and narrow enough to stay clear of it on the smallest screen.
-    return pinned(text("ScoreLabel", "", size=(560, 50), font=26), "top", (0, -150), (560, 50))
+    # Under the countdown, clear of the wind arrow and the map button on the smallest screen;
+    # the kill banner goes under it.
+    return pinned(text("ScoreLabel", "", size=(460, 28), font=22), "top", (0, -136), (460, 28))
 
 
 def wind_for(n):
@@ -148,7 +149,7 @@ def zoom_slider():
             "components": [
                 {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.35], PANEL_PICTURE)},
                 {"type": "Slider", "fields": {
-                    "min_value": -1, "max_value": 2, "whole_numbers": False, "direction": 2, "value": -1,
+                    "min_value": -1, "max_value": 2, "whole_numbers": True, "direction": 2, "value": -1,
                     "handle_rect": "Canvas/GamePlay/ZoomingSlider/Handle Slide Area/Handle",
                     "on_value_changed": [{"target": "Player", "handler": "SetZoom"}]}},
                 {"type": "ZoomSliderMarker"}],
@@ -185,11 +186,12 @@ def hunt_controls():
              "rangeLabel": "Canvas/GamePlay/Readouts/Range#Text",
              "centreMark": "Canvas/GamePlay/Readouts/CentreMark"}}],
          "children": [
-             pinned(text("Wind", "Wind 0.0", size=(160, 40), font=22), "top_left", (20, -105), (160, 40)),
+             pinned(text("Wind", "Wind 0.0", size=(130, 40), font=22), "top_left", (20, -105), (130, 40)),
              centred(pinned({"name": "WindArrow", "components": [{"type": "Image", "fields": {
                  "sprite": "effects/wind_arrow", "color": [0.95, 0.95, 0.7, 0.95], "raycast_target": False}}]},
                  "top_left", (190, -116), (48, 18))),
-             text("Range", "", (0, -120), (300, 40), font=24, active=False),
+             # Just under the crosshair, above the lower controls on the shortest window.
+             text("Range", "", (0, -50), (180, 32), font=22, active=False),
              {"name": "CentreMark", "active": False, "rect": rect((0, 0), (10, 10)),
               "components": [{"type": "Image", "fields": {"sprite": "effects/centre_mark", "color": [1, 1, 1, 0.9],
                                                           "raycast_target": False}}]},
@@ -226,12 +228,14 @@ def hit_markers():
 
 
 def kill_banner():
-    """A kill's banner in the upper middle of the view, and its points rising by the counter."""
-    banner = {"name": "Banner", "active": False, "rect": rect((0, 80), (560, 64)),
-              "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
-                                                                 raycast_target=False)}],
-              "children": [text("Label", "", size=(560, 64), font=30)]}
-    points = pinned(text("Points", "", size=(140, 40), font=24), "top_left", (226, -40), (140, 40))
+    """A kill's banner under the score line, above the crosshair on the shortest window, and its
+    points rising by the counter."""
+    banner = pinned({"name": "Banner", "active": False,
+                     "components": [{"type": "Image", "fields": rounded([0.05, 0.07, 0.05, 0.72], PANEL_PICTURE,
+                                                                        raycast_target=False)}],
+                     "children": [text("Label", "", size=(580, 34), font=22)]}, "top", (0, -166), (580, 34))
+    # Beside the counter, left of the countdown and of an advert banner at the top.
+    points = pinned(text("Points", "", size=(76, 32), font=20), "top_left", (156, -30), (76, 32))
     points["components"][0]["fields"]["color"] = [1, 0.85, 0.35, 1]
     points["components"][0]["fields"]["alignment"] = 3
     return {"name": "KillBanner", "rect": rect(anchors=FULL),

@@ -131,11 +131,12 @@ def settings_panel():
 
 def main_menu():
     left = (0.06, 0.34)
-    rows = [0.595, 0.495, 0.395, 0.295, 0.195, 0.095]
-    h = 0.082
+    rows = [0.605, 0.52, 0.435, 0.35, 0.265, 0.18, 0.095]
+    h = 0.072
 
-    def item(name, words, handler, row):
-        return control(name, words, (left[0], rows[row], left[1], rows[row] + h), [bind(MAIN, handler)], font=26)
+    def item(name, words, handler, row, target=MAIN, components=None):
+        return control(name, words, (left[0], rows[row], left[1], rows[row] + h), [bind(target, handler)], font=24,
+                       components=components)
 
     return page("MainMenu", "MainMenu", "MAIN_MENU", [
         top_bar(MAIN + "/TopBar"),
@@ -150,9 +151,37 @@ def main_menu():
         item("SettingsButton", "Settings", "OnSettingsButton", 2),
         item("Rate", "Rate us", "OnRateUsButton", 3),
         item("MoreGames", "More games", "OnMoreGamesbutton", 4),
-        item("Exit", "Exit", "OnExitButton", 5),
+        # The demonstrations of the game's parts, away from the road into a hunt.
+        item("Extras", "Extras", "Switch", 5, target=MAIN + "/Extras",
+             components=[{"type": "PanelSwitch", "fields": {"show": [EXTRAS]}}]),
+        item("Exit", "Exit", "OnExitButton", 6),
         settings_panel(),
     ], active=True, fields={"settingsObject": SETTINGS})
+
+
+EXTRAS = "Canvas/Extras"
+
+
+def extras_panel():
+    """Two demonstrations, each a scene of its own with a way back: the pop-up widget stack with
+    its lucky-number game, and the bonus field where taps send coins to a counter."""
+    def demo(name, words, note, scene, top):
+        return [control(name, words, (0.2, top - 0.1, 0.8, top), [bind(f"{EXTRAS}/{name}", "OnSceneButton")],
+                        font=26, components=[{"type": "SceneButton", "fields": {"sceneName": scene}}]),
+                label(name + "Note", note, (0.1, top - 0.19, 0.9, top - 0.11), font=20, color=(0.85, 0.88, 0.8, 1))]
+    return {"name": "Extras", "active": False, "rect": rect(anchors=FULL),
+            "components": [{"type": "Image", "fields": {"color": [0.05, 0.07, 0.05, 0.96]}},
+                           {"type": "PanelSwitch", "fields": {"hide": [EXTRAS]}}],
+            "children": [
+                label("Title", "Extras", (0.1, 0.84, 0.9, 0.96), font=40),
+                label("About", "Demonstrations of parts of the game, outside the hunt.", (0.08, 0.74, 0.92, 0.83),
+                      font=22, color=(0.9, 0.88, 0.75, 1)),
+            ] + demo("Widgets", "Pop-up widgets demo", "A stack of pop-up menus and a lucky-number game.",
+                     "widgets", 0.7)
+              + demo("Bonus", "Bonus field demo", "Deer drop in; every tap sends a coin to a counter.",
+                     "bonus", 0.42) + [
+                marked(control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [bind(EXTRAS, "Switch")]), BACK),
+            ]}
 
 
 def mode_selection():
@@ -160,15 +189,13 @@ def mode_selection():
         picture("Shade", None, (0, 0, 1, 1), color=SHADE),
         label("Title", "Choose a mode", (0.1, 0.78, 0.9, 0.9), font=44),
         control("FreeRide", "Free ride", (0.12, 0.42, 0.46, 0.62), [bind(MODES, "OnFreeRideButton")], font=30),
-        label("FreeRideNote", "Roam the valley: no clock, no targets.", (0.1, 0.3, 0.48, 0.4), font=20),
+        label("FreeRideNote", "Roam the meadow: no clock, no end.", (0.1, 0.3, 0.48, 0.4), font=20),
         control("Missions", "Missions", (0.54, 0.42, 0.88, 0.62), [bind(MODES, "OnMissionButton")], font=30),
         label("MissionsNote", "Fifteen hunts against the clock.", (0.52, 0.3, 0.9, 0.4), font=20),
-        control("Back", "Gun shop", (0.36, 0.08, 0.64, 0.18), [bind(MODES, "OnBackButton")]),
-        # Beyond the two modes: the pop-up widgets and the bonus field, each a scene of its own.
-        control("Widgets", "Widgets", (0.04, 0.08, 0.3, 0.18), [bind(MODES + "/Widgets", "OnSceneButton")],
-                components=[{"type": "SceneButton", "fields": {"sceneName": "widgets"}}]),
-        control("Bonus", "Bonus field", (0.7, 0.08, 0.96, 0.18), [bind(MODES + "/Bonus", "OnSceneButton")],
-                components=[{"type": "SceneButton", "fields": {"sceneName": "bonus"}}]),
+        # The page's own way back, to the main menu; the mode page's back of old leads on to the shop.
+        marked(control("MainMenuBack", "Back to menu", (0.1, 0.08, 0.4, 0.18), [bind(MODES, "OnMainMenuButton")]),
+               BACK),
+        control("Back", "Gun shop", (0.6, 0.08, 0.9, 0.18), [bind(MODES, "OnBackButton")]),
     ])
 
 
@@ -195,8 +222,15 @@ def level_button(n):
                             color=(1, 1, 1, 1))]},
                 picture("Lock", "ui/lock", (0.72, 0.64, 0.96, 0.96), color=(0.85, 0.3, 0.25, 1)),
                 label("Done", "\u2713", (0.04, 0.6, 0.26, 0.98), font=20, color=(0.45, 0.9, 0.4, 1), active=False),
-                label("Best", "", (0.02, 0.02, 0.98, 0.25), font=14, color=(0.9, 0.88, 0.75, 1), active=False),
+                # The best time left, which the level's description names in full.
+                label("Best", "", (0.02, 0.02, 0.98, 0.25), font=13, color=(0.9, 0.88, 0.75, 1), active=False),
             ]}
+
+
+def record_line(area):
+    line = label("Record", "", area, font=22, color=(0.9, 0.88, 0.75, 1))
+    line["components"].append({"type": "BestTimeLine", "fields": {"label": LEVEL_PAGE + "/Description/Record#Text"}})
+    return line
 
 
 def level_selection():
@@ -217,6 +251,8 @@ def level_selection():
         {"name": "Description", "active": False, "rect": box(0, 0, 1, 1),
          "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.45]}}],
          "children": [backing("Box", (x0, y0, x1, y1), [0.05, 0.08, 0.06, 0.98])] + descriptions + [
+            # The chosen level's record, once it has one.
+            record_line(inside(0.06, 0.21, 0.94, 0.29)),
             control("Play", "Play", inside(0.56, 0.06, 0.92, 0.2), [bind(LEVEL_PAGE, "OnPlayButtonDes")], font=30),
             marked(control("Back", "Back", inside(0.08, 0.06, 0.44, 0.2), [bind(LEVEL_PAGE, "OnBackButton")]), BACK),
         ]},
@@ -318,6 +354,7 @@ def gun_shop():
 def menu_scene():
     pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
+    pages.append(extras_panel())
     return {"format": 1, "scene": "menu", "objects": menu_backdrop.backdrop_objects() + [
         looping_sound("Music", "sounds/menu_music", 0.4, music=True),
         # A copy for starting the menu scene on its own; with the start-up scene first it

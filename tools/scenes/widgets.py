@@ -115,7 +115,8 @@ def resources():
 
 
 def widgets_scene():
-    back = button("Back", "Back", "Canvas/Back", "OnSceneButton", (-520, 310), (180, 60))
+    back = at_corner(button("Back", "Back", "Canvas/Back", "OnSceneButton", (0, 0), (180, 60)), (0, 1), (20, -20),
+                     (180, 60))
     back["components"] += [{"type": "SceneButton", "fields": {"sceneName": "menu"}}, {"type": BACK}]
     return {"format": 1, "scene": "widgets", "objects": [
         camera(),
@@ -130,7 +131,8 @@ def widgets_scene():
                              {"type": "ColorTweenUI", "fields": {"fromValue": [0, 0, 0, 1],
                                                                  "toValue": [0.09, 0.14, 0.1, 1],
                                                                  "tweeningTime": 1.5, "easeType": 13}}]},
-             text("Hint", "Space: a lucky number in the mini game", (0, -320), (800, 50), font=22),
+             at_corner(text("Hint", "Space: a lucky number in the mini game", size=(760, 50), font=22), (0.5, 0),
+                       (0, 20), (760, 50)),
              back,
          ]},
         # The manager survives scene loads: one that comes with a later visit removes its own

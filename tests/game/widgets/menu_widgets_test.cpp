@@ -107,4 +107,35 @@ TEST_F(MenuWidgets, ShowAndHideRaiseTheirEventsAndAMissingCanvasGroupIsReported)
     EXPECT_TRUE(plain.IsActive());
 }
 
+// Shown without tweens while its hide is under way, a widget stands where its show tweens end:
+// full size, on the screen, turned as shown; the stopped hide does not switch it off later.
+TEST_F(MenuWidgets, ShowWithoutTweensDuringAHidePutsItBackAtItsShowTargets) {
+    manager->Push(WidgetName::SaveSetting, false, true, true, false);
+    Widget& w = *manager->m_stack.at(0);
+    Tweens tweens;
+    tweens.IsPosition = tweens.IsScale = tweens.IsRotation = true;
+    tweens.sPosition = {0.3f, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    tweens.sScale = {0.3f, {1, 1, 1}, {0, 0, 0}};
+    tweens.sRotation = {0.3f, {0, 0, 10}, {0, 0, 90}};
+    tweens.ePosition = {0.5f, 1.5f, 0};
+    tweens.eScale = {0, 0, 0};
+    tweens.eRotation = {0, 0, -90};
+    w.SetTweens(&tweens);
+    w.Show(true);
+    for (int i = 0; i < 30; ++i) world.step(frame);
+    const glm::vec3 at = w.transform().position(), size = w.transform().local_scale();
+    const glm::quat turned = w.transform().rotation();
+    w.Hide(true);
+    for (int i = 0; i < 9; ++i) world.step(frame); // half way out
+    ASSERT_GT(glm::distance(w.transform().local_scale(), size), 0.1f) << "it was shrinking";
+    w.Show(false);
+    for (int i = 0; i < 30; ++i) world.step(frame); // past where the hide would have ended
+    EXPECT_TRUE(w.game_object().active_self());
+    EXPECT_TRUE(w.IsActive());
+    EXPECT_LT(glm::distance(w.transform().position(), at), 1e-3f);
+    EXPECT_LT(glm::distance(w.transform().local_scale(), size), 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(w.transform().rotation(), turned)), 1.f, 1e-5f);
+    w.SetTweens(nullptr);
+}
+
 } // namespace
