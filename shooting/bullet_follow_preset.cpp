@@ -19,7 +19,6 @@ glm::vec3 right_of(const glm::vec3& forward) {
 void BulletFollowPreset::shoot(Bullet& bullet) {
     ActionCamera* cam = camera.get();
     if (!cam) return;
-    near_done_ = false;
     cam->place(bullet.position());
     cam->look_at(bullet.position() + bullet.forward());
     cam->set_fov_target(shoot_fov);
@@ -38,12 +37,13 @@ void BulletFollowPreset::shoot(Bullet& bullet) {
 
 void BulletFollowPreset::on_bullet_step(Bullet& bullet) {
     ActionCamera* cam = camera.get();
-    if (!cam || near_done_ || !bullet.predicted_hit() || !cam->in_action()) return;
+    if (!cam || !bullet.predicted_hit() || !cam->in_action() || cam->follow_count() != following_) return;
     const float speed = glm::length(bullet.velocity());
     if (speed <= 0.f) return;
     const float left = glm::distance(bullet.position(), bullet.predicted_hit()->point) / speed;
     if (left > near_seconds) return;
-    near_done_ = true;
+    // Held while the target is near (each step renews it), so a long shot does not strike at
+    // full speed once the first slow motion has run out.
     cam->slow_motion(near_scale, near_hold);
 }
 

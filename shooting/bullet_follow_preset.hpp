@@ -46,7 +46,6 @@ public:
 
 private:
     engine::Routine reset_later();
-    bool near_done_ = false;
     std::uint64_t following_ = 0; // the camera's follow this preset began last
 };
 

@@ -8,6 +8,7 @@
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/gameplay/hunt_hooks.hpp"
+#include "game/gameplay/stagger.hpp"
 #include "shooting/score_counter.hpp"
 
 namespace game {
@@ -25,6 +26,7 @@ void play_once(engine::GameObject* o, const std::string& clip) {
 void DamageManager::on_first_run() {
     if (!Myself) Myself = &game_object();
     if (engine::GameObject* d = deadbodyreplace.get()) d->set_active(false);
+    stagger_ = game_object().get_component_in_children<Stagger>();
 }
 
 void DamageManager::on_frame() {
@@ -37,11 +39,12 @@ void DamageManager::ApplyDamage(int damage, const glm::vec3&, float distance) {
     hp -= damage;
 }
 
-void DamageManager::ApplyDamage(int damage, const glm::vec3&, float distance, int suffix) {
+void DamageManager::ApplyDamage(int damage, const glm::vec3& velosity, float distance, int suffix) {
     if (hp <= 0) return; // damage to a dead animal is ignored
     hp -= damage;
     distancedamage = distance;
     if (hp <= 0) Dead(suffix);
+    else if (Stagger* s = stagger_.get()) s->jolt(velosity);
 }
 
 void DamageManager::Dead(int suffix) {

@@ -2,7 +2,8 @@
 // An animal's health, on its root object. Hit receivers on its parts hand it their damage;
 // when the health runs out the animal is replaced by its dead body, the level's count goes
 // down (which at 0 completes the level), the overlay's counter follows, and the kit's score
-// counter is credited, five times over for a head shot.
+// counter is credited, five times over for a head shot. A hit it lives through makes its model
+// stagger away from the shot (a Stagger on the model, when there is one).
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,7 @@ public:
 private:
     void count_kill();
     bool dead_ = false; // the kill was counted
+    engine::Ref<class Stagger> stagger_;
 };
 
 } // namespace game
