@@ -284,6 +284,7 @@ void Renderer::follow_bullets(engine::World& world) {
         if (!trace) continue;
         trace->seen = true;
         const glm::vec3 at = r->transform().position();
+        trace->head = at;
         // A point every half metre; the oldest goes when the trace is full.
         if (trace->count > 0 && glm::length(at - trace->points[trace->count - 1]) < 0.5f) continue;
         if (trace->count == trace_points) {
@@ -300,16 +301,17 @@ void Renderer::draw_traces(engine::World& world) {
     // Only slow motion gives the eye time to follow a bullet.
     if (world.time().time_scale() > 0.5) return;
     trace_vertices_.clear();
-    const glm::vec3 white{1.f, 0.95f, 0.8f}, up{0, 1, 0};
+    // Disturbed air: a faint, cool ribbon, narrower than the bullet, reaching up to it.
+    const glm::vec3 white{0.86f, 0.91f, 1.f}, up{0, 1, 0};
     for (const Trace& t : traces_) {
         if (t.count < 2) continue;
         ++report_.traces;
-        for (int i = 1; i < t.count; ++i) {
-            const glm::vec3 a = t.points[i - 1], b = t.points[i];
+        for (int i = 1; i <= t.count; ++i) {
+            const glm::vec3 a = t.points[i - 1], b = i < t.count ? t.points[i] : t.head;
             // A ribbon turned towards the eye, thinner towards its old end.
             glm::vec3 side = glm::cross(b - a, eye_ - b);
             if (glm::dot(side, side) < 1e-10f) continue;
-            const float wa = 0.012f * float(i) / float(t.count), wb = 0.012f * float(i + 1) / float(t.count);
+            const float wa = 0.009f * float(i) / float(t.count + 1), wb = 0.009f * float(i + 1) / float(t.count + 1);
             side = glm::normalize(side);
             const MeshVertex a0{a - side * wa, up, white}, a1{a + side * wa, up, white}, b0{b - side * wb, up, white},
                 b1{b + side * wb, up, white};
@@ -323,7 +325,7 @@ void Renderer::draw_traces(engine::World& world) {
     const glm::mat3 normal(1.f);
     glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(uniform_normal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(uniform_color_, 1, 1, 1, 0.55f);
+    glUniform4f(uniform_color_, 1, 1, 1, 0.3f);
     glUniform1f(uniform_emission_, 1.f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
