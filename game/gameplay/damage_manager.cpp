@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/effect.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/gameplay/hunt_hooks.hpp"
@@ -67,6 +68,16 @@ void DamageManager::Dead(int suffix) {
         game_object().set_active(false);
     }
     AfterDead(suffix);
+}
+
+void DamageManager::carry_spray(engine::GameObject& decal) {
+    // The killing shot's spray flies on over the dead body, where the bullet camera watches the
+    // strike; the wound stays with the animal, which goes.
+    engine::GameObject* body = deadbodyreplace.get();
+    if (!body || !dead_ || !decal.transform().is_child_of(transform())) return;
+    for (engine::Effect* e : decal.get_components<engine::Effect>())
+        if (e->kind != engine::EffectKind::spray) e->set_enabled(false);
+    decal.transform().set_parent(&body->transform(), true);
 }
 
 void DamageManager::count_kill() {

@@ -18,6 +18,7 @@
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "hunting_fixture.hpp"
+#include "engine/render/effect.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "shooting/look_controller.hpp"
 #include "shooting/action_camera.hpp"
@@ -375,6 +376,63 @@ TEST_F(FollowedShot, TheBulletStaysSmallTheAnimalInViewAndTheCameraInTheOpen) {
             EXPECT_TRUE(!seen || seen->collider.get() != rock) << "the rock hides the hit";
         }
     }
+}
+
+} // namespace scenario
+
+namespace scenario {
+
+// A killing shot: at the strike the time runs at a tenth, the camera watches the animal from
+// a few metres off (the spray of the hit in view), and it stays on it until the reset half a
+// second of game time after the bullet is gone, by when the body is well into its fall.
+TEST_F(FollowedShot, AtTheStrikeTheCameraWatchesTheHitAndTheAnimalStartToFall) {
+    play_level(2);
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    engine::Camera& cam = *action.view();
+    const glm::vec3 eye = engine::Camera::main()->transform().position();
+    glm::vec3 ahead = engine::Camera::main()->transform().forward();
+    ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+    const glm::vec3 mark = eye + ahead * 90.f;
+    game::DamageManager& animal = still_animal_at(mark, ahead);
+    animal.hp = 1;
+    engine::Transform& dead = animal.deadbodyreplace->transform();
+    shoot_from(eye, mark);
+    ASSERT_TRUE(action.in_action());
+    ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 30));
+    const double struck = world().time().time();
+    ASSERT_TRUE(dead.game_object().active_self()) << "killed";
+    frames(1);
+    EXPECT_NEAR(world().time().time_scale(), 0.1, 1e-6);
+    EXPECT_TRUE(action.watching());
+    const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
+    // The spray flies on over the dead body, in view.
+    int sprays = 0;
+    for (engine::Effect* e : engine::Effect::live())
+        if (e->kind == engine::EffectKind::spray && e->transform().is_child_of(dead)) {
+            ++sprays;
+            const glm::vec3 s = cam.world_to_screen_point(e->transform().position(), screen);
+            EXPECT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y);
+        }
+    EXPECT_EQ(sprays, 1);
+    const engine::Transform& model = *dead.find("Model");
+    auto fallen = [&] {
+        return glm::degrees(std::acos(std::clamp(glm::dot(model.rotation() * glm::vec3(0, 1, 0), dead.rotation() * glm::vec3(0, 1, 0)), -1.f, 1.f)));
+    };
+    int watched = 0;
+    float fell = 0.f;
+    while (action.in_action() && watched < 60 * 30) {
+        ++watched;
+        const glm::vec3 middle = dead.position() + glm::vec3(0, 0.6f, 0);
+        const glm::vec3 s = cam.world_to_screen_point(middle, screen);
+        ASSERT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << "frame " << watched;
+        fell = fallen();
+        frames(1);
+    }
+    const double watched_for = world().time().time() - struck;
+    EXPECT_GE(watched_for, 0.5 - 1e-3) << "game seconds on the animal";
+    EXPECT_LT(watched_for, 0.6) << "the reset gives the view back";
+    EXPECT_GT(fell, 30.f) << "degrees into its fall";
+    EXPECT_FLOAT_EQ(cam.field_of_view, 60.f);
 }
 
 } // namespace scenario
