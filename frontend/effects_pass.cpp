@@ -256,6 +256,7 @@ void EffectsPass::follow_bullets(engine::World& world) {
         if (!trace) continue;
         trace->seen = true;
         const glm::vec3 at = r->transform().position();
+        trace->head = at;
         // A point every half metre; the oldest goes when the trace is full.
         if (trace->count > 0 && glm::length(at - trace->points[trace->count - 1]) < 0.5f) continue;
         if (trace->count == trace_points) {
@@ -272,16 +273,17 @@ void EffectsPass::draw_traces(engine::World& world, const FrameView& view) {
     // Only slow motion gives the eye time to follow a bullet.
     if (world.time().time_scale() > 0.5) return;
     trace_vertices_.clear();
-    const glm::vec3 white{1.f, 0.95f, 0.8f}, up{0, 1, 0};
+    // Disturbed air: a faint, cool ribbon, narrower than the bullet, reaching up to it.
+    const glm::vec3 white{0.86f, 0.91f, 1.f}, up{0, 1, 0};
     for (const Trace& t : traces_) {
         if (t.count < 2) continue;
         ++view.report->traces;
-        for (int i = 1; i < t.count; ++i) {
-            const glm::vec3 a = t.points[i - 1], b = t.points[i];
+        for (int i = 1; i <= t.count; ++i) {
+            const glm::vec3 a = t.points[i - 1], b = i < t.count ? t.points[i] : t.head;
             // A ribbon turned towards the eye, thinner towards its old end.
             glm::vec3 side = glm::cross(b - a, view.eye - b);
             if (glm::dot(side, side) < 1e-10f) continue;
-            const float wa = 0.012f * float(i) / float(t.count), wb = 0.012f * float(i + 1) / float(t.count);
+            const float wa = 0.009f * float(i) / float(t.count + 1), wb = 0.009f * float(i + 1) / float(t.count + 1);
             side = glm::normalize(side);
             const MeshVertex a0{a - side * wa, up, white}, a1{a + side * wa, up, white}, b0{b - side * wb, up, white},
                 b1{b + side * wb, up, white};
@@ -292,7 +294,7 @@ void EffectsPass::draw_traces(engine::World& world, const FrameView& view) {
     glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trace_vertices_.size() * sizeof(MeshVertex)), trace_vertices_.data());
     scene_.set_model(glm::mat4(1.f));
-    scene_.set_color({1, 1, 1, 0.55f});
+    scene_.set_color({1, 1, 1, 0.3f});
     scene_.set_emission(1.f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

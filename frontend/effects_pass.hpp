@@ -35,6 +35,7 @@ private:
         const engine::GameObject* bullet = nullptr;
         int count = 0;
         glm::vec3 points[trace_points];
+        glm::vec3 head{0.f}; // where the bullet is now, between the kept points
         bool seen = false;
     };
     struct EffectVertex {

@@ -55,20 +55,114 @@ void ActionCamera::enter_action() {
     in_action_ = true;
 }
 
-void ActionCamera::follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid) {
+void ActionCamera::follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid,
+                          engine::Transform* ahead, const glm::vec3& ahead_point) {
     enter_action();
+    ++follows_;
     follow_target_ = &target;
     follow_offset_ = offset;
+    follow_side_ = 0;
+    ahead_ = ahead;
+    ahead_offset_ = ahead ? ahead_point - ahead->position() : glm::vec3(0.f);
     avoid_ = avoid;
     watching_ = false;
     action_until_ = world().time().real_time() + real_seconds;
-    place(target.position() + offset);
-    look_at(target.position());
+    place(follow_spot(target));
+    frame_follow(target.position());
+}
+
+double ActionCamera::action_left() const {
+    return in_action_ ? std::max(0.0, action_until_ - world().time().real_time()) : 0.0;
+}
+
+glm::vec3 ActionCamera::follow_spot(const engine::Transform& target) {
+    const glm::vec3 subject = target.position();
+    if (!avoid_) return subject + follow_offset_;
+    // The offset as given, mirrored across the path, and straight back along it: the way the
+    // subject came is open air.
+    const glm::vec3 forward = target.forward();
+    glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), forward);
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+    const glm::vec3 offsets[3] = {follow_offset_, follow_offset_ - 2.f * glm::dot(follow_offset_, side) * side,
+                                  -forward * glm::length(follow_offset_)};
+    engine::Transform* ahead = ahead_.get();
+    const glm::vec3 ahead_point = ahead ? ahead->position() + ahead_offset_ : subject;
+    // The side in use is kept while it serves, so the view does not jump from side to side.
+    if (!open_spot(subject, offsets[follow_side_], ahead_point))
+        for (int i = 0; i < 3; ++i)
+            if (i != follow_side_ && open_spot(subject, offsets[i], ahead_point)) {
+                follow_side_ = i;
+                break;
+            }
+    return subject + offsets[follow_side_];
+}
+
+bool ActionCamera::open_spot(const glm::vec3& subject, const glm::vec3& offset, const glm::vec3& ahead) {
+    const glm::vec3 spot = above_ground(subject + offset);
+    const float wanted = glm::distance(subject, spot);
+    if (glm::distance(subject, stop_short(subject, spot)) < min_reach_share * wanted) return false;
+    if (!ahead_) return true;
+    // What lies ahead can be seen from there: nothing stands between but what is around it.
+    const glm::vec3 to = ahead - spot;
+    const float length = glm::length(to);
+    if (length < 1e-3f) return true;
+    constexpr float around = 3.f; // the animal's own parts round the point
+    auto hit = world().system<engine::Physics>().raycast(spot, to / length, length, engine::layers::default_raycast,
+                                                         engine::QueryTriggers::ignore);
+    return !hit || hit->distance > length - around;
+}
+
+glm::vec3 ActionCamera::above_ground(glm::vec3 p) {
+    if (!terrain_) terrain_ = world().find_first<engine::TerrainCollider>();
+    if (engine::TerrainCollider* terrain = terrain_.get(); terrain && terrain->valid())
+        p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
+    return p;
+}
+
+float ActionCamera::half_view_towards(const glm::vec3& centre, const glm::vec3& direction) const {
+    // Where a line from the centre of the view towards `direction` leaves the view's rectangle.
+    const engine::Camera* cam = view();
+    const float tan_v = std::tan(glm::radians(cam ? cam->field_of_view : 60.f) * 0.5f);
+    const float tan_h = tan_v * (cam ? cam->aspect() : 16.f / 9.f);
+    glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), centre);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+    const glm::vec3 up = glm::cross(centre, right);
+    const float a = std::abs(glm::dot(direction, right)), b = std::abs(glm::dot(direction, up));
+    const float n = std::sqrt(a * a + b * b);
+    if (n < 1e-6f) return std::atan(std::min(tan_h, tan_v));
+    float t = 1e9f;
+    if (a > 1e-6f * n) t = std::min(t, tan_h * n / a);
+    if (b > 1e-6f * n) t = std::min(t, tan_v * n / b);
+    return std::atan(t);
+}
+
+void ActionCamera::frame_follow(const glm::vec3& subject) {
+    engine::Transform* ahead = ahead_.get();
+    const glm::vec3 eye = transform().position();
+    glm::vec3 to_subject = subject - eye, to_ahead = ahead ? ahead->position() + ahead_offset_ - eye : glm::vec3(0.f);
+    if (!ahead || glm::length(to_subject) < 1e-4f || glm::length(to_ahead) < 1e-4f) {
+        look_at(subject);
+        return;
+    }
+    to_subject = glm::normalize(to_subject);
+    to_ahead = glm::normalize(to_ahead);
+    // From what lies ahead, turned towards the subject just as far as keeps the subject inside
+    // its share of the view.
+    const float apart = std::acos(std::clamp(glm::dot(to_subject, to_ahead), -1.f, 1.f));
+    const float limit = subject_share * half_view_towards(to_ahead, to_subject);
+    glm::vec3 direction = to_ahead;
+    if (apart > limit) {
+        const glm::vec3 across = glm::normalize(to_subject - glm::dot(to_subject, to_ahead) * to_ahead);
+        const float turn = apart - limit;
+        direction = std::cos(turn) * to_ahead + std::sin(turn) * across;
+    }
+    look_at(eye + direction);
 }
 
 void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double real_seconds, const glm::vec3& approach) {
     enter_action();
     follow_target_.reset();
+    ahead_.reset();
     watching_ = true;
     watch_point_ = point;
     watch_approach_ = glm::length(approach) > 1e-4f ? glm::normalize(approach) : glm::vec3(0.f);
@@ -119,10 +213,16 @@ void ActionCamera::place(const glm::vec3& position) {
     glm::vec3 p = position;
     if (avoid_ && in_action_) {
         // Never look at the shot from under the ground.
-        if (!terrain_) terrain_ = world().find_first<engine::TerrainCollider>();
-        if (engine::TerrainCollider* terrain = terrain_.get(); terrain && terrain->valid())
-            p.y = std::max(p.y, terrain->height_at(p.x, p.z) + avoid_clearance);
-        p = clear_of_colliders(p);
+        p = clear_of_colliders(above_ground(p));
+        // Stopped short of a rise between it and its subject, it still keeps its height over the
+        // ground, where nothing else stands.
+        const glm::vec3 lifted = above_ground(p);
+        if (lifted != p) {
+            overlaps_.clear();
+            if (world().system<engine::Physics>().overlap_sphere(lifted, view_radius, overlaps_, engine::layers::all,
+                                                                 engine::QueryTriggers::ignore) == 0)
+                p = lifted;
+        }
     }
     transform().set_position(p);
 }
@@ -174,6 +274,7 @@ void ActionCamera::end_action() {
     in_action_ = false;
     watching_ = false;
     follow_target_.reset();
+    ahead_.reset();
     if (engine::Camera* cam = view()) cam->set_enabled(false);
 }
 
@@ -208,8 +309,8 @@ void ActionCamera::on_late_frame() {
         return;
     }
     if (engine::Transform* target = follow_target_.get()) {
-        place(target->position() + follow_offset_);
-        look_at(target->position());
+        place(follow_spot(*target));
+        frame_follow(target->position());
     } else if (watching_) {
         // Animals walk on: the spot is checked again every frame.
         place(watch_from_);

@@ -10,6 +10,7 @@
 //
 // While in action the camera's own Camera is enabled above the player's view.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     float fov_ease = 0.1f;          // share of the field-of-view difference closed per frame
     float avoid_clearance = 1.f;    // kept above the ground while avoiding collisions
     float surface_clearance = 0.3f; // kept off the first surface between the camera and its subject
+    // While following with a point ahead: how far off the view's centre the subject may sit, as a
+    // share of the way to the view's edge; what lies ahead is framed as near the centre as that allows.
+    float subject_share = 0.7f;
+    // A follow spot that a surface brings nearer its subject than this share of the offset is
+    // given up for the other side of the path, or for straight behind the subject.
+    float min_reach_share = 0.6f;
 
     // The game's rule for which preset a new bullet gets, by the presets there are; unset,
     // the first. A result outside the list means none.
@@ -51,8 +58,13 @@ public:
 
     // --- staging, for presets ---
     // Follows a target at an offset (world axes) for `real_seconds`; with collision avoidance
-    // the camera stays above the ground and outside every collider until the action ends.
-    void follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid_collisions);
+    // the camera stays above the ground and outside every collider until the action ends, and
+    // takes the other side of the target's path (or straight behind it) when its own side is
+    // shut in or cannot see `ahead`. With `ahead` (a point on an object the target is heading
+    // for, moving with it) the view holds the target off centre and frames what lies ahead;
+    // without, it looks at the target.
+    void follow(engine::Transform& target, const glm::vec3& offset, double real_seconds, bool avoid_collisions,
+                engine::Transform* ahead = nullptr, const glm::vec3& ahead_point = glm::vec3(0.f));
     // Stays at `from`, looking at `point`, for `real_seconds`. `approach` points from the point
     // back towards where its subject was approached from (the shooter), when known: with
     // collision avoidance the camera may take the other side or that way back instead when
@@ -69,6 +81,11 @@ public:
     void end_action();
 
     bool in_action() const noexcept { return in_action_; }
+    bool watching() const noexcept { return in_action_ && watching_; }
+    // Real seconds until the action ends by itself (0 outside one).
+    double action_left() const;
+    // Counts the actions begun by follow, so a preset can tell whether the one running is its own.
+    std::uint64_t follow_count() const noexcept { return follows_; }
     bool slow_motion_running() const;
     float time_scale_target() const;
     float fov_target() const noexcept { return fov_target_; }
@@ -85,8 +102,17 @@ private:
     glm::vec3 stop_short(const glm::vec3& anchor, const glm::vec3& wanted);
     glm::vec3 best_view_of(const glm::vec3& point, const glm::vec3& from);
     glm::vec3 watch_anchor(const glm::vec3& wanted) const;
+    glm::vec3 follow_spot(const engine::Transform& target);
+    bool open_spot(const glm::vec3& subject, const glm::vec3& offset, const glm::vec3& ahead);
+    glm::vec3 above_ground(glm::vec3 p);
+    void frame_follow(const glm::vec3& subject);
+    float half_view_towards(const glm::vec3& centre, const glm::vec3& direction) const;
 
     engine::Ref<engine::Transform> follow_target_;
+    engine::Ref<engine::Transform> ahead_;      // what the followed target heads for
+    glm::vec3 ahead_offset_{0.f};               // the point ahead, from that object's position
+    int follow_side_ = 0;                       // 0 the offset given, 1 mirrored across the path, 2 behind
+    std::uint64_t follows_ = 0;
     engine::Ref<engine::TerrainCollider> terrain_; // for keeping above the ground
     glm::vec3 follow_offset_{0.f}, watch_point_{0.f}, watch_from_{0.f}, watch_approach_{0.f};
     std::vector<engine::Collider*> overlaps_; // kept, so the checks allocate nothing

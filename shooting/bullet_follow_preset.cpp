@@ -1,5 +1,7 @@
 #include "shooting/bullet_follow_preset.hpp"
 
+#include <algorithm>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "shooting/bullet.hpp"
@@ -17,7 +19,6 @@ glm::vec3 right_of(const glm::vec3& forward) {
 void BulletFollowPreset::shoot(Bullet& bullet) {
     ActionCamera* cam = camera.get();
     if (!cam) return;
-    near_done_ = false;
     cam->place(bullet.position());
     cam->look_at(bullet.position() + bullet.forward());
     cam->set_fov_target(shoot_fov);
@@ -26,18 +27,23 @@ void BulletFollowPreset::shoot(Bullet& bullet) {
     if (on_first_detection) on_first_detection();
     if (cam->in_action()) return;
     const glm::vec3 offset = right_of(bullet.forward()) * ZoomMulti - bullet.forward() * ZoomMulti;
-    cam->follow(bullet.transform(), offset, follow_seconds, true);
+    // What the bullet will strike is framed ahead of it, and followed if it moves on.
+    const engine::RaycastHit& target = *bullet.predicted_hit();
+    engine::GameObject* struck = target.game_object.get();
+    cam->follow(bullet.transform(), offset, follow_seconds, true, struck ? &struck->transform() : nullptr, target.point);
+    following_ = cam->follow_count();
     cam->slow_motion(slow_scale, slow_hold);
 }
 
 void BulletFollowPreset::on_bullet_step(Bullet& bullet) {
     ActionCamera* cam = camera.get();
-    if (!cam || near_done_ || !bullet.predicted_hit() || !cam->in_action()) return;
+    if (!cam || !bullet.predicted_hit() || !cam->in_action() || cam->follow_count() != following_) return;
     const float speed = glm::length(bullet.velocity());
     if (speed <= 0.f) return;
     const float left = glm::distance(bullet.position(), bullet.predicted_hit()->point) / speed;
     if (left > near_seconds) return;
-    near_done_ = true;
+    // Held while the target is near (each step renews it), so a long shot does not strike at
+    // full speed once the first slow motion has run out.
     cam->slow_motion(near_scale, near_hold);
 }
 
@@ -47,7 +53,8 @@ void BulletFollowPreset::on_hit(Bullet& bullet, const engine::RaycastHit& hit) {
     const glm::vec3 right = right_of(bullet.forward());
     const glm::vec3 from = hit.point - bullet.forward() * hit_view_distance - right * hit_view_distance * 0.6f +
                            glm::vec3(0, 0.8f, 0);
-    cam->watch(hit.point, from, hit_hold, -bullet.forward());
+    // The strike is watched until the reset gives the view back, or the follow runs out.
+    cam->watch(hit.point, from, std::max(double(hit_hold), cam->action_left()), -bullet.forward());
     cam->slow_motion(hit_scale, hit_hold);
 }
 
@@ -58,7 +65,11 @@ void BulletFollowPreset::on_bullet_destroyed(Bullet&) {
 
 engine::Routine BulletFollowPreset::reset_later() {
     co_await engine::wait_seconds(reset_delay);
-    if (ActionCamera* cam = camera.get()) cam->set_fov(reset_fov);
+    if (ActionCamera* cam = camera.get()) {
+        cam->set_fov(reset_fov);
+        // The view goes back to the player with the reset, unless another shot's follow has it.
+        if (cam->watching() && cam->follow_count() == following_) cam->end_action();
+    }
     if (on_reset) on_reset();
 }
 

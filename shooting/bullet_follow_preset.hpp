@@ -1,10 +1,12 @@
 #pragma once
 // The preset that rides beside the bullet: it looks from the bullet at a narrow field of view;
 // once the look-ahead finds a body part on the path, the time scale drops to `slow_scale` for
-// `slow_hold` real seconds while the camera follows the bullet from its left and behind; near
-// the target the slow motion closes in again; at the hit the camera watches the point at
-// `hit_scale` for `hit_hold` real seconds. Half a second of game time after the bullet is
-// gone, the camera's field of view returns to `reset_fov`.
+// `slow_hold` real seconds while the camera follows the bullet from its side and behind
+// (`ZoomMulti` metres each way), framing what it will strike ahead of it; near the target the
+// slow motion closes in again; at the hit the camera watches the point at `hit_scale` for
+// `hit_hold` real seconds, and goes on watching the animal fall. Half a second of game time
+// after the bullet is gone, the camera's field of view returns to `reset_fov` and the view
+// goes back to the player.
 //
 // The game adds its own steps through the two hooks (the scope overlay).
 
@@ -44,7 +46,7 @@ public:
 
 private:
     engine::Routine reset_later();
-    bool near_done_ = false;
+    std::uint64_t following_ = 0; // the camera's follow this preset began last
 };
 
 } // namespace shooting

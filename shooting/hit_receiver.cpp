@@ -36,8 +36,8 @@ void HitReceiver::play_hit_audio(const glm::vec3& point) {
     world().system<engine::AudioSystem>().play_clip_at_point(clip, point, 1.f, pitch, sound_lifetime, rolloff);
 }
 
-void HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {
-    if (!DecalEffect) return;
+engine::GameObject* HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {
+    if (!DecalEffect) return nullptr;
     // On the struck part, so it moves with the animal and goes when the animal does.
     engine::GameObject* struck = hit.game_object.get();
     engine::GameObject& decal = world().instantiate(*DecalEffect, struck ? &struck->transform() : nullptr);
@@ -45,6 +45,7 @@ void HitReceiver::base_on_hit(const engine::RaycastHit& hit, Bullet& bullet) {
     const glm::vec3 facing = bullet.forward() - 0.2f * glm::vec3(0, 1, 0);
     if (glm::length(facing) > 1e-5f) decal.transform().look_at(hit.point + facing);
     world().destroy(decal, DecalLifetime);
+    return &decal;
 }
 
 } // namespace shooting

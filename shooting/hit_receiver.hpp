@@ -41,8 +41,8 @@ public:
     // say.
     void play_hit_audio(const glm::vec3& point);
     // The decal at the hit point on the struck part, facing along the bullet minus a little
-    // up; gone after its lifetime, or with the part.
-    void base_on_hit(const engine::RaycastHit& hit, Bullet& bullet);
+    // up; gone after its lifetime, or with the part. Returns it (null without a decal effect).
+    engine::GameObject* base_on_hit(const engine::RaycastHit& hit, Bullet& bullet);
 
 private:
     bool told_curve_ = false;

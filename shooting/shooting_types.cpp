@@ -75,7 +75,9 @@ void register_shooting_types(engine::TypeRegistry& r) {
         .field("presets", &ActionCamera::presets)
         .field("other_time_system", &ActionCamera::other_time_system)
         .field("fov_ease", &ActionCamera::fov_ease)
-        .field("avoid_clearance", &ActionCamera::avoid_clearance);
+        .field("avoid_clearance", &ActionCamera::avoid_clearance)
+        .field("subject_share", &ActionCamera::subject_share)
+        .field("min_reach_share", &ActionCamera::min_reach_share);
     r.add<BulletFollowPreset>("BulletFollowPreset")
         .field("ZoomMulti", &BulletFollowPreset::ZoomMulti)
         .field("shoot_fov", &BulletFollowPreset::shoot_fov)

@@ -5,9 +5,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/effect.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/gameplay/hunt_hooks.hpp"
+#include "game/gameplay/stagger.hpp"
 #include "shooting/score_counter.hpp"
 
 namespace game {
@@ -25,6 +27,7 @@ void play_once(engine::GameObject* o, const std::string& clip) {
 void DamageManager::on_first_run() {
     if (!Myself) Myself = &game_object();
     if (engine::GameObject* d = deadbodyreplace.get()) d->set_active(false);
+    stagger_ = game_object().get_component_in_children<Stagger>();
 }
 
 void DamageManager::on_frame() {
@@ -37,11 +40,12 @@ void DamageManager::ApplyDamage(int damage, const glm::vec3&, float distance) {
     hp -= damage;
 }
 
-void DamageManager::ApplyDamage(int damage, const glm::vec3&, float distance, int suffix) {
+void DamageManager::ApplyDamage(int damage, const glm::vec3& velosity, float distance, int suffix) {
     if (hp <= 0) return; // damage to a dead animal is ignored
     hp -= damage;
     distancedamage = distance;
     if (hp <= 0) Dead(suffix);
+    else if (Stagger* s = stagger_.get()) s->jolt(velosity);
 }
 
 void DamageManager::Dead(int suffix) {
@@ -64,6 +68,16 @@ void DamageManager::Dead(int suffix) {
         game_object().set_active(false);
     }
     AfterDead(suffix);
+}
+
+void DamageManager::carry_spray(engine::GameObject& decal) {
+    // The killing shot's spray flies on over the dead body, where the bullet camera watches the
+    // strike; the wound stays with the animal, which goes.
+    engine::GameObject* body = deadbodyreplace.get();
+    if (!body || !dead_ || !decal.transform().is_child_of(transform())) return;
+    for (engine::Effect* e : decal.get_components<engine::Effect>())
+        if (e->kind != engine::EffectKind::spray) e->set_enabled(false);
+    decal.transform().set_parent(&body->transform(), true);
 }
 
 void DamageManager::count_kill() {

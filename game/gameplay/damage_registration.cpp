@@ -7,12 +7,18 @@
 #include "game/gameplay/hit_confirmation.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
+#include "game/gameplay/stagger.hpp"
 #include "shooting/hit_receiver.hpp"
 
 namespace game {
 
 void register_damage_types(engine::TypeRegistry& r) {
     r.add<AS_Environment>("AS_Environment").field("WindSpeed", &AS_Environment::WindSpeed);
+    r.add<Stagger>("Stagger")
+        .field("jolt_distance", &Stagger::jolt_distance)
+        .field("dip", &Stagger::dip)
+        .field("rise", &Stagger::rise)
+        .field("seconds", &Stagger::seconds);
     r.add<DamageManager>("DamageManager")
         .field("deadbody", &DamageManager::deadbody)
         .field("deadbodyreplace", &DamageManager::deadbodyreplace)

@@ -31,7 +31,9 @@ void Hit_Body::OnHit(const engine::RaycastHit& hit, shooting::Bullet& bullet) {
         report.points = counter ? counter->total() - before : 0;
     }
     play_hit_audio(hit.point);
-    base_on_hit(hit, bullet);
+    engine::GameObject* decal = base_on_hit(hit, bullet);
+    if (report.kill && decal)
+        if (DamageManager* dm = damageManage.get()) dm->carry_spray(*decal);
     HitEvents::of(world()).raise(report);
 }
 

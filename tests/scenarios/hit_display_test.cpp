@@ -23,6 +23,7 @@
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/hit_events.hpp"
 #include "game/gameplay/hit_receivers.hpp"
+#include "game/gameplay/stagger.hpp"
 #include "hunting_fixture.hpp"
 #include "shooting/action_camera.hpp"
 #include "shooting/hit_receiver.hpp"
@@ -76,7 +77,9 @@ glm::vec2 expected_on_map(const glm::vec3& animal, const glm::vec3& player) {
 
 // A hit shows its marker at the crosshair at once, the head's unlike the body's, for a third
 // of a second of the player's time, slow motion or not; the spray and the wound are where the
-// bullet went in, and the wound stays on the animal.
+// bullet went in, and the wound stays on the animal. The animal lives: it staggers away from the
+// shot and dips, is back on its feet within half a second, and walks on (or stands) as before;
+// no kill banner shows.
 TEST_F(HitDisplay, ABodyHitAndAHeadHitEachShowTheirOwnMarkerForAThirdOfASecond) {
     struct Case {
         const char* what;
@@ -84,16 +87,37 @@ TEST_F(HitDisplay, ABodyHitAndAHeadHitEachShowTheirOwnMarkerForAThirdOfASecond) 
         game::HitPart part;
         const char* shown;
         const char* hidden;
-    } cases[] = {{"head", 60.f, game::HitPart::head, "Canvas/GamePlay/HitMarkers/Head", "Canvas/GamePlay/HitMarkers/Body"},
-                 {"body", 220.f, game::HitPart::body, "Canvas/GamePlay/HitMarkers/Body", "Canvas/GamePlay/HitMarkers/Head"}};
+        float walk_speed; // 0: it stands
+    } cases[] = {{"head", 60.f, game::HitPart::head, "Canvas/GamePlay/HitMarkers/Head", "Canvas/GamePlay/HitMarkers/Body", 0.f},
+                 {"body", 220.f, game::HitPart::body, "Canvas/GamePlay/HitMarkers/Body", "Canvas/GamePlay/HitMarkers/Head", 0.5f}};
     for (const Case& c : cases) {
         start();
         play_level(1);
         game::DamageManager& deer = alone_at(c.distance);
         deer.hp = 1000;
+        // Walking slowly across the view and a little away (with the hills gone, on no ground),
+        // or standing.
+        auto& walk = *deer.get_component<game::Enemy>();
+        if (c.walk_speed > 0) {
+            walk.GravityMult = 0.f;
+            const glm::vec3 at = deer.transform().position();
+            const glm::vec3 way = glm::normalize(deer.transform().forward() * 2.f + glm::vec3(0, 0, 1));
+            deer.transform().look_at(at + way); // already facing where it goes
+            walk.initialPosition = at;
+            walk.targetPosition = at + way * 30.f;
+            walk.Speed = c.walk_speed;
+            walk.RunPose = "Walk";
+            walk.set_enabled(true);
+        }
+        auto& stagger = *deer.game_object().get_component_in_children<game::Stagger>();
+        engine::Transform& model = stagger.transform();
+        const glm::vec3 rest = model.local_position();
         auto& events = game::HitEvents::of(world());
         EXPECT_FALSE(active(c.shown)) << c.what;
         ASSERT_TRUE(hunt_until([&] { return events.raised() > 0; }, 120)) << c.what;
+        const double hit_at = world().time().time();
+        glm::vec3 shot = events.last().point - engine::Camera::main()->transform().position();
+        shot = glm::normalize(glm::vec3(shot.x, 0, shot.z));
         ASSERT_EQ(events.last().part, c.part) << c.what;
         EXPECT_TRUE(active(c.shown)) << c.what;
         EXPECT_FALSE(active(c.hidden)) << c.what;
@@ -114,6 +138,28 @@ TEST_F(HitDisplay, ABodyHitAndAHeadHitEachShowTheirOwnMarkerForAThirdOfASecond) 
         frames(6);
         EXPECT_FALSE(active(c.shown)) << c.what << ": gone after 0.3 s";
         EXPECT_FALSE(active(c.hidden)) << c.what;
+        // The stagger, seen in the bullet camera's slow motion: away from the shot and down.
+        EXPECT_TRUE(stagger.staggering()) << c.what;
+        EXPECT_GT(glm::dot(stagger.offset(), shot), 0.02f) << c.what;
+        EXPECT_LT(stagger.offset().y, -0.005f) << c.what;
+        EXPECT_GT(glm::distance(model.local_position(), rest), 0.02f) << c.what << ": the model is moved";
+        ASSERT_TRUE(run_until([&] { return world().time().time() >= hit_at + 0.5; }, 30));
+        EXPECT_FALSE(stagger.staggering()) << c.what;
+        EXPECT_LT(glm::distance(model.local_position(), rest), 1e-4f) << c.what << ": back on its feet";
+        // Alive, walking on as its mode says, no kill shown.
+        EXPECT_FALSE(world().find_first<game::KillBanner>()->showing()) << c.what;
+        EXPECT_FALSE(active("Canvas/GamePlay/KillBanner/Banner")) << c.what;
+        EXPECT_GT(deer.hp, 0);
+        ASSERT_TRUE(deer.game_object().active_in_hierarchy()) << c.what;
+        EXPECT_EQ(walk.state, 0);
+        EXPECT_EQ(walk.enabled(), c.walk_speed > 0) << c.what;
+        const glm::vec3 before = deer.transform().position();
+        const double from = world().time().time();
+        ASSERT_TRUE(run_until([&] { return world().time().time() >= from + 1.0; }, 30));
+        const float walked = glm::distance(glm::vec2(deer.transform().position().x, deer.transform().position().z),
+                                           glm::vec2(before.x, before.z));
+        EXPECT_NEAR(walked, c.walk_speed * float(world().time().time() - from), 0.1f) << c.what << ": it walks on, or stands";
+        EXPECT_EQ(events.raised(), 1u);
     }
 }
 

@@ -13,8 +13,17 @@
 #include "engine/render/effect.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/camera.hpp"
+#include "game/gameplay/damage_manager.hpp"
+#include "game/gameplay/enemy.hpp"
+#include "game/gameplay/hit_receivers.hpp"
+#include "shooting/action_camera.hpp"
 #include "shooting/bullet.hpp"
+#include "shooting/look_controller.hpp"
 #include "shooting/gun.hpp"
+#include "shooting/gun_handler.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/press.hpp"
 #include "engine/ui/slider.hpp"
@@ -219,6 +228,70 @@ TEST(LevelAllocations, TheFirstShotAllocatesNothing) {
     EXPECT_GT(w.system<engine::AudioSystem>().recorder()->played_count(), sounds) << "the shot sounded";
     EXPECT_TRUE(w.find_all<shooting::Bullet>().empty()) << "the bullet is gone";
     EXPECT_EQ(allocations, 0u);
+}
+
+// A shot the bullet camera follows, from the press to the view given back: the follow beside
+// the bullet, the slow motion, the strike watched and the animal's stagger. (The frame of the
+// strike itself makes the hit's decal.)
+TEST(LevelAllocations, AFollowedShotAllocatesNothingButTheStrike) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(3);
+    engine::World& w = session.world();
+    session.run_for(1.0);
+    // One animal alone and still 60 m ahead, its body under the crosshair.
+    auto animals = w.find_all<game::DamageManager>();
+    game::DamageManager& animal = *animals.front();
+    for (auto* dm : animals)
+        if (dm != &animal) dm->game_object().set_active(false);
+    animal.get_component<game::Enemy>()->set_enabled(false);
+    animal.hp = 100000;
+    engine::Transform& view = engine::Camera::main()->transform();
+    glm::vec3 ahead = view.forward();
+    ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+    const glm::vec3 mark = view.position() + ahead * 60.f;
+    animal.transform().set_position(mark);
+    animal.transform().look_at(mark + glm::vec3(ahead.z, 0, -ahead.x));
+    const glm::vec3 body = animal.game_object().get_component_in_children<game::Hit_Body>()->get_component<engine::Collider>()->bounds().center;
+    animal.transform().set_position(mark + (mark - body));
+    animal.get_component<engine::CharacterController>()->move(glm::vec3(0.f));
+    const glm::vec3 to = mark - view.position();
+    w.find_first<shooting::LookController>()->turn_now(0.f, glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))));
+    session.step();
+    auto& action = *w.find_first<shooting::ActionCamera>();
+    engine::Button& fire = *w.find_object("Canvas/GamePlay/FireButton")->get_component<engine::Button>();
+    shooting::Gun& gun = *w.find_first<shooting::GunHandler>()->current_gun();
+    gun.spread = 0.f; // the same spot twice
+    // The press, the frames until it fires, the follow and the slow motion to their end; the
+    // allocations of every frame but the strike's.
+    struct Shot {
+        bool followed = false;
+        std::size_t allocations = 0;
+    };
+    auto followed_shot = [&] {
+        Shot shot;
+        const int shots = gun.shots_fired();
+        {
+            test_support::AllocationCounter counter;
+            engine::press(fire);
+            for (int i = 0; i < 10 && gun.shots_fired() == shots; ++i) session.step();
+            shot.allocations += counter.count();
+        }
+        shot.followed = action.in_action();
+        for (int i = 0; i < 60 * 20 && (action.in_action() || w.time().time_scale() < 1.0); ++i) {
+            const bool flying = w.find_first<shooting::Bullet>() != nullptr;
+            test_support::AllocationCounter counter;
+            session.step();
+            if (!flying || w.find_first<shooting::Bullet>() != nullptr) shot.allocations += counter.count();
+        }
+        return shot;
+    };
+    ASSERT_TRUE(followed_shot().followed); // the first may fill caches
+    for (int i = 0; i < 240; ++i) session.step(); // the bolt, the recoil settling
+    const int hp = animal.hp;
+    const Shot shot = followed_shot();
+    EXPECT_TRUE(shot.followed);
+    EXPECT_LT(animal.hp, hp) << "it was hit";
+    EXPECT_EQ(shot.allocations, 0u);
 }
 
 } // namespace

@@ -303,10 +303,11 @@ def animal_template(kind):
             {"type": "Enemy", "fields": {"Myself": "Model", "targetTransform": "TargetPoint", "Speed": k["speed"]}},
         ],
         "children": [
+            # A hit it lives through staggers the model over whatever clip plays.
             {"name": "Model", "components": [{"type": "Animation", "fields": {
                 "clips": [f"animals/clips/{kind}_run", f"animals/clips/{kind}_walk", f"animals/clips/{kind}_idle",
                           f"animals/clips/{kind}_death"],
-                "play_automatically": False}}],
+                "play_automatically": False}}, {"type": "Stagger"}],
              "children": _parts(kind, True)},
             {"name": "TargetPoint", "transform": {"position": [0, 0, 20]}},
             feet(k["stride"]),

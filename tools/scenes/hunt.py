@@ -77,12 +77,17 @@ def player_rig():
             ]}
 
 
+FOLLOW_FOV = 40
+
+
 def action_camera():
     """The bullet camera: the first preset stages the last animal of a level, the second every
     other shot."""
+    # Beside the bullet and behind it by ZoomMulti metres, with a view wide enough to hold the
+    # bullet off to one side and what it will strike ahead of it.
     def preset(name, zoom_multi, slow_hold):
         return {"name": name, "components": [{"type": "BulletFollowPreset", "fields": {
-            "ZoomMulti": zoom_multi, "slow_hold": slow_hold}}]}
+            "ZoomMulti": zoom_multi, "slow_hold": slow_hold, "shoot_fov": FOLLOW_FOV}}]}
     return {"name": "ActionCamera",
             "components": [
                 {"type": "Camera", "fields": {"field_of_view": UNZOOMED_FOV, "near_clip": 0.05,
@@ -282,6 +287,9 @@ def map_button():
 
 
 
+BULLET_SCALE = 4
+
+
 def write_bullet_template():
     bullet = {"template": {"name": "Bullet", "tag": "Bullet", "layer": 2,
                            "components": [
@@ -289,9 +297,11 @@ def write_bullet_template():
                                                              "impact_effect": "effects/impact",
                                                              "impact_lifetime": 8}},
                                {"type": "BulletMarker"},
+                               # The spitzer drawn four times its size, so it reads beside the
+                               # bullet camera; its colours are in the mesh.
                                {"type": "MeshRenderer", "fields": {
-                                   "primitive": 2, "size": [0.05, 0.05, 0.6], "cast_shadows": False,
-                                   "material": {"_Color": [1, 0.85, 0.45, 1]}}}]}}
+                                   "primitive": 5, "mesh": "meshes/bullet", "size": [BULLET_SCALE] * 3,
+                                   "cast_shadows": False, "material": {"_Color": [1, 1, 1, 1]}}}]}}
     path = RESOURCES / "bullets" / "rifle.json"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(bullet, indent=1) + "\n")

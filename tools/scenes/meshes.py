@@ -478,7 +478,34 @@ def tail(shape):
     return [tube("Tail", path, radii, 6, graded(shape["coat"], shape["tail_tip"], path[0], path[-1]))]
 
 
+# --- the bullet ----------------------------------------------------------------------------------
+
+COPPER = (0.95, 0.58, 0.32)
+COPPER_DARK = (0.72, 0.4, 0.2)
+COPPER_BRIGHT = (1.0, 0.8, 0.55)
+
+
+def bullet():
+    """A copper-jacketed spitzer at its real size: 7.8 mm across and 31 mm long, a boat tail
+    behind the bearing surface, a rolled cannelure, and an ogive that runs to a small point.
+    Its middle is the origin, the point towards +z."""
+    r = 0.0039
+    ogive = [(0.002 + 0.0135 * t, r * math.sqrt(1 - t * t) * (1 - 0.08 * t) + 0.0004 * t)
+             for t in (0.0, 0.25, 0.45, 0.6, 0.72, 0.82, 0.9, 0.96, 1.0)]
+    profile = [(-0.0155, 0.0029), (-0.0115, r), (-0.004, r), (-0.0036, r * 0.93), (-0.0032, r)] + ogive
+
+    def colour(p):
+        z = p[2]
+        if z < -0.0115:
+            return COPPER_DARK  # the boat tail's shadowed taper
+        if -0.0037 < z < -0.0033:
+            return COPPER_DARK  # the cannelure
+        return lerp(COPPER, COPPER_BRIGHT, max(0.0, min(1.0, (z - 0.002) / 0.0135)))
+    return [lathe("Bullet", profile, 0.0, 10, colour, caps=(COPPER_DARK, None))]
+
+
 MESHES = {
+    "meshes/bullet": ("rifle bullet", bullet),
     **{guns.mesh_name(n): (f"hunting rifle: {g['name']}", lambda g=g: rifle(g["look"]))
        for n, g in enumerate(guns.GUNS, start=1)},
     "meshes/deer_head": ("deer head", deer_head),
