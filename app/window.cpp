@@ -59,7 +59,7 @@ public:
             }
             if (scene == menu_scene && !started_ && world.time().real_time() - menu_start_ > 0.6) {
                 started_ = true;
-                for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
+                for (int n = 0; n <= int(game::last_screen_name); ++n)
                     if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
             }
             return;
@@ -114,7 +114,8 @@ private:
 
 bool window_available() { return frontend::can_open_window(); }
 
-int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store) {
+int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store,
+               engine::TrophyLog& trophies) {
     using steady = std::chrono::steady_clock;
     const auto started = steady::now();
     auto seconds_since_start = [&] { return std::chrono::duration<double>(steady::now() - started).count(); };
@@ -125,6 +126,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
                                                       : frontend::Window::default_size);
     frontend::Renderer renderer;
     SessionOptions so{content_dir, &store};
+    so.trophies = &trophies;
     so.ads = o.ads;
     // A player's runs differ unless a seed is asked for.
     so.seed = o.seed ? *o.seed : std::random_device{}();

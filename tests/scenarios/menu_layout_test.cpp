@@ -178,6 +178,17 @@ struct Layout : Game {
 TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);
+    // The Trophies page with its widest words: long shots, big scores, a full log.
+    for (int i = 0; i < 505; ++i) {
+        engine::TrophyRecord kill;
+        kill.kind = i % 3 == 0 ? "deer" : i % 3 == 1 ? "boar" : "wolf";
+        kill.distance = 1523.45 - i;
+        kill.points = 1234567 + (i == 7 ? 10000 : 0);
+        kill.head = i % 2 == 0;
+        kill.gun = 5;
+        kill.level = 15;
+        session->trophies().add(kill, false);
+    }
     for (glm::vec2 size : window_sizes) {
         const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
         SCOPED_TRACE(where);
@@ -217,6 +228,12 @@ TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
         press("Canvas/GunShop/Dialogue/Close");
         for (int gun = 1; gun <= 4; ++gun) press("Canvas/GunShop/Previous");
         press("Canvas/GunShop/Back");
+        game::GameManager::UI->Show(game::SCREEN_NAME::MAIN_MENU);
+        press("Canvas/MainMenu/Trophies");
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Older");
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Back");
         report(where.c_str());
     }
 }

@@ -2,7 +2,7 @@
 
 from . import adverts
 from . import animals as herds
-from . import scenery, terrain
+from . import scenery, terrain, trophies
 from .common import *  # noqa: F401,F403
 from .hunt import action_camera, environment, hunt_controls, map_button, pinned, player_rig, score_counter, score_label
 
@@ -122,6 +122,7 @@ def gameplay_scene():
         label("Score", "0", (0.51, 0.44, 0.76, 0.52), font=26, align=3),
         label("CoinsCaption", "Coins earned", (0.24, 0.36, 0.49, 0.44), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
         label("Coins", "0", (0.51, 0.36, 0.76, 0.44), font=26, align=3),
+        trophies.shooting_summary(label("ShootingRecord", "", (0.21, 0.312, 0.79, 0.358), font=15), all_play=False),
         control("Continue", "Continue", (0.3, 0.22, 0.7, 0.31), [bind("Canvas/LevelComplete", "OnContinueButton")], font=26),
         control("Restart", "Restart", (0.3, 0.09, 0.49, 0.18), [bind("Canvas/LevelComplete", "OnRestartButton")], font=26),
         control("Menu", "Menu", (0.51, 0.09, 0.7, 0.18), [bind("Canvas/LevelComplete", "OnMenuButton")], font=26),
