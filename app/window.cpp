@@ -22,6 +22,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frame_pacer.hpp"
+#include "frontend/kill_pictures.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/sdl_audio.hpp"
 #include "frontend/screenshot.hpp"
@@ -30,6 +31,7 @@
 #include "shooting/look_controller.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/screen_name.hpp"
+#include "game/gameplay/shooting_record.hpp"
 #include "game/screens/ui_manager.hpp"
 
 namespace app {
@@ -125,6 +127,12 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Window window("Brannoch", o.window_size ? frontend::WindowSize{o.window_size->first, o.window_size->second}
                                                       : frontend::Window::default_size);
     frontend::Renderer renderer;
+    // A kill's picture is the next frame drawn: the bullet camera's at the strike, or the scope's.
+    frontend::KillPictures kill_pictures;
+    game::kill_picture_hook = [&kill_pictures](const std::filesystem::path& file) { kill_pictures.request(file); };
+    struct HookRelease {
+        ~HookRelease() { game::kill_picture_hook = nullptr; }
+    } hook_release; // before the pictures go, however the run ends
     SessionOptions so{content_dir, &store};
     so.trophies = &trophies;
     so.ads = o.ads;
@@ -186,6 +194,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (o.input) script.after_frame(world);
         stage.after_frame(world);
         renderer.draw(world, window.width(), window.height());
+        kill_pictures.after_draw(window.width(), window.height());
+        kill_pictures.collect();
         if (first_frame) {
             engine::log::info("first frame after " + std::to_string(int(seconds_since_start() * 1000)) + " ms");
             first_frame = false;
