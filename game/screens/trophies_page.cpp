@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/shooting_tally.hpp"
 #include "game/screens/ui_manager.hpp"
@@ -81,6 +82,26 @@ void TrophiesPage::on_enabled() {
     firstShown = 0;
     pictures_.clear(); // pictures written since the last visit are read again
     refresh();
+    size_words();
+}
+
+void TrophiesPage::on_frame() {
+    if (world().system<engine::UiSystem>().screen_size() != sized_for_) size_words();
+}
+
+int TrophiesPage::words_size(glm::vec2 screen) {
+    // Three lines in a row's height, the longest line (about 28 letters) in its width.
+    return std::max(12, int(std::min(screen.y / 32.f, screen.x / 57.f)));
+}
+
+void TrophiesPage::size_words() {
+    sized_for_ = world().system<engine::UiSystem>().screen_size();
+    const int size = words_size(sized_for_);
+    for (const auto* rows : {&bestRows, &newestRows})
+        for (const auto& row : *rows)
+            if (engine::GameObject* o = row.get())
+                if (auto* r = o->get_component<TrophyRow>())
+                    if (engine::Text* t = r->words.get()) t->set_font_size(size);
 }
 
 void TrophiesPage::refresh() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/store/trophy_log.hpp"
@@ -52,13 +54,20 @@ public:
     std::int32_t firstShown = 0; // offset into the log, newest first
 
     void on_enabled() override; // reads the log again, from the newest
+    void on_frame() override;   // the rows' words follow the window's size
     void OnNewerButton();
     void OnOlderButton();
     void OnBackButton();
 
     void refresh();
 
+    // The rows' words at a size that fills a row of a window this size and still fits its
+    // longest lines: 14 px at 800 x 450 and 800 x 600, 22 at 1280 x 720, 33 at 1920 x 1080.
+    static int words_size(glm::vec2 screen);
+
 private:
+    void size_words();
+    glm::vec2 sized_for_{0.f};
     std::shared_ptr<const engine::Sprite> picture_of(const engine::TrophyRecord& kill);
     std::map<std::filesystem::path, std::shared_ptr<const engine::Sprite>> pictures_; // null: could not be shown
 };

@@ -42,7 +42,8 @@ def trophies_page():
     newest = [row("Newest", i, 0.51, 0.97) for i in range(ROWS)]
     return page("Trophies", "TrophiesPage", "TROPHIES", [
         picture("Shade", None, (0, 0, 1, 1), color=(0.03, 0.05, 0.04, 0.9)),
-        label("Title", "Trophies", (0.1, 0.9, 0.9, 0.985), font=30, color=(0.97, 0.92, 0.72, 1)),
+        # At the left: the top's middle is where a banner advert shows.
+        label("Title", "Trophies", (0.03, 0.9, 0.29, 0.985), font=30, color=(0.97, 0.92, 0.72, 1), align=3),
         shooting_summary(label("Record", "", (0.03, 0.845, 0.97, 0.895), font=20), all_play=True),
         label("BestCaption", "Best of each kind", (0.03, 0.785, 0.49, 0.835), font=20, color=CAPTION),
         label("NewestCaption", "Newest first", (0.51, 0.785, 0.97, 0.835), font=20, color=CAPTION),
