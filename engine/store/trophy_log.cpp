@@ -31,11 +31,15 @@ const char* const insert_sql =
     "INSERT INTO trophies (kind, distance, part, points, gun, level, killed_at, picture) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '')";
 const char* const name_picture_sql = "UPDATE trophies SET picture = 'kill-' || id || '.png' WHERE id = ?1";
-// The best of each kind by distance and by points (ties: the earlier kill), and the newest.
-const char* const kept_sql =
-    "SELECT id FROM (SELECT id, row_number() OVER (PARTITION BY kind ORDER BY distance DESC, id) AS r FROM trophies) "
-    "WHERE r = 1 UNION SELECT id FROM (SELECT id, row_number() OVER (PARTITION BY kind ORDER BY points DESC, id) AS r "
-    "FROM trophies) WHERE r = 1 UNION SELECT id FROM (SELECT id FROM trophies ORDER BY id DESC LIMIT ?1)";
+// Older than the newest ?1 and beaten in its kind both by distance and by points (on a tie
+// the earlier kill is the best). Only the few kills past the newest are looked at, so a kill
+// into a full log costs about what one into an empty one does.
+const char* const drop_sql =
+    "DELETE FROM trophies AS r WHERE r.id < (SELECT min(id) FROM (SELECT id FROM trophies ORDER BY id DESC LIMIT ?1)) "
+    "AND EXISTS (SELECT 1 FROM trophies t WHERE t.kind = r.kind AND "
+    "(t.distance > r.distance OR (t.distance = r.distance AND t.id < r.id))) "
+    "AND EXISTS (SELECT 1 FROM trophies t WHERE t.kind = r.kind AND "
+    "(t.points > r.points OR (t.points = r.points AND t.id < r.id))) RETURNING picture";
 
 constexpr int busy_timeout_ms = 20;
 constexpr double retry_interval_seconds = 0.5;
@@ -208,8 +212,7 @@ struct TrophyLog::Impl {
             if (rc != SQLITE_DONE) return fail(rc);
             kill.picture = "kill-" + std::to_string(kill.id) + ".png";
         }
-        const std::string drop_sql = std::string("DELETE FROM trophies WHERE id NOT IN (") + kept_sql + ") RETURNING picture";
-        if ((rc = sqlite3_prepare_v2(db, drop_sql.c_str(), -1, &s, nullptr)) != SQLITE_OK) return fail(rc);
+        if ((rc = sqlite3_prepare_v2(db, drop_sql, -1, &s, nullptr)) != SQLITE_OK) return fail(rc);
         sqlite3_bind_int64(s, 1, std::int64_t(kept_newest));
         std::vector<std::string> pictures;
         int count = 0;
