@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -22,10 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One window for the whole run: a smaller frame is drawn in its lower left corner, which is
+// where GL starts a frame of that size.
 struct KillPicturesTest : ::testing::Test {
+    static inline std::unique_ptr<frontend::Window> window;
+    static void SetUpTestSuite() {
+        if (frontend::can_open_window()) window = std::make_unique<frontend::Window>("pictures", 1280, 720);
+    }
+    static void TearDownTestSuite() { window.reset(); }
+
     fs::path dir = fs::temp_directory_path() / ("brannoch-kill-pictures-" + std::to_string(::getpid()));
     void SetUp() override {
-        if (!frontend::can_open_window()) GTEST_SKIP() << "no display";
+        if (!window) GTEST_SKIP() << "no display";
         fs::remove_all(dir);
     }
     void TearDown() override {
@@ -66,8 +75,8 @@ TEST_F(KillPicturesTest, TheFrameDrawnIsSavedSmallAndTheRightWayUp) {
     } cases[] = {{1280, 720, 144}, {800, 600, 192}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        frontend::Window window("pictures", c.width, c.height);
-        ASSERT_EQ(window.width(), c.width) << "the screen has room for the window";
+        ASSERT_GE(window->width(), c.width);
+        ASSERT_GE(window->height(), c.height);
         frontend::KillPictures pictures;
         const fs::path file = dir / "trophies" / ("kill-" + std::to_string(c.width) + ".png");
         pictures.request(file);
@@ -96,7 +105,6 @@ TEST_F(KillPicturesTest, TheFrameDrawnIsSavedSmallAndTheRightWayUp) {
 }
 
 TEST_F(KillPicturesTest, APictureThatCannotBeWrittenIsSaidAndLeavesNothing) {
-    frontend::Window window("pictures", 800, 600);
     fs::create_directories(dir);
     std::ofstream(dir / "trophies") << "a file where the folder should be";
     const fs::path file = dir / "trophies" / "kill-1.png";
