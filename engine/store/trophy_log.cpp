@@ -305,8 +305,12 @@ std::optional<TrophyRecord> TrophyLog::add(TrophyRecord kill, bool with_picture)
     if (!m.warned_unsaved) {
         m.warned_unsaved = true;
         const std::string why = m.db ? one_line(sqlite3_errmsg(m.db)) : "not open";
-        log::warning(m.name() + (is_busy(rc) ? " is in use by another program (" : " could not be written (") + why +
-                     "); keeping the kill and saving it when it is free");
+        if (store_detail::is_damage(rc))
+            log::error(m.name() + " is damaged (" + why + "); the kill is kept for this run, and the store sets the "
+                                                          "file aside when the game starts next");
+        else
+            log::warning(m.name() + (is_busy(rc) ? " is in use by another program (" : " could not be written (") +
+                         why + "); keeping the kill and saving it when it is free");
     }
     return std::nullopt;
 }

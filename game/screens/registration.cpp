@@ -87,6 +87,7 @@ void register_screen_types(engine::TypeRegistry& r) {
         .field("keptNote", &TrophiesPage::keptNote)
         .field("newerButton", &TrophiesPage::newerButton)
         .field("olderButton", &TrophiesPage::olderButton)
+        .field("scaledLabels", &TrophiesPage::scaledLabels)
         .field("firstShown", &TrophiesPage::firstShown)
         .handler("OnNewerButton", &TrophiesPage::OnNewerButton)
         .handler("OnOlderButton", &TrophiesPage::OnOlderButton)

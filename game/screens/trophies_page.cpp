@@ -97,6 +97,14 @@ int TrophiesPage::words_size(glm::vec2 screen) {
 void TrophiesPage::size_words() {
     sized_for_ = world().system<engine::UiSystem>().screen_size();
     const int size = words_size(sized_for_);
+    if (label_sizes_.empty())
+        for (const auto& o : scaledLabels) {
+            const engine::Text* t = o ? o->get_component<engine::Text>() : nullptr;
+            label_sizes_.push_back(t ? t->font_size() : 0);
+        }
+    for (std::size_t i = 0; i < scaledLabels.size() && i < label_sizes_.size(); ++i)
+        if (engine::GameObject* o = scaledLabels[i].get())
+            if (auto* t = o->get_component<engine::Text>()) t->set_font_size(label_sizes_[i] * size / words_size({800, 450}));
     for (const auto* rows : {&bestRows, &newestRows})
         for (const auto& row : *rows)
             if (engine::GameObject* o = row.get())

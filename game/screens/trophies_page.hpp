@@ -51,6 +51,8 @@ public:
     engine::Ref<engine::GameObject> keptNote;                // shown once the log is full
     engine::Ref<engine::GameObject> newerButton;
     engine::Ref<engine::GameObject> olderButton;
+    // Labels that grow with the rows' words from their size in the scene (set for 800 x 450).
+    std::vector<engine::Ref<engine::GameObject>> scaledLabels;
     std::int32_t firstShown = 0; // offset into the log, newest first
 
     void on_enabled() override; // reads the log again, from the newest
@@ -68,6 +70,7 @@ public:
 private:
     void size_words();
     glm::vec2 sized_for_{0.f};
+    std::vector<int> label_sizes_; // as the scene set them
     std::shared_ptr<const engine::Sprite> picture_of(const engine::TrophyRecord& kill);
     std::map<std::filesystem::path, std::shared_ptr<const engine::Sprite>> pictures_; // null: could not be shown
 };

@@ -44,9 +44,9 @@ def trophies_page():
         picture("Shade", None, (0, 0, 1, 1), color=(0.03, 0.05, 0.04, 0.9)),
         # At the left: the top's middle is where a banner advert shows.
         label("Title", "Trophies", (0.03, 0.9, 0.29, 0.985), font=30, color=(0.97, 0.92, 0.72, 1), align=3),
-        shooting_summary(label("Record", "", (0.03, 0.845, 0.97, 0.895), font=20), all_play=True),
-        label("BestCaption", "Best of each kind", (0.03, 0.785, 0.49, 0.835), font=20, color=CAPTION),
-        label("NewestCaption", "Newest first", (0.51, 0.785, 0.97, 0.835), font=20, color=CAPTION),
+        shooting_summary(label("Record", "", (0.03, 0.845, 0.97, 0.895), font=17), all_play=True),
+        label("BestCaption", "Best of each kind", (0.03, 0.785, 0.49, 0.835), font=16, color=CAPTION),
+        label("NewestCaption", "Newest first", (0.51, 0.785, 0.97, 0.835), font=16, color=CAPTION),
         label("Empty", "No kills yet: every animal you bring down is kept here, with its picture.",
               (0.06, 0.5, 0.94, 0.7), font=22, active=False),
         *best, *newest,
@@ -63,4 +63,6 @@ def trophies_page():
         "keptNote": PAGE + "/Kept",
         "newerButton": PAGE + "/Newer",
         "olderButton": PAGE + "/Older",
+        "scaledLabels": [PAGE + "/" + n for n in ("Title", "Record", "BestCaption", "NewestCaption", "Back/Label",
+                                                  "Newer/Label", "Older/Label")],
     })
