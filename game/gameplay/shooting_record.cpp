@@ -53,12 +53,17 @@ void ShootingRecord::save_shots() {
 
 void ShootingRecord::on_animal_hit(const HitReport& hit) {
     ShootingTally& tally = world().system<ShootingTally>();
-    save_shots(); // before the hit, so the store never holds more hits than shots
-    ++tally.level.hits;
-    prefs::add_int(ShootingKeys::SHOTS_HIT, 1);
-    if (hit.part == HitPart::head) {
-        ++tally.level.head_shots;
-        prefs::add_int(ShootingKeys::HEAD_SHOTS, 1);
+    {
+        // One commit for the counters (a disk sync can take milliseconds); the shots go with
+        // it, so the store never holds more hits than shots.
+        prefs::WriteGroup group;
+        save_shots();
+        ++tally.level.hits;
+        prefs::add_int(ShootingKeys::SHOTS_HIT, 1);
+        if (hit.part == HitPart::head) {
+            ++tally.level.head_shots;
+            prefs::add_int(ShootingKeys::HEAD_SHOTS, 1);
+        }
     }
     if (!hit.kill) return;
     ++tally.kills;
