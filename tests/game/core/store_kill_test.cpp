@@ -213,9 +213,11 @@ TEST_F(StoreKill, AKillInTheTrophyLogIsWholeOrNotThere) {
     int changes = 0;
     for (int kill = 0; kill < 100; ++kill) {
         run_and_kill(file(), 2, std::chrono::microseconds(micros(random)), {}, "trophies");
+        // As the kill left it, its write-ahead log and all: what --print-trophies shows.
+        const engine::TrophyReadout shown = engine::read_trophy_file(file());
         ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
         values_at_start(file()); // the store opens it as the game does: no damage
-        const engine::TrophyReadout shown = engine::read_trophy_file(file());
+        ASSERT_EQ(engine::read_trophy_file(file()).kills, shown.kills) << "kill " << kill << ": the next start agrees";
         ASSERT_EQ(shown.problem, "") << "kill " << kill;
         ASSERT_TRUE(shown.notes.empty()) << "kill " << kill << ": " << shown.notes.front();
         ASSERT_FALSE(shown.kills.empty()) << "kill " << kill;
