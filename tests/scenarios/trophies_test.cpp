@@ -142,6 +142,59 @@ TEST_F(Trophies, TheResultsAndTheTrophiesPageShowTheRecord) {
     EXPECT_EQ(current_screen(), game::SCREEN_NAME::MAIN_MENU);
 }
 
+// The log a page at a time, newest first: Older and Newer step through it and show only where
+// there is more; the note that the log is bounded shows once it is full.
+TEST_F(Trophies, ThePagesStepThroughTheLog) {
+    for (int n = 1; n <= 12; ++n) {
+        engine::TrophyRecord kill;
+        kill.kind = "wolf";
+        kill.distance = n; // kill n is n metres away
+        trophies->add(kill, false);
+    }
+    ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+    frames(1);
+    press("Canvas/MainMenu/Trophies");
+    const struct {
+        const char* press; // before looking; nullptr for the page as it opens
+        int newest;        // the distance of the first row
+        int rows;
+        bool newer, older;
+        const char* caption;
+    } pages[] = {
+        {nullptr, 12, 5, false, true, "Newest first: 1 to 5 of 12"},
+        {"Canvas/Trophies/Older", 7, 5, true, true, "Newest first: 6 to 10 of 12"},
+        {"Canvas/Trophies/Older", 2, 2, true, false, "Newest first: 11 to 12 of 12"},
+        {"Canvas/Trophies/Newer", 7, 5, true, true, "Newest first: 6 to 10 of 12"},
+    };
+    for (const auto& p : pages) {
+        if (p.press) press(p.press);
+        SCOPED_TRACE(p.caption);
+        EXPECT_EQ(text("Canvas/Trophies/NewestCaption").text(), p.caption);
+        for (int i = 0; i < 5; ++i) {
+            const std::string row = "Canvas/Trophies/Newest" + std::to_string(i + 1);
+            ASSERT_EQ(object(row).active_self(), i < p.rows) << row;
+            if (i >= p.rows) continue;
+            EXPECT_EQ(text(row + "/Words").text().rfind("Wolf, " + std::to_string(p.newest - i) + ".0 m", 0), 0u)
+                << text(row + "/Words").text();
+        }
+        EXPECT_EQ(object("Canvas/Trophies/Newer").active_self(), p.newer);
+        EXPECT_EQ(object("Canvas/Trophies/Older").active_self(), p.older);
+        EXPECT_FALSE(object("Canvas/Trophies/Kept").active_self());
+        EXPECT_FALSE(object("Canvas/Trophies/Empty").active_self());
+    }
+    for (int n = 13; n <= int(engine::TrophyLog::kept_newest) + 1; ++n) {
+        engine::TrophyRecord kill;
+        kill.kind = "wolf";
+        kill.distance = n;
+        trophies->add(kill, false);
+    }
+    press("Canvas/Trophies/Back");
+    press("Canvas/MainMenu/Trophies");
+    EXPECT_TRUE(object("Canvas/Trophies/Kept").active_self()) << "a full log says what it keeps";
+    // The newest 500 and the first kill, which no later one outscored (all scored 0).
+    EXPECT_EQ(text("Canvas/Trophies/NewestCaption").text(), "Newest first: 1 to 5 of 501");
+}
+
 // Pictures in the data folder: a good one is shown; a damaged or missing one shows the plain
 // placeholder and says so in a line naming the kill.
 TEST_F(Trophies, ADamagedOrMissingPictureShowsThePlaceholderAndALine) {
