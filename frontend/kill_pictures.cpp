@@ -24,7 +24,7 @@ namespace {
 
 // The GL bindings a copy changes, put back as they were: the renderer keeps its own state.
 struct KeptBindings {
-    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0, read_buffer = 0, renderbuffer = 0;
+    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0, renderbuffer = 0;
     KeptBindings() {
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
