@@ -178,6 +178,16 @@ struct Layout : Game {
 TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);
+    // The Trophies page before the first kill: its note in place of the rows.
+    for (glm::vec2 size : window_sizes) {
+        const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", no kills";
+        use_size(size);
+        press("Canvas/MainMenu/Trophies");
+        EXPECT_TRUE(object("Canvas/Trophies/Empty").active_self()) << where;
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Back");
+        report(where.c_str());
+    }
     // The Trophies page with its widest words: long shots, big scores, a full log.
     for (int i = 0; i < 505; ++i) {
         engine::TrophyRecord kill;
