@@ -39,6 +39,7 @@ constexpr OptionHelp option_help[] = {
     {"--input FILE", "play a hand-written script of moves (on a store of its own unless --data-dir)"},
     {"--check-content", "check every scene and template, a line a problem"},
     {"--print-store", "print the stored progress, KEY=VALUE a line"},
+    {"--print-trophies", "print the trophy log, a kill a line (kind, distance, hit place, points, gun, level, date)"},
     {"--has-window", "exit 0 when a window can open here, 1 otherwise"},
     {"--version", "print the version"},
     {"-h, --help", "print this help"},
@@ -94,7 +95,7 @@ std::optional<long long> whole_number(const std::string& v) {
 // A menu page by its SCREEN_NAME; a name of none would quietly open nothing.
 std::string screen(const std::string& v) {
     std::string names;
-    for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n) {
+    for (int n = 0; n <= int(game::last_screen_name); ++n) {
         const char* name = game::screen_name_text(game::SCREEN_NAME(n));
         if (v == name) return v;
         names += (n > 0 ? ", " : "") + std::string(name);
@@ -154,6 +155,7 @@ Options parse_options(const std::vector<std::string>& args) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--check-content") o.check_content = true;
         else if (a == "--print-store") o.print_store = true;
+        else if (a == "--print-trophies") o.print_trophies = true;
         else if (a == "--has-window") o.has_window = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
@@ -215,8 +217,10 @@ Options parse_options(const std::vector<std::string>& args) {
         }
     }
     // Options that ask for different things at once are refused rather than one silently winning.
-    const int modes = int(o.check_content) + int(o.print_store) + int(o.has_window);
-    if (modes > 1) throw std::invalid_argument("--check-content, --print-store and --has-window each run on their own");
+    const int modes = int(o.check_content) + int(o.print_store) + int(o.print_trophies) + int(o.has_window);
+    if (modes > 1)
+        throw std::invalid_argument(
+            "--check-content, --print-store, --print-trophies and --has-window each run on their own");
     if (o.window_size && o.headless) throw std::invalid_argument("--window needs the window, not --headless");
     if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs the window, not --headless");
     if (o.screenshot && modes > 0) throw std::invalid_argument("--screenshot goes with a run of the game");

@@ -18,6 +18,7 @@ struct Options {
     bool autoplay = false;
     bool check_content = false;
     bool print_store = false;
+    bool print_trophies = false;
     bool has_window = false;     // only report whether a window can open
     bool help = false;
     bool version = false;

@@ -15,6 +15,7 @@
 #include "engine/store/data_dir.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/store/store_readout.hpp"
+#include "engine/store/trophy_log.hpp"
 #include "app/autoplay.hpp"
 #include "app/content_location.hpp"
 #include "app/level_count.hpp"
@@ -46,6 +47,12 @@ std::unique_ptr<engine::SettingsStore> open_store(const Options& o) {
         return engine::SettingsStore::open_in_memory();
     }
     return engine::SettingsStore::open_file(data_dir(o) / engine::settings_file_name);
+}
+
+// In the store's file when the store is there, else only for the run as the store is.
+std::unique_ptr<engine::TrophyLog> open_trophies(const Options& o, const engine::SettingsStore& store) {
+    if (!store.is_persistent()) return engine::TrophyLog::open_in_memory();
+    return engine::TrophyLog::open_file(data_dir(o) / engine::settings_file_name);
 }
 
 // One line per problem; exit 1 when there is any.
@@ -97,10 +104,24 @@ bool start_like_the_recording(const Options& o, const InputRecording& recording,
     return false;
 }
 
+// Only reads, as print_store: a kill a line, newest first.
+int print_trophies(const Options& o) {
+    const std::filesystem::path file = data_dir(o) / engine::settings_file_name;
+    const engine::TrophyReadout readout = engine::read_trophy_file(file);
+    if (!readout.problem.empty()) {
+        std::fprintf(stderr, "brannoch: %s\n", readout.problem.c_str());
+        return 1;
+    }
+    for (const std::string& note : readout.notes) std::fprintf(stderr, "brannoch: %s\n", note.c_str());
+    for (const engine::TrophyRecord& kill : readout.kills) std::printf("%s\n", engine::trophy_line(kill).c_str());
+    return 0;
+}
+
 int run_headless(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
     auto store = open_store(o);
+    auto trophies = open_trophies(o, *store);
     try {
         InputRecording recording;
         if (o.replay) recording = InputRecording::load(*o.replay);
@@ -125,6 +146,7 @@ int run_headless(const Options& o) {
         }
         if (o.record) recording.start = stored_keys(*store);
         SessionOptions so{content_dir(o), store.get()};
+        so.trophies = trophies.get();
         // Headless runs repeat exactly; a replay takes the recorded run's seed and adverts.
         so.ads = o.replay ? recording.ads : o.ads;
         so.seed = o.replay ? recording.seed : o.seed.value_or(engine::Random::default_seed);
@@ -177,8 +199,9 @@ int run_in_window(const Options& o) {
     engine::StreamLogSink out(stdout, o.log_level);
     engine::log::add_sink(&out);
     auto store = open_store(o);
+    auto trophies = open_trophies(o, *store);
     try {
-        const int code = run_window(o, content_dir(o), *store);
+        const int code = run_window(o, content_dir(o), *store, *trophies);
         engine::log::remove_sink(&out);
         return code;
     } catch (...) {
@@ -201,6 +224,7 @@ void check_against_content(const Options& o) {
 int run(const Options& o) {
     register_all_types();
     if (o.print_store) return print_store(o);
+    if (o.print_trophies) return print_trophies(o);
     if (o.check_content) return check_content(o);
 #ifdef BRANNOCH_HAVE_WINDOW
     if (o.has_window) return window_available() ? 0 : 1;

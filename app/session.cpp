@@ -29,6 +29,13 @@ GameSession::GameSession(const SessionOptions& o) {
         store_ = owned_store_.get();
     }
     engine::PlayerPrefs::attach(store_);
+    if (o.trophies) {
+        trophies_ = o.trophies;
+    } else {
+        owned_trophies_ = engine::TrophyLog::open_in_memory();
+        trophies_ = owned_trophies_.get();
+    }
+    engine::Trophies::attach(trophies_);
     engine::Resources::get().set_content_dir(o.content_dir);
     world_ = std::make_unique<engine::World>();
     world_->scenes().set_threaded_loading(o.threaded_loading);
@@ -43,6 +50,7 @@ GameSession::GameSession(const SessionOptions& o) {
 GameSession::~GameSession() {
     world_.reset();
     engine::PlayerPrefs::attach(nullptr);
+    engine::Trophies::attach(nullptr);
 }
 
 void GameSession::start_level(int n) {

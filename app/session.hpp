@@ -12,6 +12,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/trophy_log.hpp"
 
 namespace app {
 
@@ -19,6 +20,8 @@ struct SessionOptions {
     std::filesystem::path content_dir;
     // nullptr: an in-memory store owned by the session.
     engine::SettingsStore* store = nullptr;
+    // nullptr: a memory log owned by the session. Beside a file store, open it on the same file.
+    engine::TrophyLog* trophies = nullptr;
     bool threaded_loading = false;
     // The seed of the world's random generator: every draw of the run, adverts included.
     std::uint32_t seed = engine::Random::default_seed;
@@ -38,6 +41,7 @@ public:
 
     engine::World& world() noexcept { return *world_; }
     engine::SettingsStore& store() noexcept { return *store_; }
+    engine::TrophyLog& trophies() noexcept { return *trophies_; }
 
     static constexpr double frame_seconds = 1.0 / 60.0;
     static constexpr int gameplay_scene_index = 2;
@@ -45,6 +49,7 @@ public:
     void step(double seconds = frame_seconds) {
         world_->step(seconds);
         store_->retry_unsaved();
+        trophies_->retry_unsaved();
     }
     // Steps whole frames of the fixed clock until `seconds` of real time have passed.
     void run_for(double seconds);
@@ -55,6 +60,8 @@ public:
 private:
     std::unique_ptr<engine::SettingsStore> owned_store_;
     engine::SettingsStore* store_;
+    std::unique_ptr<engine::TrophyLog> owned_trophies_;
+    engine::TrophyLog* trophies_;
     std::unique_ptr<engine::World> world_;
 };
 

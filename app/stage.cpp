@@ -61,7 +61,7 @@ void Stage::after_frame(engine::World& world) {
         }
         if (!started_ && now - menu_start_ > 0.6) {
             started_ = true;
-            for (int n = 0; n <= int(game::SCREEN_NAME::CAR_SELECTION); ++n)
+            for (int n = 0; n <= int(game::last_screen_name); ++n)
                 if (o_.show == game::screen_name_text(game::SCREEN_NAME(n))) ui->Show(game::SCREEN_NAME(n));
         }
         return;

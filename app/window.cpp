@@ -22,17 +22,20 @@
 #include "engine/ui/ui_system.hpp"
 #include "frontend/desktop_controls.hpp"
 #include "frontend/frame_pacer.hpp"
+#include "frontend/kill_pictures.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/sdl_audio.hpp"
 #include "frontend/screenshot.hpp"
 #include "frontend/sdl_input.hpp"
 #include "frontend/window.hpp"
+#include "game/gameplay/shooting_record.hpp"
 
 namespace app {
 
 bool window_available() { return frontend::can_open_window(); }
 
-int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store) {
+int run_window(const Options& o, const std::filesystem::path& content_dir, engine::SettingsStore& store,
+               engine::TrophyLog& trophies) {
     using steady = std::chrono::steady_clock;
     const auto started = steady::now();
     auto seconds_since_start = [&] { return std::chrono::duration<double>(steady::now() - started).count(); };
@@ -45,7 +48,14 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     // How finely the 3D view is drawn, as the settings say; Auto keeps to the pace asked for.
     renderer.set_render_scale(engine::DesktopSettings::read(store).render_scale);
     if (o.max_fps > 0) renderer.set_frame_period(1.0 / o.max_fps);
+    // A kill's picture is the next frame drawn: the bullet camera's at the strike, or the scope's.
+    frontend::KillPictures kill_pictures;
+    game::kill_picture_hook = [&kill_pictures](const std::filesystem::path& file) { kill_pictures.request(file); };
+    struct HookRelease {
+        ~HookRelease() { game::kill_picture_hook = nullptr; }
+    } hook_release; // before the pictures go, however the run ends
     SessionOptions so{content_dir, &store};
+    so.trophies = &trophies;
     so.ads = o.ads;
     // A player's runs differ unless a seed is asked for.
     so.seed = o.seed ? *o.seed : std::random_device{}();
@@ -113,6 +123,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, input.focused()));
         controls.hand_over(world, input, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());
+        kill_pictures.after_draw(window.width(), window.height());
+        kill_pictures.collect();
         elapsed += dt;
         if (rate.frame(seconds_since_start(), o.fps ? stdout : nullptr)) {
 #ifndef NDEBUG

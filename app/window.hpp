@@ -8,6 +8,7 @@
 
 namespace engine {
 class SettingsStore;
+class TrophyLog;
 }
 
 namespace app {
@@ -17,6 +18,7 @@ bool window_available();
 
 // Until the window closes, or `seconds` of real time when that is set; returns the exit
 // code. With --screenshot FILE the last frame of a --seconds run is saved as a PNG.
-int run_window(const Options& options, const std::filesystem::path& content_dir, engine::SettingsStore& store);
+int run_window(const Options& options, const std::filesystem::path& content_dir, engine::SettingsStore& store,
+               engine::TrophyLog& trophies);
 
 } // namespace app

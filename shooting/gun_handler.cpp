@@ -52,6 +52,7 @@ Bullet* GunHandler::fire() {
         action_camera_component = action;
     }
     if (action) action->get_presets(*bullet);
+    if (on_fired) on_fired(*bullet);
     return bullet;
 }
 

@@ -24,6 +24,8 @@ public:
 
     // The game's rule, run by every zoom toggle with the new zooming flag.
     std::function<void(bool zooming)> on_zoom_changed;
+    // Run for every bullet fire() sends off, once it is on its way (the action camera told).
+    std::function<void(Bullet& bullet)> on_fired;
 
     Gun* current_gun() const;
     int current_gun_number() const noexcept { return current_ + 1; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the game for the README, taken in the window under a virtual X server with
 # Mesa's software renderer: the main menu, level selection, the gun shop, a level on each of
-# the three hunting grounds, the view through the scope, the bullet camera and the results of a
-# level the autoplay clears.
+# the three hunting grounds, the view through the scope, the bullet camera, the results of a
+# level the autoplay clears and the Trophies page after the autoplay's first kills.
 #   tools/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,3 +33,10 @@ shot autumn-forest --seconds 3 --level 7
 shot snowy-hills --seconds 3 --level 12
 # The autoplay clears level 1 after about 18 s and reads its results for 4 s.
 shot level-complete --seconds 20.5 --level 1 --autoplay
+# The autoplay hunts in the window for 75 s (its kills' pictures are taken there), then the
+# Trophies page shows them.
+rm -rf "$data"/*
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" --autoplay --seconds 75 > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" --show TROPHIES --seconds 6 \
+    --screenshot "$out/trophies.png" > /dev/null
+echo "wrote $out/trophies.png"

@@ -15,6 +15,7 @@ const char* screen_name_text(SCREEN_NAME name) {
     case SCREEN_NAME::LOADING: return "LOADING";
     case SCREEN_NAME::MODE_SELECTION: return "MODE_SELECTION";
     case SCREEN_NAME::CAR_SELECTION: return "CAR_SELECTION";
+    case SCREEN_NAME::TROPHIES: return "TROPHIES";
     }
     return "unknown screen";
 }

@@ -17,7 +17,10 @@ enum class SCREEN_NAME : std::int32_t {
     LOADING = 8,
     MODE_SELECTION = 9,
     CAR_SELECTION = 10,
+    TROPHIES = 11,
 };
+
+inline constexpr SCREEN_NAME last_screen_name = SCREEN_NAME::TROPHIES;
 
 const char* screen_name_text(SCREEN_NAME name);
 

@@ -1,6 +1,7 @@
 #include "game/gameplay/registration.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "game/gameplay/animal_kind.hpp"
 #include "game/gameplay/as_environment.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/damage_manager1.hpp"
@@ -8,11 +9,14 @@
 #include "game/gameplay/hit_receivers.hpp"
 #include "game/gameplay/my_damage_script.hpp"
 #include "game/gameplay/stagger.hpp"
+#include "game/gameplay/shooting_record.hpp"
 #include "shooting/hit_receiver.hpp"
 
 namespace game {
 
 void register_damage_types(engine::TypeRegistry& r) {
+    r.add<AnimalKind>("AnimalKind").field("kind", &AnimalKind::kind);
+    r.add<ShootingRecord>("ShootingRecord");
     r.add<AS_Environment>("AS_Environment").field("WindSpeed", &AS_Environment::WindSpeed);
     r.add<Stagger>("Stagger")
         .field("jolt_distance", &Stagger::jolt_distance)

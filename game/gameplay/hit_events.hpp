@@ -16,6 +16,7 @@
 // `room` listeners have been there.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,7 @@ struct HitReport {
     float distance = 0;        // from the firing point to the hit, in scene units (metres)
     std::int64_t points = 0;   // what the score counter added for this hit (a kill's score)
     glm::vec3 point{0.f};      // where the bullet struck
+    std::string_view kind;     // the animal's AnimalKind, empty when it has none; read it during the report
 };
 
 class HitListener {

@@ -1,6 +1,7 @@
 #include "game/gameplay/hit_receivers.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "game/gameplay/animal_kind.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/hit_events.hpp"
 #include "shooting/bullet.hpp"
@@ -19,7 +20,7 @@ void Hit_Body::on_first_run() {
 
 void Hit_Body::OnHit(const engine::RaycastHit& hit, shooting::Bullet& bullet) {
     const float distance = glm::distance(bullet.firing_point(), hit.point);
-    HitReport report{Suffix == 2 ? HitPart::head : HitPart::body, false, distance, 0, hit.point};
+    HitReport report{Suffix == 2 ? HitPart::head : HitPart::body, false, distance, 0, hit.point, {}};
     if (DamageManager* dm = damageManage.get()) {
         const int damage = static_cast<int>(float(bullet.damage) * DamageMult); // toward zero
         const glm::vec3 velocity = bullet.forward() * float(bullet.hit_force);
@@ -29,6 +30,7 @@ void Hit_Body::OnHit(const engine::RaycastHit& hit, shooting::Bullet& bullet) {
         dm->ApplyDamage(damage, velocity, distance, Suffix);
         report.kill = alive && dm->hp <= 0;
         report.points = counter ? counter->total() - before : 0;
+        if (const auto* kind = dm->game_object().get_component<AnimalKind>()) report.kind = kind->kind;
     }
     play_hit_audio(hit.point);
     engine::GameObject* decal = base_on_hit(hit, bullet);

@@ -42,6 +42,11 @@ void MainMenu::OnModeSelectionButton() {
     show(SCREEN_NAME::MODE_SELECTION);
 }
 
+void MainMenu::OnTrophiesButton() {
+    play_button_sound();
+    show(SCREEN_NAME::TROPHIES);
+}
+
 void ModeSelection::on_enabled() {
     UIScreen::on_enabled();
     int& counter = GameManager::Instance().interstitialAdCounter;

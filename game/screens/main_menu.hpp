@@ -27,6 +27,8 @@ public:
     void OnSettingsButton();
     // Click; show MODE_SELECTION. The menu's way to the mode page, which nothing else opens.
     void OnModeSelectionButton();
+    // Click; show TROPHIES, the kills the player has made.
+    void OnTrophiesButton();
 };
 
 class ModeSelection : public UIScreen {

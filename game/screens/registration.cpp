@@ -13,6 +13,7 @@
 #include "game/screens/selection_menu.hpp"
 #include "game/screens/settings_menu.hpp"
 #include "game/screens/top_bar.hpp"
+#include "game/screens/trophies_page.hpp"
 #include "game/screens/ui_manager.hpp"
 
 namespace game {
@@ -72,7 +73,29 @@ void register_screen_types(engine::TypeRegistry& r) {
         .handler("OnRateUsButton", &MainMenu::OnRateUsButton)
         .handler("OnExitButton", &MainMenu::OnExitButton)
         .handler("OnSettingsButton", &MainMenu::OnSettingsButton)
-        .handler("OnModeSelectionButton", &MainMenu::OnModeSelectionButton);
+        .handler("OnModeSelectionButton", &MainMenu::OnModeSelectionButton)
+        .handler("OnTrophiesButton", &MainMenu::OnTrophiesButton);
+    r.add<TrophyRow>("TrophyRow")
+        .field("picture", &TrophyRow::picture)
+        .field("placeholder", &TrophyRow::placeholder)
+        .field("words", &TrophyRow::words);
+    r.add<TrophiesPage>("TrophiesPage")
+        .base<UIScreen>()
+        .field("bestRows", &TrophiesPage::bestRows)
+        .field("newestRows", &TrophiesPage::newestRows)
+        .field("newestCaption", &TrophiesPage::newestCaption)
+        .field("emptyNote", &TrophiesPage::emptyNote)
+        .field("keptNote", &TrophiesPage::keptNote)
+        .field("newerButton", &TrophiesPage::newerButton)
+        .field("olderButton", &TrophiesPage::olderButton)
+        .field("scaledLabels", &TrophiesPage::scaledLabels)
+        .field("firstShown", &TrophiesPage::firstShown)
+        .handler("OnNewerButton", &TrophiesPage::OnNewerButton)
+        .handler("OnOlderButton", &TrophiesPage::OnOlderButton)
+        .handler("OnBackButton", &TrophiesPage::OnBackButton);
+    r.add<ShootingSummary>("ShootingSummary")
+        .field("label", &ShootingSummary::label)
+        .field("allPlay", &ShootingSummary::allPlay);
     r.add<ModeSelection>("ModeSelection")
         .base<UIScreen>()
         .handler("OnFreeRideButton", &ModeSelection::OnFreeRideButton)

@@ -23,6 +23,8 @@ TEST(Options, BadOrClashingCommandLinesAreRefusedNamingTheOption) {
         {{"--content", ""}, "--content needs a path"},
         {{"--check-content", "--print-store"}, "each run on their own"},
         {{"--print-store", "--has-window"}, "each run on their own"},
+        {{"--print-trophies", "--print-store"}, "each run on their own"},
+        {{"--print-trophies", "--screenshot", "x.png"}, "goes with a run of the game"},
         {{"--screenshot", "x.png", "--headless"}, "needs the window"},
         {{"--print-store", "--screenshot", "x.png"}, "goes with a run of the game"},
         {{"--check-content", "--autoplay"}, "go with a run of the game"},
@@ -84,7 +86,7 @@ TEST(Options, HelpListsEveryOptionOnALineTheParserKnows) {
     const char* known[] = {"--headless", "--autoplay", "--seconds", "--level", "--data-dir", "--content",
                            "--screenshot", "--fps", "--max-fps", "--zoom", "--fire-after", "--window", "--show", "--ads",
                            "--seed", "--log-level", "--record", "--replay", "--input", "--check-content",
-                           "--print-store", "--has-window", "--version", "--help"};
+                           "--print-store", "--print-trophies", "--has-window", "--version", "--help"};
     for (const char* name : known)
         EXPECT_NE(help.find(std::string(name) + " "), std::string::npos) << name << " has no line in --help";
     std::size_t options = 0;

@@ -4,6 +4,7 @@
 #include "hunting_fixture.hpp"
 
 #include "engine/core/transform.hpp"
+#include "game/core/shooting_tally.hpp"
 #include "game/controls/kill_banner.hpp"
 #include "game/gameplay/damage_manager.hpp"
 #include "game/gameplay/hit_events.hpp"
@@ -61,7 +62,16 @@ TEST_F(FreeRide, IsTheMeadowWithAHerdAndNoCountdownCounterOrEnd) {
 
 TEST_F(FreeRide, AKillShowsItsBannerAndChangesNoRecord) {
     ride();
-    const auto stored = store->all();
+    // The shooting record counts all play, free rides among them; the progress is what must hold.
+    const auto progress = [&] {
+        auto keys = store->all();
+        std::erase_if(keys, [](const auto& kv) {
+            return kv.first == game::ShootingKeys::SHOTS_FIRED || kv.first == game::ShootingKeys::SHOTS_HIT ||
+                   kv.first == game::ShootingKeys::HEAD_SHOTS;
+        });
+        return keys;
+    };
+    const auto stored = progress();
     auto& events = game::HitEvents::of(world());
     ASSERT_TRUE(hunt_until([&] { return events.raised() > 0 && events.last().kill; }, 120));
     EXPECT_TRUE(object("Canvas/GamePlay/KillBanner/Banner").active_self());
@@ -69,7 +79,7 @@ TEST_F(FreeRide, AKillShowsItsBannerAndChangesNoRecord) {
     EXPECT_TRUE(log.contains_part(" is not counted"));
     run(5);
     EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
-    EXPECT_EQ(store->all(), stored) << "a kill outside a level books nothing";
+    EXPECT_EQ(progress(), stored) << "a kill outside a level books nothing";
 }
 
 // By level selection, or by the mode page's way on to the shop's "Start mission".

@@ -30,6 +30,7 @@ constexpr int start_scene = 0, menu_scene = 1, gameplay_scene = 2;
 struct Game : ::testing::Test {
     engine::MemoryLogSink log;
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open_in_memory();
+    std::unique_ptr<engine::TrophyLog> trophies = engine::TrophyLog::open_in_memory(); // kept as the store is
     std::unique_ptr<app::GameSession> session;
     std::shared_ptr<ads::ScriptedAdBackend> ads_backend;
     bool consent_given = true;
@@ -46,6 +47,7 @@ struct Game : ::testing::Test {
         if (consent_given && !store->has_key("GDPR")) store->set_int("GDPR", 1);
         ads_backend = std::make_shared<ads::ScriptedAdBackend>();
         app::SessionOptions options{engine::default_content_dir(), store.get()};
+        options.trophies = trophies.get();
         if (scripted_ads) options.ads_backend = ads_backend;
         else options.ads = simulated_ads;
         session = std::make_unique<app::GameSession>(options);

@@ -196,6 +196,27 @@ struct Layout : Game {
 TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
     ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
     frames(1);
+    // The Trophies page before the first kill: its note in place of the rows.
+    for (glm::vec2 size : window_sizes) {
+        const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", no kills";
+        use_size(size);
+        press("Canvas/MainMenu/Trophies");
+        EXPECT_TRUE(object("Canvas/Trophies/Empty").active_self()) << where;
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Back");
+        report(where.c_str());
+    }
+    // The Trophies page with its widest words: long shots, big scores, a full log.
+    for (int i = 0; i < 505; ++i) {
+        engine::TrophyRecord kill;
+        kill.kind = i % 3 == 0 ? "deer" : i % 3 == 1 ? "boar" : "wolf";
+        kill.distance = 1523.45 - i;
+        kill.points = 1234567 + (i == 7 ? 10000 : 0);
+        kill.head = i % 2 == 0;
+        kill.gun = 5;
+        kill.level = 15;
+        session->trophies().add(kill, false);
+    }
     for (glm::vec2 size : window_sizes) {
         const std::string where = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y));
         SCOPED_TRACE(where);
@@ -235,6 +256,12 @@ TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
         press("Canvas/GunShop/Dialogue/Close");
         for (int gun = 1; gun <= 4; ++gun) press("Canvas/GunShop/Previous");
         press("Canvas/GunShop/Back");
+        game::GameManager::UI->Show(game::SCREEN_NAME::MAIN_MENU);
+        press("Canvas/MainMenu/Trophies");
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Older");
+        check_page("Canvas/Trophies");
+        press("Canvas/Trophies/Back");
         report(where.c_str());
     }
 }
@@ -251,7 +278,7 @@ TEST_F(Layout, TheOverlayAndTheResultPagesFitEveryWindowSize) {
         // counter's line, all at once.
         run(2.2);
         ASSERT_NE(world().find_object("Canvas/GamePlay/Briefing"), nullptr);
-        game::HitEvents::of(world()).raise({game::HitPart::head, true, 1150.f, 99999, glm::vec3(0.f)});
+        game::HitEvents::of(world()).raise({game::HitPart::head, true, 1150.f, 99999, glm::vec3(0.f), "deer"});
         world().find_first<shooting::ScoreCounter>()->add_score(100, 1150.f);
         run(0.5); // the banner slid in
         ASSERT_TRUE(object("Canvas/GamePlay/KillBanner/Banner").active_self());

@@ -40,6 +40,11 @@ if "$brannoch" --headless --replay edited.rec > /dev/null 2> edited.err; then
 fi
 grep -q "ended otherwise than the recorded run" edited.err
 grep -q "^  LEVEL recorded 7, replayed 6$" edited.err
+# The same kills, but made at other times: the dates (the last two fields) are left out.
+"$brannoch" --print-trophies --data-dir first | sed 's/ [^ ]* [^ ]*$//' > first.trophies
+"$brannoch" --print-trophies --data-dir again | sed 's/ [^ ]* [^ ]*$//' > again.trophies
+test -s first.trophies || { echo "the recorded run kept no kill"; exit 1; }
+diff first.trophies again.trophies
 # A damaged recording is refused with its file and line, and nothing runs.
 printf 'brannoch-input 1\nseed 7\n12 touch_dwn 1 2 3\n' > bad.rec
 if "$brannoch" --headless --replay bad.rec --data-dir bad 2> bad.err; then

@@ -300,6 +300,7 @@ def animal_template(kind):
         "name": title, "tag": "Enemy", "layer": 2,
         "components": [
             {"type": "CharacterController", "fields": dict(k["controller"], step_offset=0.4, slope_limit=50)},
+            {"type": "AnimalKind", "fields": {"kind": kind}},
             {"type": "Enemy", "fields": {"Myself": "Model", "targetTransform": "TargetPoint", "Speed": k["speed"]}},
         ],
         "children": [

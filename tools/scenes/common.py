@@ -1,7 +1,8 @@
 """Building blocks shared by the scene generators: rectangles, labels, buttons, screens."""
 
 SCREEN = {"MAIN_MENU": 0, "SELECTION_MENU": 1, "GAME_PLAY": 2, "PAUSE": 3, "GAME_OVER": 4,
-          "LEVEL_COMPLETE": 5, "LEVEL_SELECTION": 6, "SETTINGS": 7, "LOADING": 8, "MODE_SELECTION": 9}
+          "LEVEL_COMPLETE": 5, "LEVEL_SELECTION": 6, "SETTINGS": 7, "LOADING": 8, "MODE_SELECTION": 9,
+          "TROPHIES": 11}
 
 
 # Buttons and panels are drawn from white rounded pictures (tools/make_pictures.py), sliced so

@@ -2,7 +2,7 @@
 
 from . import adverts
 from . import animals as herds
-from . import scenery, terrain
+from . import scenery, terrain, trophies
 from .common import *  # noqa: F401,F403
 from .hunt import action_camera, environment, hunt_controls, map_button, pinned, player_rig, score_counter, score_label
 
@@ -140,17 +140,18 @@ def gameplay_scene():
         star_row("Canvas/LevelComplete/Stars", (0.26, 0.64, 0.74, 0.74)),
         # Each value beside its caption: the time this run took, the points its shots scored,
         # the score over every level played (stars by seconds left), the coins it paid.
-        label("TimeCaption", "Time used", (0.24, 0.555, 0.49, 0.625), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("CompletionTime", "00:00", (0.51, 0.555, 0.76, 0.625), font=26, align=3),
-        label("ShotPointsCaption", "Shot points", (0.24, 0.485, 0.49, 0.555), font=26, align=5,
+        label("TimeCaption", "Time used", (0.24, 0.565, 0.49, 0.63), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("CompletionTime", "00:00", (0.51, 0.565, 0.76, 0.63), font=26, align=3),
+        label("ShotPointsCaption", "Shot points", (0.24, 0.5, 0.49, 0.565), font=26, align=5,
               color=(0.8, 0.85, 0.8, 1)),
-        label("ShotPoints", "0", (0.51, 0.485, 0.76, 0.555), font=26, align=3),
-        label("ScoreCaption", "Total score", (0.24, 0.415, 0.49, 0.485), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
-        label("Score", "0", (0.51, 0.415, 0.76, 0.485), font=26, align=3),
-        label("CoinsCaption", "Coins earned", (0.24, 0.345, 0.49, 0.415), font=26, align=5,
+        label("ShotPoints", "0", (0.51, 0.5, 0.76, 0.565), font=26, align=3),
+        label("ScoreCaption", "Total score", (0.24, 0.435, 0.49, 0.5), font=26, align=5, color=(0.8, 0.85, 0.8, 1)),
+        label("Score", "0", (0.51, 0.435, 0.76, 0.5), font=26, align=3),
+        label("CoinsCaption", "Coins earned", (0.24, 0.37, 0.49, 0.435), font=26, align=5,
               color=(0.8, 0.85, 0.8, 1)),
-        label("Coins", "0", (0.51, 0.345, 0.76, 0.415), font=26, align=3),
-        control("Continue", "Continue", (0.3, 0.22, 0.7, 0.31), [bind("Canvas/LevelComplete", "OnContinueButton")], font=26),
+        label("Coins", "0", (0.51, 0.37, 0.76, 0.435), font=26, align=3),
+        trophies.shooting_summary(label("ShootingRecord", "", (0.21, 0.318, 0.79, 0.365), font=15), all_play=False),
+        control("Continue", "Continue", (0.3, 0.205, 0.7, 0.295), [bind("Canvas/LevelComplete", "OnContinueButton")], font=26),
         control("Restart", "Restart", (0.3, 0.09, 0.49, 0.18), [bind("Canvas/LevelComplete", "OnRestartButton")], font=26),
         control("Menu", "Menu", (0.51, 0.09, 0.7, 0.18), [bind("Canvas/LevelComplete", "OnMenuButton")], font=26),
     ], freeze=True, slide=True, fields={"completionTime": "Canvas/LevelComplete/CompletionTime#Text",

@@ -68,6 +68,8 @@ def player_rig():
                                                    "far_clip": 2500}},
                      {"type": "AudioListener"}],
                  "children": rifles},
+                # Every shot and hit counted, every kill into the trophy log.
+                {"name": "Shooting Record", "components": [{"type": "ShootingRecord"}]},
                 # At the player's ear, whatever the range: the shot struck, and whether it killed.
                 {"name": "Hit Confirmation", "components": [
                     {"type": "AudioSource", "fields": {"play_on_awake": False, "volume": 0.8}},

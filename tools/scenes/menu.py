@@ -7,7 +7,7 @@ as well as at 800 x 600. Child indices and names that the code binds are marked.
 import math
 
 from .animals import KIND_ORDER, LONG_SHOT_LEVELS
-from . import adverts, guns, menu_backdrop
+from . import adverts, guns, menu_backdrop, trophies
 from .common import *  # noqa: F401,F403
 from .gameplay import LEVELS
 from .hunt import wind_for
@@ -155,6 +155,12 @@ def main_menu():
         item("Extras", "Extras", "Switch", 5, target=MAIN + "/Extras",
              components=[{"type": "PanelSwitch", "fields": {"show": [EXTRAS]}}]),
         item("Exit", "Exit", "OnExitButton", 6),
+        # Off the column of the menu: beside the characters' button in the corner, clear of the
+        # menu's panel and the settings panel at 800 wide.
+        {"name": "Trophies", "rect": rect((-300, 40), (200, 60), anchors=((1, 0), (1, 0)), pivot=(1, 0)),
+         "components": [{"type": "Image", "fields": rounded(BUTTON_COLOUR)},
+                        {"type": "Button", "fields": {"on_click": [bind(MAIN, "OnTrophiesButton")]}}],
+         "children": [text("Label", "Trophies", size=(200, 60), font=24)]},
         settings_panel(),
     ], active=True, fields={"settingsObject": SETTINGS})
 
@@ -352,7 +358,8 @@ def gun_shop():
 
 @adverts.menu_adverts
 def menu_scene():
-    pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), loading_screen("gameplay")]
+    pages = [main_menu(), mode_selection(), level_selection(), gun_shop(), trophies.trophies_page(),
+             loading_screen("gameplay")]
     paths = ["Canvas/" + p["name"] + "#" + p["components"][0]["type"] for p in pages]
     pages.append(extras_panel())
     return {"format": 1, "scene": "menu", "objects": menu_backdrop.backdrop_objects() + [

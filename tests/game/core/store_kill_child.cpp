@@ -2,16 +2,21 @@
 // file: the kill test stops this at random moments and checks what a later start finds.
 //
 //   store_kill_child FILE
+//   store_kill_child FILE trophies
 //
 // Writes a byte to standard output once the store is open and another once its first level
-// completion is stored, then never stops by itself.
+// completion (or kill) is stored, then never stops by itself. With "trophies" it makes kills
+// into the trophy log instead, kill n with every field worked out from n (its distance).
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/store/trophy_log.hpp"
 #include "game/core/app_constants.hpp"
 #include "game/core/init_preferences.hpp"
 #include "game/screens/level_complete.hpp"
@@ -25,16 +30,45 @@ void start_up() {
     game::initialise_first_run();
     game::upgrade_1_4();
 }
+// Kill n, as the kill test expects to find it.
+engine::TrophyRecord kill_number(long n) {
+    static const char* const kinds[] = {"deer", "boar", "wolf"};
+    engine::TrophyRecord k;
+    k.kind = kinds[n % 3];
+    k.distance = double(n);
+    k.head = n % 2 == 1;
+    k.points = 7 * n;
+    k.gun = int(n % 5) + 1;
+    k.level = int(n % 16);
+    k.killed_at = 1'800'000'000 + n;
+    return k;
+}
+
+// Goes on from the last kill stored.
+int make_kills(engine::TrophyLog& log) {
+    const std::vector<engine::TrophyRecord> last = log.newest(0, 1);
+    long n = last.empty() ? 1 : long(last.front().distance) + 1;
+    for (bool first = true;; first = false, ++n) {
+        log.add(kill_number(n), n % 4 == 0);
+        if (first && ::write(1, "c", 1) != 1) return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: store_kill_child FILE\n");
+    const bool trophies = argc == 3 && std::string(argv[2]) == "trophies";
+    if (argc != 2 && !trophies) {
+        std::fprintf(stderr, "usage: store_kill_child FILE [trophies]\n");
         return 2;
     }
     auto store = engine::SettingsStore::open_file(argv[1]);
     prefs::attach(store.get());
     if (::write(1, "r", 1) != 1) return 1;
+    if (trophies) {
+        auto log = engine::TrophyLog::open_file(argv[1]);
+        return make_kills(*log);
+    }
 
     start_up();
     for (int round = 0;; ++round) {

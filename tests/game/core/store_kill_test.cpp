@@ -22,6 +22,7 @@
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/store/store_readout.hpp"
+#include "engine/store/trophy_log.hpp"
 #include "game/core/init_preferences.hpp"
 
 extern char** environ;
@@ -32,9 +33,10 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t>;
 
 // Starts the child, waits for its signs of life (1: its store is open, 2: its first level
-// completion is stored), runs `meanwhile`, lets it run for `run_for`, then kills it.
+// completion, or kill, is stored), runs `meanwhile`, lets it run for `run_for`, then kills it.
+// A `mode` goes to the child after the file.
 void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for,
-                  const std::function<void()>& meanwhile = {}) {
+                  const std::function<void()>& meanwhile = {}, const char* mode = nullptr) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -43,7 +45,8 @@ void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = STORE_KILL_CHILD;
     std::string path = file.string();
-    char* argv[] = {program.data(), path.data(), nullptr};
+    std::string mode_text = mode ? mode : "";
+    char* argv[] = {program.data(), path.data(), mode ? mode_text.data() : nullptr, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -199,6 +202,48 @@ TEST_F(StoreKill, ASecondGameOnTheFolderPlaysWithoutTouchingIt) {
     EXPECT_FALSE(second_was_persistent);
     ASSERT_EQ(integrity(file()), "ok");
     EXPECT_TRUE(consistent(values_at_start(file())));
+}
+
+// Kills stopped at random moments of their writes (and of the dropping of old ones once the
+// log is full): each kill is whole or not there, none is missing between those kept, and the
+// file stays intact.
+TEST_F(StoreKill, AKillInTheTrophyLogIsWholeOrNotThere) {
+    std::uniform_int_distribution<int> micros(0, 8000);
+    long last = 0;
+    int changes = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        run_and_kill(file(), 2, std::chrono::microseconds(micros(random)), {}, "trophies");
+        // As the kill left it, its write-ahead log and all: what --print-trophies shows.
+        const engine::TrophyReadout shown = engine::read_trophy_file(file());
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+        values_at_start(file()); // the store opens it as the game does: no damage
+        ASSERT_EQ(engine::read_trophy_file(file()).kills, shown.kills) << "kill " << kill << ": the next start agrees";
+        ASSERT_EQ(shown.problem, "") << "kill " << kill;
+        ASSERT_TRUE(shown.notes.empty()) << "kill " << kill << ": " << shown.notes.front();
+        ASSERT_FALSE(shown.kills.empty()) << "kill " << kill;
+        const long newest = long(shown.kills.front().distance);
+        ASSERT_GE(newest, last) << "kill " << kill << ": a stored kill went";
+        // Newest first: n, n - 1, ... for as many as the log keeps, each as the child made it.
+        const std::size_t kept = std::min<std::size_t>(shown.kills.size(), engine::TrophyLog::kept_newest);
+        for (std::size_t i = 0; i < kept; ++i) {
+            const engine::TrophyRecord& k = shown.kills[i];
+            const long n = newest - long(i);
+            ASSERT_EQ(k.distance, double(n)) << "kill " << kill << ": a kill is missing before " << k.distance;
+            static const char* const kinds[] = {"deer", "boar", "wolf"};
+            ASSERT_EQ(k.kind, kinds[n % 3]) << "kill " << kill;
+            ASSERT_EQ(k.head, n % 2 == 1) << "kill " << kill;
+            ASSERT_EQ(k.points, 7 * n) << "kill " << kill;
+            ASSERT_EQ(k.gun, int(n % 5) + 1) << "kill " << kill;
+            ASSERT_EQ(k.level, int(n % 16)) << "kill " << kill;
+            ASSERT_EQ(k.killed_at, 1'800'000'000 + n) << "kill " << kill;
+            ASSERT_EQ(k.picture, n % 4 == 0 ? "kill-" + std::to_string(k.id) + ".png" : "") << "kill " << kill;
+        }
+        ASSERT_LE(shown.kills.size(), engine::TrophyLog::kept_newest + 6) << "kill " << kill;
+        if (newest != last) ++changes;
+        last = newest;
+    }
+    EXPECT_GT(changes, 50);
+    RecordProperty("kills", int(last));
 }
 
 } // namespace
