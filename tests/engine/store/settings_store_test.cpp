@@ -647,6 +647,8 @@ TEST_P(StoreBehaviour, AdditionsStopAtTheLimitsAndReadAsTheFileHoldsThem) {
         {"same_way_steps", INT32_MAX - 5, {3, 3, 3, -1}, INT32_MAX - 1},
         {"huge_changes", 7, {INT64_MAX, INT64_MIN, INT64_MIN}, INT32_MIN},
         {"nothing_added_still_stores", std::nullopt, {0}, 0},
+        {"absent_past_the_top", std::nullopt, {std::int64_t(INT32_MAX) + 1}, INT32_MAX},
+        {"absent_past_the_bottom", std::nullopt, {-5'000'000'000}, INT32_MIN},
     };
     for (const bool grouped : {false, true}) {
         for (const Case& c : cases) {
