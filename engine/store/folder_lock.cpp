@@ -16,7 +16,14 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& lock_file) {
     // fcntl locks on the store file are a separate matter. The file is never removed: removing
     // it would let a second game lock a new file while the first still holds the old one.
     const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return Result::not_possible;
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EROFS || error == ENOSPC || error == EDQUOT) return Result::no_room;
+        // Permission: the folder itself may be closed to us, or only a lock file of someone else's.
+        if ((error == EACCES || error == EPERM) && ::access(lock_file.parent_path().c_str(), W_OK) != 0)
+            return Result::no_room;
+        return Result::not_possible;
+    }
     int rc;
     do rc = ::flock(fd, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);

@@ -210,6 +210,39 @@ struct SettingsStore::Impl {
         });
     }
 
+    void open(const fs::path& path) {
+        std::error_code ec;
+        // Absolute, so the name can never be taken for ":memory:" and log lines say exactly where.
+        file = fs::absolute(path, ec);
+        if (ec) file = path;
+
+        const fs::path folder = file.parent_path();
+        fs::create_directories(folder, ec);
+        if (ec) return give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
+        const fs::file_status status = fs::status(file, ec);
+        if (ec && status.type() != fs::file_type::not_found) return give_up_on_file(ec.message());
+        if (fs::is_directory(status)) return give_up_on_file("it is a folder, not a file");
+        const store_detail::FolderLock::Result lock = owner.take(with_suffix(file, ".lock"));
+        if (lock == store_detail::FolderLock::Result::taken || lock == store_detail::FolderLock::Result::not_possible) {
+            // Two games on one store would overwrite each other's progress. The second one keeps
+            // off the first one's files entirely, not even reading them. A lock that can't be
+            // taken in a folder that could hold it says nothing about who else plays: the same.
+            log::warning(name() + " is in use by another copy of the game; this one plays on a memory-only store, "
+                         "progress will not be kept");
+            return use_memory();
+        }
+        // SQLite takes an empty file for a new store; the game never leaves one, so progress
+        // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
+        const bool was_empty = fs::is_regular_file(status) && fs::file_size(file, ec) == 0 && !ec;
+        // Looked at before SQLite replays the log; said only of a store that is then used as it is.
+        const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(file, "-wal"));
+        connect();
+        if (was_empty && is_persistent_file())
+            log::warning(name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
+        if (wal.damaged && is_persistent_file() && replaced == 0)
+            log::warning(name() + ": " + store_detail::wal_damage_text(wal));
+    }
+
     ~Impl() {
         if (!connection) return;
         pending.end_all_groups(); // a group still open at close is saved rather than lost
@@ -229,35 +262,13 @@ SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::open_file(const fs::path& file) {
     auto impl = std::make_unique<Impl>();
-    std::error_code ec;
-    // Absolute, so the name can never be taken for ":memory:" and log lines say exactly where.
-    impl->file = fs::absolute(file, ec);
-    if (ec) impl->file = file;
-
-    const fs::path folder = impl->file.parent_path();
-    fs::create_directories(folder, ec);
-    const fs::file_status status = fs::status(impl->file);
-    if (ec) {
-        impl->give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
-    } else if (fs::is_directory(status)) {
-        impl->give_up_on_file("it is a folder, not a file");
-    } else if (impl->owner.take(with_suffix(impl->file, ".lock")) == store_detail::FolderLock::Result::taken) {
-        // Two games on one store would overwrite each other's progress. The second one keeps
-        // off the first one's files entirely, not even reading them.
-        log::warning(impl->name() + " is in use by another copy of the game; this one plays on a memory-only store, "
-                     "progress will not be kept");
-        impl->use_memory();
-    } else {
-        // SQLite takes an empty file for a new store; the game never leaves one, so progress
-        // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
-        const bool was_empty = fs::is_regular_file(status) && fs::file_size(impl->file, ec) == 0 && !ec;
-        // Looked at before SQLite replays the log; said only of a store that is then used as it is.
-        const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(impl->file, "-wal"));
-        impl->connect();
-        if (was_empty && impl->is_persistent_file())
-            log::warning(impl->name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
-        if (wal.damaged && impl->is_persistent_file() && impl->replaced == 0)
-            log::warning(impl->name() + ": " + store_detail::wal_damage_text(wal));
+    try {
+        impl->open(file);
+    } catch (const std::exception& e) {
+        // A path the system refuses (too long, a loop of links) or any other surprise: the game
+        // still runs, and says why nothing is kept.
+        impl->connection.reset();
+        impl->give_up_on_file(e.what());
     }
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }

@@ -159,6 +159,10 @@ StoreReadout read_settings_file(const fs::path& file) {
     const std::string where = file.string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
+    if (ec && status.type() != fs::file_type::not_found) {
+        out.problem = where + " cannot be looked at (" + ec.message() + ")";
+        return out;
+    }
     if (!fs::exists(status)) {
         out.problem = "no settings store at " + where;
         return out;

@@ -431,6 +431,13 @@ const Unusable unusable_places[] = {
          fs::create_directories(dir / settings_file_name);
          return dir / settings_file_name;
      }},
+    {"folder_name_too_long", [](const fs::path& dir) { return dir / std::string(300, 'n') / settings_file_name; }},
+    {"loop_of_links",
+     [](const fs::path& dir) {
+         fs::create_directory_symlink(dir / "b", dir / "a");
+         fs::create_directory_symlink(dir / "a", dir / "b");
+         return dir / "a" / "saves" / settings_file_name;
+     }},
 };
 
 void PrintTo(const Unusable& place, std::ostream* out) { *out << place.name; }
@@ -824,6 +831,34 @@ TEST_F(SettingsFile, ASecondStoreOnTheFileIsMemoryOnlyAndTouchesNothing) {
     EXPECT_TRUE(next->is_persistent());
     EXPECT_EQ(next->all(), (Entries{{"TOTAL_STARS", 1510}}));
     EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// Something in the way of the lock file, in a folder that could hold it: nobody can tell
+// whether another game plays there, so this one keeps off as from a second game's store.
+TEST_F(SettingsFile, ALockThatCannotBeTakenCountsAsInUse) {
+    const std::pair<const char*, std::function<void(const fs::path& lock)>> cases[] = {
+        {"folder", [](const fs::path& lock) { fs::create_directories(lock); }},
+        {"link", [](const fs::path& lock) { fs::create_symlink("elsewhere", lock); }},
+    };
+    SettingsStore::open_file(file)->set_int("TOTAL_STARS", 848000);
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path lock = with_suffix(file, ".lock");
+        fs::remove_all(lock);
+        make(lock);
+        const std::vector<std::string> before = folder_listing(dir.path());
+        sink.clear();
+        {
+            auto store = SettingsStore::open_file(file);
+            EXPECT_FALSE(store->is_persistent());
+            const std::vector<LogLine> lines = serious_lines(sink);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+            store->add_int("TOTAL_STARS", 130000);
+        }
+        EXPECT_EQ(folder_listing(dir.path()), before);
+    }
+    EXPECT_EQ(file_entries(file), "TOTAL_STARS=848000");
 }
 
 // The first of two games starting together has made the file but not written it yet: the
