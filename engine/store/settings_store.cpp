@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -135,12 +136,22 @@ struct SettingsStore::Impl {
     template <class Op>
     bool read(std::string_view what, Op op) {
         const int rc = op(*connection);
+        tell_odd_values();
         if (rc == SQLITE_OK) return true;
         if (is_damage(rc))
             replace_damaged(connection->last_error());
         else
             log::error(name() + ": could not read " + std::string(what) + " (" + connection->last_error() + ")");
         return false;
+    }
+
+    // A value the game did not write is read for what it plainly means (see stored_value);
+    // each such key is named once, so a player who edited the file learns what counted.
+    std::set<std::string, std::less<>> told_odd;
+    void tell_odd_values() {
+        for (const auto& [key, value] : connection->take_odd_values())
+            if (told_odd.insert(key).second)
+                log::warning(name() + ": " + engine::quoted(key) + " holds " + store_detail::held_text(value));
     }
 
     // --- writes ---------------------------------------------------------------------------

@@ -29,9 +29,19 @@ bool is_damage(int rc);
 enum class Problem { none, damaged, unusable };
 Problem problem_for(int rc);
 
-// A value someone put there by hand (text, a real, a huge number) counts as absent rather than
-// being silently truncated.
-std::optional<std::int32_t> column_int32(sqlite3_stmt* statement, int column);
+// What a stored value means as a 32-bit integer. The game writes only those; a value put there
+// by hand or by another program reads for what it plainly means: a whole real or an integer
+// text as that number, a number past the 32-bit range stopping at the limit. Anything else
+// (a fraction, a word, a blob) reads as absent rather than as a guess. `held` describes a value
+// that was not a plain 32-bit integer ("the text 'yes'"), for a line that says so; empty otherwise.
+struct StoredValue {
+    std::optional<std::int32_t> value;
+    std::string held;
+};
+StoredValue stored_value(sqlite3_value* value);
+StoredValue column_value(sqlite3_stmt* statement, int column);
+// "the text 'yes', which reads as absent" and the like, for a line that names the key first.
+std::string held_text(const StoredValue& value);
 
 // SQLite's reports (a quick check lists one problem per line) go into log lines of their own.
 std::string one_line(const std::string& text);
@@ -76,6 +86,9 @@ public:
 
     const std::string& last_error() const { return last_error_; }
 
+    // Keys read since the last call whose value was not a plain 32-bit integer, with what they held.
+    std::vector<std::pair<std::string, StoredValue>> take_odd_values() { return std::exchange(odd_values_, {}); }
+
 private:
     int fail(int rc);
     int bind_key(sqlite3_stmt* statement, std::string_view key);
@@ -94,6 +107,7 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::string last_error_;
+    std::vector<std::pair<std::string, StoredValue>> odd_values_;
 };
 
 } // namespace engine::store_detail

@@ -15,8 +15,9 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using store_detail::column_int32;
+using store_detail::column_value;
 using store_detail::is_damage;
+using store_detail::held_text;
 using store_detail::list_sql;
 using store_detail::one_line;
 using store_detail::open_busy_timeout_ms;
@@ -81,11 +82,12 @@ void read_open_database(sqlite3* db, int rc, const std::string& where, StoreRead
     rc = sqlite3_prepare_v2(db, list_sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) return failed("holds no settings");
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const std::optional<std::int32_t> value = column_int32(statement, 1);
-        if (!value) continue;
+        const store_detail::StoredValue read = column_value(statement, 1);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
-        out.entries.emplace_back(text != nullptr ? std::string(text, bytes) : std::string(), *value);
+        std::string key = text != nullptr ? std::string(text, bytes) : std::string();
+        if (!read.held.empty()) out.notes.push_back(where + ": \"" + key + "\" holds " + held_text(read));
+        if (read.value) out.entries.emplace_back(std::move(key), *read.value);
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return failed(is_damage(rc) ? "is damaged" : "cannot be read");

@@ -268,16 +268,62 @@ TEST_F(SettingsFile, EachWriteIsInTheFileAtOnce) {
     EXPECT_TRUE(fs::exists(with_suffix(file, "-wal")));
 }
 
-TEST_F(SettingsFile, ValuesThatAreNotInt32ReadAsAbsent) {
+// A value put in by hand or by another program reads for what it plainly means; anything else
+// reads as absent. Each such key is named once, however often it is read.
+TEST_F(SettingsFile, StoredValuesOfAnotherTypeReadForWhatTheyMean) {
+    struct Case {
+        const char* key;
+        const char* sql; // the stored value
+        std::optional<std::int32_t> reads;
+        const char* held; // part of the line that names the key
+    };
+    const Case cases[] = {
+        {"whole_real", "3.0", 3, "the real 3"},
+        {"integer_text", "'12'", 12, "the text '12'"},
+        {"signed_text", "' -7 '", -7, "the text ' -7 '"},
+        {"long_digits", "'99999999999999999999999'", INT32_MAX, "the text '999"},
+        {"past_the_top", "5000000000", INT32_MAX, "5000000000, which reads as 2147483647"},
+        {"past_the_bottom", "-5000000000", INT32_MIN, "-5000000000, which reads as -2147483648"},
+        {"huge_real", "1e300", INT32_MAX, "the real 1e+300"},
+        {"fraction", "1000.5", std::nullopt, "the real 1000.5, which reads as absent"},
+        {"word", "'yes'", std::nullopt, "the text 'yes', which reads as absent"},
+        {"blob", "x'01'", std::nullopt, "a blob of 1 bytes"},
+    };
+    // A value column without a type keeps each value as given (ours would turn 3.0 and '12'
+    // into integers on the way in), as a table made by hand or by another program may.
+    run_sql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
     SettingsStore::open_file(file)->set_int("good", 4);
-    run_sql(file, "INSERT INTO prefs VALUES ('text', 'loud'), ('real', 1.5), ('huge', 1099511627776), ('blob', x'01')");
+    for (const Case& c : cases)
+        run_sql(file, "INSERT INTO prefs VALUES ('" + std::string(c.key) + "', " + c.sql + ")");
 
+    sink.clear();
     auto store = SettingsStore::open_file(file);
-    for (const char* key : {"text", "real", "huge", "blob"}) {
-        EXPECT_FALSE(store->has_key(key)) << key;
-        EXPECT_EQ(store->get_int(key, -7), -7) << key;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(store->has_key(c.key), c.reads.has_value()) << c.key;
+            EXPECT_EQ(store->get_int(c.key, -1), c.reads.value_or(-1)) << c.key;
+        }
     }
-    EXPECT_EQ(store->all(), (Entries{{"good", 4}}));
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), std::size(cases)) << "one line a key";
+    for (const Case& c : cases) {
+        const bool said = std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+            return line.text.find("\"" + std::string(c.key) + "\" holds " + c.held) != std::string::npos;
+        });
+        EXPECT_TRUE(said) << c.key;
+    }
+    Entries expected = {{"good", 4}};
+    for (const Case& c : cases)
+        if (c.reads) expected.emplace_back(c.key, *c.reads);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store->all(), expected);
+    EXPECT_EQ(read_settings_file(file).entries, expected);
+
+    // An addition starts from what a read gives.
+    for (const Case& c : cases) {
+        const std::int64_t start = c.reads.value_or(0);
+        EXPECT_EQ(store->add_int(c.key, 5), saturated_int32(start + 5)) << c.key;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,11 +747,12 @@ TEST_F(SettingsFile, AnAdditionKeepsWhatAnotherProgramCommitted) {
     EXPECT_EQ(store->get_int("TOTAL_STARS"), 1500);
     run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
     EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2777);
-    // A value no game writes reads as absent, and so counts as 0 for an addition too.
+    // A value no game writes counts for what a read gives: a word as absent (0), a number past
+    // the 32-bit range as the limit it stops at.
     run_sql(file, "INSERT INTO prefs VALUES ('coins', 'lots'), ('Earning', 1099511627776)");
     EXPECT_EQ(store->add_int("coins", 240), 240);
-    EXPECT_EQ(store->add_int("Earning", 10), 10);
-    EXPECT_EQ(file_entries(file), "Earning=10,TOTAL_STARS=2777,coins=240");
+    EXPECT_EQ(store->add_int("Earning", -10), INT32_MAX - 10);
+    EXPECT_EQ(file_entries(file), "Earning=2147483637,TOTAL_STARS=2777,coins=240");
 }
 
 // The other program adds to the balance while the store must keep its own addition back: the
