@@ -80,4 +80,45 @@ TEST_F(Prefs, UpgradeKeepsOldProgressAndTurnsStrayGunFlagsOff) {
     EXPECT_TRUE(store->has_key("LEVEL_REMAINING_TIME10"));
 }
 
+// The first-run mark lost or holding something else than 1 on an installation with progress:
+// the set-up never takes the progress away, and only fills in what is missing.
+TEST_F(Prefs, AFirstRunMarkLostOnAStoreWithProgressKeepsTheProgress) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> stored;
+        std::vector<std::pair<const char*, int>> after;
+    };
+    const Case cases[] = {
+        {"level_and_bought_gun", {{"LEVEL", 5}, {"TOTAL_STARS", 2500}, {"IS_LOCKED_GUN2", 1}},
+         {{"LEVEL", 5}, {"TOTAL_STARS", 2500}, {"IS_LOCKED_GUN1", 1}, {"IS_LOCKED_GUN2", 1}, {"IS_LOCKED_GUN3", 0},
+          {"LEVEL_STARS1", 0}, {"SCORES", 0}}},
+        {"mark_not_one_coins_only", {{"IS_FIRST_TIME", 2}, {"TOTAL_STARS", 700}}, {{"TOTAL_STARS", 700}, {"LEVEL", 1}}},
+        {"stars_only", {{"IS_FIRST_TIME", 0}, {"LEVEL_STARS4", 3}, {"IS_LOCKED_GUN1", 0}},
+         {{"LEVEL_STARS4", 3}, {"LEVEL", 1}, {"IS_LOCKED_GUN1", 0}}},
+        {"gun_only", {{"IS_LOCKED_GUN5", 1}}, {{"IS_LOCKED_GUN5", 1}, {"TOTAL_STARS", 0}}},
+        {"second_balance_only", {{"coins", 40}}, {{"coins", 40}, {"IS_LOCKED_GUN1", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->delete_all();
+        sink.clear();
+        for (const auto& [key, value] : c.stored) store->set_int(key, value);
+        initialise_first_run();
+        upgrade_1_4();
+        for (const auto& [key, value] : c.after) EXPECT_EQ(store->get_int(key, -99), value) << key;
+        EXPECT_TRUE(store->get_bool("IS_FIRST_TIME"));
+        EXPECT_FALSE(sink.contains("Init Prefs"));
+        EXPECT_TRUE(sink.contains_part("no first-run mark (IS_FIRST_TIME); keeping the progress"));
+    }
+    // Without progress the set-up runs as on a fresh installation, over a stray mark too.
+    store->delete_all();
+    sink.clear();
+    store->set_int("IS_FIRST_TIME", 2);
+    store->set_int("IS_LOCKED_GUN1", 0);
+    store->set_int("LEVEL", 1);
+    initialise_first_run();
+    EXPECT_TRUE(sink.contains("Init Prefs"));
+    EXPECT_TRUE(store->get_bool("IS_LOCKED_GUN1"));
+}
+
 } // namespace
