@@ -49,6 +49,16 @@ public:
     // After a write_to that committed.
     void saved() { batch_ = Batch{}; }
 
+    // The pending writes as the steps that make them, in an order that gives the same result
+    // when replayed through set/add/remove/remove_all: how changes put aside at exit travel.
+    struct Step {
+        enum class Kind { clear, set, add, remove } kind;
+        std::string key;
+        std::int64_t value = 0; // set: the value; add: the change
+    };
+    std::vector<Step> steps() const;
+    void replay(const Step& step);
+
     void begin_group() { group_starts_.push_back(batch_); }
     void end_group();
     void cancel_group(); // forgets the innermost group's writes

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/folder_lock.hpp"
 #include "engine/store/pending_writes.hpp"
+#include "engine/store/put_aside.hpp"
 #include "engine/store/sqlite_connection.hpp"
 #include "engine/store/wal_check.hpp"
 
@@ -166,7 +167,8 @@ struct SettingsStore::Impl {
         if (!pending.in_group()) flush(false);
     }
 
-    // True when nothing is left waiting. A failed attempt keeps everything for the next one.
+    // True when nothing is left waiting. A failed attempt keeps everything for the next one;
+    // at close, the caller says what happens to it.
     bool flush(bool closing) {
         if (pending.empty()) return true;
         int rc = write_pending();
@@ -180,15 +182,13 @@ struct SettingsStore::Impl {
                 log::info(name() + " is writable again; the changes kept back are saved");
             warned_unwritten = false;
             pending.saved();
+            if (!put_aside_id.empty()) finish_put_aside();
             return true;
         }
         next_retry = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(retry_interval_seconds));
-        if (closing) {
-            log::error(name() + ": " + std::to_string(pending.count()) + " changes could not be saved (" +
-                       connection->last_error() + ")");
-        } else if (!warned_unwritten) {
+        if (!closing && !warned_unwritten) {
             warned_unwritten = true;
             const std::string why = is_busy(rc) ? "is in use by another program" : "could not be written";
             log::warning(name() + " " + why + " (" + connection->last_error() + "); keeping " +
@@ -202,9 +202,71 @@ struct SettingsStore::Impl {
         int rc = c.begin();
         if (rc != SQLITE_OK) return rc;
         rc = pending.write_to(c);
+        // Recorded with the changes, so a stop before the file is removed never applies it twice.
+        if (rc == SQLITE_OK && !put_aside_id.empty()) rc = c.record_put_aside_applied(put_aside_id);
         if (rc == SQLITE_OK) rc = c.commit();
         if (rc != SQLITE_OK) c.rollback(); // keeps last_error(): the reason the batch failed
         return rc;
+    }
+
+    // --- changes put aside at exit -----------------------------------------------------------
+    std::string put_aside_id;       // of the file whose changes wait in `pending`
+    std::size_t put_aside_count = 0;
+
+    fs::path put_aside_path() const { return store_detail::put_aside_file(file); }
+
+    // At start, before anything reads: what the last run could not save comes first.
+    void take_put_aside() {
+        const fs::path aside = put_aside_path();
+        store_detail::PutAsideRead read = store_detail::read_put_aside(aside);
+        if (!read.problem.empty()) {
+            const fs::path moved = free_damaged_name(aside);
+            std::error_code ec;
+            fs::rename(aside, moved, ec);
+            log::error(name() + ": the changes put aside at the last exit cannot be read (" + read.problem + "); kept as " +
+                       moved.string());
+            return;
+        }
+        if (!read.changes) {
+            store_detail::remove_put_aside(aside); // a temporary left by a stop while writing one
+            return;
+        }
+        bool applied = false;
+        if (connection->put_aside_applied(read.changes->id, applied) == SQLITE_OK && applied) {
+            store_detail::remove_put_aside(aside); // the last run applied it and stopped before removing it
+            return;
+        }
+        for (const store_detail::PendingWrites::Step& step : read.changes->steps) pending.replay(step);
+        put_aside_id = read.changes->id;
+        put_aside_count = pending.count();
+        if (!flush(false))
+            log::warning(name() + ": " + std::to_string(put_aside_count) +
+                         " changes put aside at the last exit wait in memory until the store is free");
+    }
+
+    void finish_put_aside() {
+        store_detail::remove_put_aside(put_aside_path());
+        log::info(name() + ": " + std::to_string(put_aside_count) +
+                  " changes put aside at the last exit (the store was in use) are saved now");
+        put_aside_id.clear();
+    }
+
+    // At exit, after waiting for the store to be free: the changes go beside it, to be applied
+    // first at the next start.
+    void put_aside_at_exit() {
+        const std::string why = connection->last_error();
+        const std::string count = std::to_string(pending.count());
+        if (!is_persistent_file()) {
+            log::error(name() + ": " + count + " changes could not be saved (" + why + ")");
+            return;
+        }
+        const fs::path aside = put_aside_path();
+        const std::string failed = store_detail::write_put_aside(aside, {store_detail::new_put_aside_id(), pending.steps()});
+        if (failed.empty())
+            log::warning(name() + " could not be written before exit (" + why + "); " + count + " changes are put aside in " +
+                         aside.string() + " and saved at the next start");
+        else
+            log::error(name() + ": " + count + " changes could not be saved (" + why + ") nor put aside (" + failed + ")");
     }
 
     void retry_if_due() {
@@ -248,6 +310,7 @@ struct SettingsStore::Impl {
         // Looked at before SQLite replays the log; said only of a store that is then used as it is.
         const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(file, "-wal"));
         connect();
+        if (is_persistent_file()) take_put_aside();
         if (was_empty && is_persistent_file())
             log::warning(name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
         if (wal.damaged && is_persistent_file() && replaced == 0)
@@ -257,10 +320,9 @@ struct SettingsStore::Impl {
     ~Impl() {
         if (!connection) return;
         pending.end_all_groups(); // a group still open at close is saved rather than lost
-        if (!pending.empty()) {
-            connection->set_busy_timeout(store_detail::open_busy_timeout_ms);
-            flush(true);
-        }
+        if (pending.empty()) return;
+        connection->set_busy_timeout(store_detail::close_busy_timeout_ms);
+        if (!flush(true)) put_aside_at_exit();
     }
 };
 

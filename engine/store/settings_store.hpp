@@ -4,7 +4,9 @@
 // committed together when it closes, so a crash or power loss keeps all of them or none. Every
 // commit is durable on power loss. A store locked by another program holds up a write only for
 // a short wait: what could not be written is kept (reads see it), tried again by
-// retry_unsaved() and at close, with one warning. A damaged file is moved aside and a fresh
+// retry_unsaved() and at close, with one warning. At close it waits up to 5 s for the file to be
+// free; what is still locked out then is put aside beside it (FILE.unsaved), additions as
+// additions, and applied first at the next start, with a line each time. A damaged file is moved aside and a fresh
 // store starts; a file that can't be used at all gives a memory-only store. One store at a time
 // owns a file (a lock beside it, FILE.lock): a second one, in this program or another, says so
 // and is memory-only, touching nothing of the first. Either way the game keeps running and

@@ -228,6 +228,42 @@ int Connection::list(Entries& out) {
     }
 }
 
+int Connection::put_aside_applied(const std::string& id, bool& applied) {
+    applied = false;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'put_aside_applied'",
+                                -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_DONE) return SQLITE_OK; // never applied any
+    if (rc != SQLITE_ROW) return fail(rc);
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM put_aside_applied WHERE id = ?1", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_bind_text(statement, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    applied = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
+int Connection::record_put_aside_applied(const std::string& id) {
+    // Only the last id matters: a file is put aside only after the one before it was applied
+    // or taken into the changes it holds.
+    int rc = sqlite3_exec(db_,
+                          "CREATE TABLE IF NOT EXISTS put_aside_applied (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID; "
+                          "DELETE FROM put_aside_applied",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db_, "INSERT INTO put_aside_applied (id) VALUES (?1)", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_bind_text(statement, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
 int Connection::begin() {
     StatementUse use(begin_);
     return finish(begin_);

@@ -20,6 +20,8 @@ using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 // never holds up a frame for longer than a short wait, and is kept for later instead.
 constexpr int open_busy_timeout_ms = 2000;
 constexpr int play_busy_timeout_ms = 20;
+// At exit, what is still unsaved waits this long for the store to be free before it is put aside.
+constexpr int close_busy_timeout_ms = 5000;
 
 extern const char* const list_sql;
 
@@ -75,6 +77,11 @@ public:
     int remove(std::string_view key);
     int remove_all();
     int list(Entries& out);
+
+    // The id of the last file of put-aside changes applied here (see put_aside.hpp): checked
+    // at start, and recorded in the transaction that applies the file.
+    int put_aside_applied(const std::string& id, bool& applied);
+    int record_put_aside_applied(const std::string& id);
 
     // One transaction around a batch of writes; BEGIN IMMEDIATE takes the write lock up front,
     // so a store locked by someone else fails here, before anything was written.

@@ -669,6 +669,93 @@ TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
     EXPECT_EQ(serious_lines(sink).size(), 1u);
 }
 
+// Another program holds the write lock across the whole exit: after waiting for it, the store
+// puts its changes aside beside the file, and the next start applies them first, once. An
+// addition put aside stays an addition and lands on what the other program committed.
+TEST_F(SettingsFile, ChangesLockedOutAtExitArePutAsideAndAppliedFirstAtTheNextStart) {
+    const std::string odd_key = "50% off\nnext line";
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 4);
+    store->set_int("TOTAL_STARS", 1500);
+    store->set_int("GDPR", 1);
+    store->set_int("coins", 9);
+    {
+        WriteLock lock(file);
+        lock.write("UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+        {
+            SettingsStore::WriteGroup group(*store);
+            store->add_int("TOTAL_STARS", 500);
+            store->set_int("LEVEL", 5);
+        }
+        store->add_int("TOTAL_STARS", -40);
+        store->delete_key("GDPR");
+        store->set_int(odd_key, -3);
+        sink.clear();
+        store.reset();
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("changes are put aside in " + file.string() + ".unsaved"), std::string::npos)
+            << lines[0].text;
+        lock.commit_and_release();
+    }
+    const fs::path aside = with_suffix(file, ".unsaved");
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(file_entries(file), "GDPR=1,LEVEL=4,TOTAL_STARS=2277,coins=9");
+    const std::string put_aside = read_bytes(aside);
+
+    const Entries expected = {{"50% off\nnext line", -3}, {"LEVEL", 5}, {"TOTAL_STARS", 2737}, {"coins", 9}};
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_TRUE(sink.contains_part("changes put aside at the last exit (the store was in use) are saved now"));
+    EXPECT_FALSE(fs::exists(aside));
+
+    // Stopped after applying them but before removing the file: the next start applies nothing twice.
+    write_bytes(aside, put_aside);
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// Let go of while the closing store waits: its changes land in the file, nothing is put aside.
+TEST_F(SettingsFile, ALockLetGoOfDuringTheExitWaitSavesEverything) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 4);
+    WriteLock lock(file);
+    store->set_int("LEVEL", 5);
+    store->add_int("TOTAL_STARS", 500);
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.release();
+    });
+    store.reset();
+    other.join();
+    EXPECT_EQ(file_entries(file), "LEVEL=5,TOTAL_STARS=500");
+    EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved")));
+    EXPECT_FALSE(sink.contains_part("put aside"));
+    for (const LogLine& line : serious_lines(sink)) EXPECT_NE(line.level, LogLevel::error) << line.text;
+}
+
+TEST_F(SettingsFile, PutAsideChangesThatCannotBeReadAreKeptAndNamed) {
+    SettingsStore::open_file(file)->set_int("LEVEL", 4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"brannoch changes put aside 1\nid 1\nset 5 LEVEL\n", ":3: cut short before its end"},
+        {"brannoch changes put aside 1\nid 1\nmultiply 5 LEVEL\nend\n", ":3: 'multiply' is not a change"},
+        {"volume=80\n", ":1: not a file of changes"},
+    };
+    for (const auto& [text, said] : cases) {
+        SCOPED_TRACE(said);
+        write_bytes(with_suffix(file, ".unsaved"), text);
+        sink.clear();
+        EXPECT_EQ(SettingsStore::open_file(file)->all(), (Entries{{"LEVEL", 4}}));
+        EXPECT_TRUE(sink.contains_part(said));
+        EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved")));
+    }
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        kept += entry.path().filename().string().rfind("settings.sqlite3.unsaved.damaged-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kept, std::size(cases));
+}
+
 TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
     auto store = SettingsStore::open_in_memory();
     PlayerPrefs::attach(store.get());

@@ -1,14 +1,16 @@
 // The progress writes of a start-up and of level completions, again and again, on a store
 // file: the kill test stops this at random moments and checks what a later start finds.
 //
-//   store_kill_child FILE
+//   store_kill_child FILE [open-only]
 //
 // Writes a byte to standard output once the store is open and another once its first level
-// completion is stored, then never stops by itself.
+// completion is stored, then never stops by itself. With open-only it only opens the store
+// (which applies changes put aside by an earlier run) and then waits.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/settings_store.hpp"
@@ -28,13 +30,16 @@ void start_up() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: store_kill_child FILE\n");
+    const bool open_only = argc == 3 && std::string_view(argv[2]) == "open-only";
+    if (argc != 2 && !open_only) {
+        std::fprintf(stderr, "usage: store_kill_child FILE [open-only]\n");
         return 2;
     }
     auto store = engine::SettingsStore::open_file(argv[1]);
     prefs::attach(store.get());
     if (::write(1, "r", 1) != 1) return 1;
+    if (open_only)
+        for (;;) ::pause();
 
     start_up();
     for (int round = 0;; ++round) {

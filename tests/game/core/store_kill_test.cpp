@@ -34,7 +34,7 @@ using Values = std::map<std::string, std::int32_t>;
 // Starts the child, waits for its signs of life (1: its store is open, 2: its first level
 // completion is stored), runs `meanwhile`, lets it run for `run_for`, then kills it.
 void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run_for,
-                  const std::function<void()>& meanwhile = {}) {
+                  const std::function<void()>& meanwhile = {}, const char* mode = nullptr) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -43,7 +43,8 @@ void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = STORE_KILL_CHILD;
     std::string path = file.string();
-    char* argv[] = {program.data(), path.data(), nullptr};
+    std::string extra = mode != nullptr ? mode : "";
+    char* argv[] = {program.data(), path.data(), mode != nullptr ? extra.data() : nullptr, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -182,6 +183,37 @@ TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
     // Each run stores at least one completion before its kill, so the kills land while progress
     // is being made (a run may by chance end on the state it began with: a cycle is 11 groups).
     EXPECT_GT(changes, 50);
+}
+
+// Changes put aside at an exit the store was locked through are applied at the next start in
+// the commit that records them as applied: a kill at any moment of that start leaves them to
+// the start after, or applied, and never applied twice.
+TEST_F(StoreKill, ChangesPutAsideApplyOnceWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 4000);
+    const fs::path aside = dir / (std::string(engine::settings_file_name) + ".unsaved");
+    int applied_by_the_child = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            store->set_int("LEVEL", 4);
+            store->set_int("TOTAL_STARS", 1000);
+        }
+        std::FILE* out = std::fopen(aside.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("brannoch changes put aside 1\nid kill-test\nadd 500 TOTAL_STARS\nset 5 LEVEL\nend\n", out);
+        std::fclose(out);
+
+        int signs = 0;
+        run_and_kill(file(), signs, std::chrono::microseconds(micros(random)), {}, "open-only");
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+        if (!fs::exists(aside)) ++applied_by_the_child;
+        const Values found = values_at_start(file());
+        ASSERT_EQ(found, (Values{{"LEVEL", 5}, {"TOTAL_STARS", 1500}})) << "kill " << kill;
+        ASSERT_FALSE(fs::exists(aside)) << "kill " << kill;
+    }
+    RecordProperty("applied_by_the_child", applied_by_the_child);
 }
 
 // A second game started while the first one plays keeps off its store: the first one's
