@@ -5,8 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace engine::store_detail {
+
+namespace {
+// Whether we may make files in `folder`, found by making one: access() answers for the real
+// user, and root keeps its answer even where its effective rights say otherwise.
+bool can_make_files_in(const std::filesystem::path& folder) {
+    std::string probe = (folder / ".brannoch-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return errno != EACCES && errno != EPERM && errno != EROFS;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+} // namespace
 
 FolderLock::~FolderLock() { release(); }
 
@@ -20,8 +35,7 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& lock_file) {
         const int error = errno;
         if (error == EROFS || error == ENOSPC || error == EDQUOT) return Result::no_room;
         // Permission: the folder itself may be closed to us, or only a lock file of someone else's.
-        if ((error == EACCES || error == EPERM) && ::access(lock_file.parent_path().c_str(), W_OK) != 0)
-            return Result::no_room;
+        if ((error == EACCES || error == EPERM) && !can_make_files_in(lock_file.parent_path())) return Result::no_room;
         return Result::not_possible;
     }
     int rc;

@@ -23,6 +23,7 @@ public:
     // goes), which the store treats as taken: it can't tell that nobody else is playing.
     Result take(const std::filesystem::path& lock_file);
     void release();
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

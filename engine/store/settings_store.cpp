@@ -5,6 +5,7 @@
 #include "engine/store/pending_writes.hpp"
 #include "engine/store/put_aside.hpp"
 #include "engine/store/sqlite_connection.hpp"
+#include "engine/store/store_image.hpp"
 #include "engine/store/wal_check.hpp"
 
 #include <algorithm>
@@ -89,9 +90,68 @@ struct SettingsStore::Impl {
     void connect() {
         Connection::Opened opened = Connection::open(file.string());
         if (opened.problem == Problem::damaged) return replace_damaged(opened.message);
-        if (opened.problem == Problem::unusable) return give_up_on_file(opened.message);
+        if (opened.problem == Problem::read_only || opened.problem == Problem::no_space)
+            return play_on_a_copy(opened.problem, opened.message);
+        if (opened.problem != Problem::none) return give_up_on_file(opened.message);
         connection = std::move(opened.connection);
     }
+
+    // --- a folder that can't be written -------------------------------------------------------
+    // Reading needs neither: the progress is read into memory and played on. A read-only folder
+    // keeps nothing of this run; a full disk (or a failing write) gets the changes once the
+    // file can be opened for writing again, tried at each save and every half second.
+    bool waiting_for_file = false;
+    std::string waiting_reason;
+
+    void play_on_a_copy(Problem problem, const std::string& why) {
+        std::string unreadable;
+        const std::optional<std::string> image = store_detail::store_image(file, unreadable);
+        if (!image) return give_up_on_file(why + "; and it cannot be read: " + unreadable);
+        Connection::Opened copy = Connection::open_image(*image);
+        if (!copy.connection) return give_up_on_file(why + "; and it cannot be read: " + copy.message);
+        connection = std::move(copy.connection);
+        if (problem == Problem::no_space) {
+            waiting_for_file = true;
+            waiting_reason = why;
+            warned_unwritten = true; // said here; the line when they are saved follows
+            log::warning(name() + " cannot be written (" + why + "); playing on its progress, keeping changes in memory "
+                         "and saving them once it can be written");
+        } else {
+            log::warning(name() + " cannot be written (" + why + "); playing on a copy of its progress in memory, this "
+                         "run's progress will not be kept");
+            file.clear();
+        }
+    }
+
+    // True once the file is open for writing. The lock may not have been possible on a disk
+    // that was full at start; it is taken now, and a game that took it meanwhile wins.
+    bool reconnect() {
+        if (!owner.held()) {
+            const store_detail::FolderLock::Result lock = owner.take(with_suffix(file, ".lock"));
+            if (lock == store_detail::FolderLock::Result::taken || lock == store_detail::FolderLock::Result::not_possible) {
+                log::warning(name() + " is now in use by another copy of the game; this one goes on with a memory-only "
+                             "store, progress will not be kept");
+                // The copy in memory becomes the store: what waits is written into it.
+                file.clear();
+                waiting_for_file = false;
+                return true;
+            }
+            if (lock != store_detail::FolderLock::Result::owned) {
+                waiting_reason = "no room for its lock file";
+                return false;
+            }
+        }
+        Connection::Opened opened = Connection::open(file.string());
+        if (!opened.connection) {
+            waiting_reason = opened.message;
+            return false;
+        }
+        connection = std::move(opened.connection);
+        waiting_for_file = false;
+        return true;
+    }
+
+    std::string failure() const { return waiting_for_file ? waiting_reason : connection->last_error(); }
 
     int replaced = 0; // times a damaged file was set aside
 
@@ -171,6 +231,13 @@ struct SettingsStore::Impl {
     // at close, the caller says what happens to it.
     bool flush(bool closing) {
         if (pending.empty()) return true;
+        if (waiting_for_file) {
+            if (!closing && std::chrono::steady_clock::now() < next_retry) return false;
+            if (!reconnect()) {
+                schedule_retry();
+                return false;
+            }
+        }
         int rc = write_pending();
         if (is_damage(rc)) {
             // A write that hits damage is tried once more on the fresh store, so the change sticks.
@@ -185,9 +252,7 @@ struct SettingsStore::Impl {
             if (!put_aside_id.empty()) finish_put_aside();
             return true;
         }
-        next_retry = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(retry_interval_seconds));
+        schedule_retry();
         if (!closing && !warned_unwritten) {
             warned_unwritten = true;
             const std::string why = is_busy(rc) ? "is in use by another program" : "could not be written";
@@ -195,6 +260,12 @@ struct SettingsStore::Impl {
                          std::to_string(pending.count()) + " changes and saving them when it is free");
         }
         return false;
+    }
+
+    void schedule_retry() {
+        next_retry = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(retry_interval_seconds));
     }
 
     int write_pending() {
@@ -254,7 +325,7 @@ struct SettingsStore::Impl {
     // At exit, after waiting for the store to be free: the changes go beside it, to be applied
     // first at the next start.
     void put_aside_at_exit() {
-        const std::string why = connection->last_error();
+        const std::string why = failure();
         const std::string count = std::to_string(pending.count());
         if (!is_persistent_file()) {
             log::error(name() + ": " + count + " changes could not be saved (" + why + ")");

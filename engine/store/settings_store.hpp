@@ -7,7 +7,10 @@
 // retry_unsaved() and at close, with one warning. At close it waits up to 5 s for the file to be
 // free; what is still locked out then is put aside beside it (FILE.unsaved), additions as
 // additions, and applied first at the next start, with a line each time. A damaged file is moved aside and a fresh
-// store starts; a file that can't be used at all gives a memory-only store. One store at a time
+// store starts. A folder that can't be written is still read: read-only, the game plays on a
+// copy of the progress in memory and keeps nothing of the run; on a full disk the changes wait
+// in memory and are saved once the file can be written. A file that can't be used at all gives
+// a memory-only store. One store at a time
 // owns a file (a lock beside it, FILE.lock): a second one, in this program or another, says so
 // and is memory-only, touching nothing of the first. Either way the game keeps running and
 // nothing here throws for a bad file.

@@ -1,5 +1,7 @@
 #include "engine/store/sqlite_connection.hpp"
 
+#include "engine/store/store_image.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -57,7 +59,18 @@ bool is_damage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-Problem problem_for(int rc) { return is_damage(rc) ? Problem::damaged : Problem::unusable; }
+Problem problem_for(int rc) {
+    if (is_damage(rc)) return Problem::damaged;
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Problem::read_only;
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return Problem::no_space;
+    default: return Problem::unusable;
+    }
+}
 
 namespace {
 
@@ -333,7 +346,7 @@ Problem Connection::check_and_prepare() {
 
     if (sqlite3_db_readonly(db_, "main") == 1) {
         last_error_ = "the file is read-only";
-        return Problem::unusable;
+        return Problem::read_only;
     }
 
     rc = sqlite3_create_function_v2(db_, "stored_int", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
@@ -366,10 +379,22 @@ Problem Connection::check_and_prepare() {
 }
 
 Connection::Opened Connection::open(const std::string& name) {
+    auto connection = std::make_unique<Connection>();
+    const int rc = sqlite3_open_v2(name.c_str(), &connection->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return finish_open(std::move(connection), rc);
+}
+
+Connection::Opened Connection::open_image(const std::string& image) {
+    auto connection = std::make_unique<Connection>();
+    int rc = sqlite3_open_v2(":memory:", &connection->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = load_image(connection->db_, image);
+    return finish_open(std::move(connection), rc);
+}
+
+Connection::Opened Connection::finish_open(std::unique_ptr<Connection> connection, int rc) {
     Opened out;
-    out.connection = std::make_unique<Connection>();
+    out.connection = std::move(connection);
     Connection& c = *out.connection;
-    const int rc = sqlite3_open_v2(name.c_str(), &c.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     out.problem = rc == SQLITE_OK ? c.check_and_prepare() : problem_for(c.fail(rc));
     if (out.problem != Problem::none) {
         out.message = c.last_error_;

@@ -28,7 +28,9 @@ extern const char* const list_sql;
 bool is_busy(int rc);
 bool is_damage(int rc);
 
-enum class Problem { none, damaged, unusable };
+// read_only: the file or its folder can't be written; no_space: writing failed (a full disk, an
+// I/O error), reading may still work; unusable: anything else.
+enum class Problem { none, damaged, read_only, no_space, unusable };
 Problem problem_for(int rc);
 
 // What a stored value means as a 32-bit integer. The game writes only those; a value put there
@@ -58,6 +60,8 @@ public:
     };
 
     static Opened open(const std::string& name);
+    // A store in memory holding `image` (see store_image.hpp), checked as a file is.
+    static Opened open_image(const std::string& image);
 
     Connection() = default;
     ~Connection();
@@ -102,6 +106,7 @@ private:
     int finish(sqlite3_stmt* statement);
     int prepare(const char* sql, sqlite3_stmt** statement);
     Problem check_and_prepare();
+    static Opened finish_open(std::unique_ptr<Connection> connection, int rc);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* find_ = nullptr;

@@ -94,6 +94,46 @@ WalCheck check_wal(const std::filesystem::path& wal) {
     return {true, commits_after_damage};
 }
 
+bool apply_wal(const std::filesystem::path& wal, std::string& image) {
+    std::error_code ec;
+    if (!std::filesystem::exists(wal, ec)) return !ec;
+    std::ifstream in(wal, std::ios::binary);
+    if (!in) return false;
+    std::array<unsigned char, wal_header_size> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return true; // never held a save
+
+    const std::uint32_t magic = big_endian(header.data());
+    const std::uint32_t page_size = big_endian(header.data() + 8);
+    Checksum sum{(magic & 1) != 0};
+    sum.add(header.data(), 24);
+    const bool header_sound = (magic & ~1u) == wal_magic && big_endian(header.data() + 4) == wal_version &&
+                              page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0 &&
+                              sum.matches(header.data() + 24);
+    if (!header_sound) return true; // SQLite ignores such a log
+
+    // Pages of a save are written over the image only once its commit frame is read sound.
+    std::vector<unsigned char> frame(frame_header_size + page_size);
+    std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> unfinished;
+    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()))) {
+        if (std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) break;
+        sum.add(frame.data(), 8);
+        sum.add(frame.data() + frame_header_size, page_size);
+        const std::uint32_t page = big_endian(frame.data());
+        if (page == 0 || !sum.matches(frame.data() + 16)) break;
+        unfinished.emplace_back(page, std::vector<unsigned char>(frame.begin() + frame_header_size, frame.end()));
+        const std::uint32_t pages_after_commit = big_endian(frame.data() + 4);
+        if (pages_after_commit == 0) continue;
+        for (const auto& [number, bytes] : unfinished) {
+            const std::size_t at = std::size_t(number - 1) * page_size;
+            if (image.size() < at + page_size) image.resize(at + page_size, '\0');
+            std::memcpy(image.data() + at, bytes.data(), page_size);
+        }
+        image.resize(std::size_t(pages_after_commit) * page_size, '\0');
+        unfinished.clear();
+    }
+    return true;
+}
+
 std::string wal_damage_text(const WalCheck& check) {
     if (check.lost_saves == 0) return "its write-ahead log is damaged at its start; the saves it held are lost";
     return "its write-ahead log is damaged; the last " + std::to_string(check.lost_saves) +

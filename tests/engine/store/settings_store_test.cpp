@@ -9,8 +9,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdint>
@@ -107,6 +112,76 @@ std::vector<std::string> folder_listing(const fs::path& dir) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// Takes away the rights that let root write where the permissions say no (for this thread,
+// which runs the test), so permission tests mean the same for root and an ordinary user.
+class OrdinaryRights {
+public:
+    OrdinaryRights() {
+        if (::geteuid() != 0) return;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+        EXPECT_TRUE(dropped_) << "cannot drop root's rights to override file permissions";
+    }
+    ~OrdinaryRights() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    OrdinaryRights(const OrdinaryRights&) = delete;
+    OrdinaryRights& operator=(const OrdinaryRights&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// A folder and everything in it read-only, as on a read-only mount, until the end of the scope.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        rights_.emplace();
+    }
+    ~ReadOnlyFolder() {
+        rights_.reset();
+        fs::permissions(folder_, fs::perms::owner_all);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    fs::path folder_;
+    std::optional<OrdinaryRights> rights_;
+};
+
+// No file can grow until the end of the scope, as on a full disk (root too: it is a limit, not a
+// permission). A write past the limit fails instead of raising SIGXFSZ.
+class FullDisk {
+public:
+    FullDisk() {
+        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_signal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_signal_)(int) = SIG_DFL;
+};
 
 // Straight to the file, for changes made behind the store's back (a player editing it, a bad disk).
 std::string run_sql(const fs::path& file, const std::string& sql) {
@@ -514,14 +589,14 @@ TEST_P(UnusablePlace, FallsBackToMemorySoTheGameRuns) {
     EXPECT_TRUE(damaged_copies(dir.path()).empty());
 }
 
-// Root ignores file permissions, so these only mean something for an ordinary user.
+// Root's rights to ignore permissions are dropped for the test, so it means the same for anyone.
 TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root";
     SettingsStore::open_file(file)->set_int("volume", 30);
     fs::permissions(file, fs::perms::owner_read);
     const fs::path locked = dir.path() / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::none);
+    OrdinaryRights rights;
 
     for (const fs::path& path : {file, locked / "saves" / settings_file_name}) {
         sink.clear();
@@ -533,6 +608,100 @@ TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
     }
     EXPECT_TRUE(damaged_copies(dir.path()).empty());
     fs::permissions(locked, fs::perms::owner_all); // so the folder can be cleaned up
+}
+
+// A store as a game leaves it: closed (all in the main file), or stopped hard with its last saves
+// still in the write-ahead log.
+enum class Left { closed, stopped_with_its_log };
+
+const Entries progress = {{"IS_LOCKED_GUN2", 1}, {"LEVEL", 5}, {"TOTAL_STARS", 978000}};
+
+void leave_store(const fs::path& path, Left left) {
+    fs::create_directories(path.parent_path());
+    const fs::path running = path.parent_path() / "running" / settings_file_name;
+    auto store = SettingsStore::open_file(left == Left::closed ? path : running);
+    for (const auto& [key, value] : progress) store->set_int(key, value);
+    if (left == Left::closed) return;
+    fs::copy_file(running, path);
+    fs::copy_file(with_suffix(running, "-wal"), with_suffix(path, "-wal"));
+    store.reset();
+    fs::remove_all(running.parent_path());
+}
+
+class UnwritableFolder : public ::testing::TestWithParam<Left> {
+protected:
+    TempDir dir;
+    fs::path folder = dir.path() / "saves";
+    fs::path file = folder / settings_file_name;
+    MemoryLogSink sink;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, UnwritableFolder, ::testing::Values(Left::closed, Left::stopped_with_its_log),
+                         [](const auto& info) { return info.param == Left::closed ? "closed" : "stopped_with_its_log"; });
+
+// A read-only folder: the progress is shown and played on in memory, and the player is told
+// once that this run's progress will not be kept. Nothing in the folder changes.
+TEST_P(UnwritableFolder, ReadOnlyPlaysOnACopyOfItsProgress) {
+    leave_store(file, GetParam());
+    const std::vector<std::string> before = folder_listing(folder);
+    {
+        ReadOnlyFolder read_only(folder);
+        sink.clear();
+        auto store = SettingsStore::open_file(file);
+        EXPECT_FALSE(store->is_persistent());
+        EXPECT_EQ(store->all(), progress);
+        store->add_int("TOTAL_STARS", 500);
+        store->set_int("LEVEL", 6);
+        EXPECT_EQ(store->get_int("TOTAL_STARS"), 978500);
+        EXPECT_EQ(store->get_int("LEVEL"), 6);
+
+        const StoreReadout readout = read_settings_file(file); // --print-store
+        EXPECT_EQ(readout.problem, "");
+        EXPECT_EQ(readout.entries, progress);
+        store.reset();
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::warning);
+        EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("this run's progress will not be kept"), std::string::npos) << lines[0].text;
+    }
+    EXPECT_EQ(folder_listing(folder), before);
+}
+
+// A full disk at start: reading needs no room, so the progress is shown and printed; changes
+// wait in memory and are saved once there is room, additions landing on what the file holds.
+TEST_P(UnwritableFolder, AFullDiskShowsTheProgressAndSavesOnceThereIsRoom) {
+    leave_store(file, GetParam());
+    std::unique_ptr<SettingsStore> store;
+    {
+        FullDisk full;
+        sink.clear();
+        store = SettingsStore::open_file(file);
+        EXPECT_TRUE(store->is_persistent());
+        EXPECT_EQ(store->all(), progress);
+        store->add_int("TOTAL_STARS", 500);
+        store->set_int("LEVEL", 6);
+        store->retry_unsaved();
+        EXPECT_EQ(store->unsaved_count(), 2u);
+        EXPECT_EQ(store->get_int("TOTAL_STARS"), 978500);
+        const StoreReadout readout = read_settings_file(file); // --print-store
+        EXPECT_EQ(readout.problem, "");
+        EXPECT_EQ(readout.entries, progress);
+    }
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("saving them once it can be written"), std::string::npos) << lines[0].text;
+
+    run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'"); // room again
+    for (int i = 0; i < 200 && store->unsaved_count() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->retry_unsaved();
+    }
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 979277);
+    EXPECT_TRUE(sink.contains_part("is writable again; the changes kept back are saved"));
+    store.reset();
+    EXPECT_EQ(file_entries(file), "IS_LOCKED_GUN2=1,LEVEL=6,TOTAL_STARS=979277");
 }
 
 // ---------------------------------------------------------------------------------------------
