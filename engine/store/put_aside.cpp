@@ -57,17 +57,16 @@ std::optional<std::string> unescaped(std::string_view text) {
     return out;
 }
 
-// Syncs the folder, so a rename or removal in it survives power loss.
+std::string error_text(int error) { return std::strerror(error); }
+
+} // namespace
+
 void sync_folder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-
-std::string error_text(int error) { return std::strerror(error); }
-
-} // namespace
 
 fs::path put_aside_file(const fs::path& store_file) {
     fs::path out = store_file;

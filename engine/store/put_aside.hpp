@@ -44,6 +44,9 @@ struct PutAsideRead {
 };
 PutAsideRead read_put_aside(const std::filesystem::path& file);
 
+// Syncs a folder, so a rename or removal in it survives power loss.
+void sync_folder(const std::filesystem::path& folder);
+
 // Removes it (and a temporary left by a stop while writing), synced so it stays removed.
 void remove_put_aside(const std::filesystem::path& file);
 

@@ -4,6 +4,7 @@
 #include "engine/store/folder_lock.hpp"
 #include "engine/store/pending_writes.hpp"
 #include "engine/store/put_aside.hpp"
+#include "engine/store/salvage.hpp"
 #include "engine/store/sqlite_connection.hpp"
 #include "engine/store/store_image.hpp"
 #include "engine/store/wal_check.hpp"
@@ -166,30 +167,98 @@ struct SettingsStore::Impl {
             log::error(name() + " failed (" + why + "); starting it again empty");
             return use_memory();
         }
+        // What can still be read goes into a complete new file first; only then is the damaged
+        // one moved aside and the new one renamed into its place. A stop in between leaves the
+        // new file beside no store, which the next start puts in place (see finish_salvage).
+        const store_detail::Salvaged salvaged = store_detail::salvage_rows(file);
+        const fs::path salvage_file = salvage_path();
+        std::string salvage_failure;
+        if (!salvaged.rows.empty()) salvage_failure = store_detail::write_salvaged_store(salvage_file, salvaged);
+        const bool salvaging = !salvaged.rows.empty() && salvage_failure.empty();
+
         const fs::path moved = free_damaged_name(file);
         if (std::string failure = move_aside(moved); !failure.empty()) {
+            remove_salvage_file();
             log::error(name() + " is damaged (" + why + ") and could not be moved to " + moved.string() + " (" +
                        failure + "); using a memory-only store, progress will not be kept");
             return use_memory();
         }
-        log::warning(name() + " is damaged (" + why + "); moved it to " + moved.string() +
-                     " and started a fresh store");
+        std::string kept;
+        if (salvaging) {
+            std::error_code ec;
+            fs::rename(salvage_file, file, ec);
+            store_detail::sync_folder(file.parent_path());
+            if (ec)
+                kept = "; the " + std::to_string(salvaged.rows.size()) + " entries it could still read could not be kept (" +
+                       ec.message() + ")";
+            else
+                kept = " with the " + std::to_string(salvaged.rows.size()) + " entries it could still read; " +
+                       (salvaged.held ? std::to_string(salvaged.lost()) : std::string("an unknown number")) +
+                       " could not be read";
+        } else if (!salvage_failure.empty()) {
+            remove_salvage_file();
+            kept = "; the " + std::to_string(salvaged.rows.size()) + " entries it could still read could not be kept (" +
+                   salvage_failure + ")";
+        } else if (salvaged.held && *salvaged.held > 0) {
+            kept = "; none of its " + std::to_string(*salvaged.held) + " entries could be read";
+        }
+        log::warning(name() + " is damaged (" + why + "); moved it to " + moved.string() + " and started a fresh store" +
+                     kept);
         Connection::Opened opened = Connection::open(file.string());
         if (!opened.connection) return give_up_on_file(opened.message);
         connection = std::move(opened.connection);
     }
 
+    // The file and its log as they are, under a damaged-copy name; empty when that fails.
+    fs::path copy_with_its_log() {
+        const fs::path copy = free_damaged_name(file);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal"}) {
+            fs::copy_file(with_suffix(file, suffix), with_suffix(copy, suffix), ec);
+            if (ec) {
+                remove_copy(copy);
+                return {};
+            }
+        }
+        return copy;
+    }
+
+    static void remove_copy(const fs::path& copy) {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal"}) fs::remove(with_suffix(copy, suffix), ec);
+    }
+
+    fs::path salvage_path() const { return with_suffix(file, ".salvaged"); }
+
+    void remove_salvage_file() {
+        std::error_code ec;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(with_suffix(salvage_path(), suffix), ec);
+    }
+
+    // A salvage stopped after the damaged store was moved aside: its new file goes in place. One
+    // stopped earlier left the damaged store where it was, and its unfinished new file goes.
+    void finish_salvage() {
+        std::error_code ec;
+        if (!fs::exists(salvage_path(), ec)) return;
+        if (name_taken(file)) return remove_salvage_file();
+        fs::rename(salvage_path(), file, ec);
+        store_detail::sync_folder(file.parent_path());
+        if (!ec) log::info(name() + ": put in place the store made of what a damaged one still held");
+    }
+
     // Returns why it failed, or empty. The logs go along so nothing stale sits beside the fresh file.
     std::string move_aside(const fs::path& moved) {
         std::error_code ec;
-        fs::rename(file, moved, ec);
-        if (ec) return ec.message();
+        // The logs first: a stop part-way must never leave a damaged store's log beside a new file.
         for (const char* suffix : {"-wal", "-shm"}) {
             const fs::path from = with_suffix(file, suffix);
             if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
             fs::rename(from, with_suffix(moved, suffix), ec);
             if (ec) return from.string() + ": " + ec.message();
         }
+        fs::rename(file, moved, ec);
+        if (ec) return ec.message();
+        store_detail::sync_folder(file.parent_path());
         return {};
     }
 
@@ -375,17 +444,23 @@ struct SettingsStore::Impl {
                          "progress will not be kept");
             return use_memory();
         }
+        finish_salvage();
         // SQLite takes an empty file for a new store; the game never leaves one, so progress
         // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
-        const bool was_empty = fs::is_regular_file(status) && fs::file_size(file, ec) == 0 && !ec;
+        const bool was_empty = fs::is_regular_file(fs::status(file, ec)) && fs::file_size(file, ec) == 0 && !ec;
         // Looked at before SQLite replays the log; said only of a store that is then used as it is.
         const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(file, "-wal"));
+        // SQLite replays the sound part and checkpoints the log away: a copy keeps what it held.
+        const fs::path copy = wal.damaged ? copy_with_its_log() : fs::path();
         connect();
         if (is_persistent_file()) take_put_aside();
         if (was_empty && is_persistent_file())
             log::warning(name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
         if (wal.damaged && is_persistent_file() && replaced == 0)
-            log::warning(name() + ": " + store_detail::wal_damage_text(wal));
+            log::warning(name() + ": " + store_detail::wal_damage_text(wal) +
+                         (copy.empty() ? std::string() : "; the store and its log are kept as " + copy.string()));
+        else if (!copy.empty())
+            remove_copy(copy); // the damaged store itself was moved aside, log and all
     }
 
     ~Impl() {

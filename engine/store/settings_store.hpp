@@ -7,7 +7,7 @@
 // retry_unsaved() and at close, with one warning. At close it waits up to 5 s for the file to be
 // free; what is still locked out then is put aside beside it (FILE.unsaved), additions as
 // additions, and applied first at the next start, with a line each time. A damaged file is moved aside and a fresh
-// store starts. A folder that can't be written is still read: read-only, the game plays on a
+// store starts with every entry still readable in it; a damaged log is kept beside a copy. A folder that can't be written is still read: read-only, the game plays on a
 // copy of the progress in memory and keeps nothing of the run; on a full disk the changes wait
 // in memory and are saved once the file can be written. A file that can't be used at all gives
 // a memory-only store. One store at a time

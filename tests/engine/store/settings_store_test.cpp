@@ -464,6 +464,51 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(serious_lines(sink).size(), 1u);
 }
 
+// One bad cell pointer in the table's page: a scan from either end still reads every other
+// entry, and the fresh store starts with all of them; the line says how many were kept and lost.
+TEST_F(SettingsFile, ADamagedStoreKeepsEveryEntryStillReadable) {
+    Entries progress = {{"GDPR", 1}, {"INTERSTITIAL_AD", 0}, {"IS_FIRST_TIME", 1}, {"IS_UPDATED_1_4", 1},
+                        {"LEVEL", 5}, {"SCORES", 1234}, {"TOTAL_STARS", 978000}};
+    for (int gun = 1; gun <= 5; ++gun) progress.emplace_back("IS_LOCKED_GUN" + std::to_string(gun), gun <= 2 ? 1 : 0);
+    for (int n = 1; n <= 10; ++n) {
+        progress.emplace_back("LEVEL_STARS" + std::to_string(n), n < 5 ? n : 0);
+        progress.emplace_back("LEVEL_REMAINING_TIME" + std::to_string(n), n < 5 ? 10 * n : 0);
+    }
+    std::sort(progress.begin(), progress.end());
+    ASSERT_EQ(progress.size(), 32u);
+    {
+        auto store = SettingsStore::open_file(file);
+        SettingsStore::WriteGroup group(*store);
+        for (const auto& [key, value] : progress) store->set_int(key, value);
+    }
+    const int root = std::stoi(run_sql(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+    const int page_size = std::stoi(run_sql(file, "PRAGMA page_size"));
+    const auto lost = std::find_if(progress.begin(), progress.end(), [](const auto& e) { return e.first == "LEVEL_REMAINING_TIME3"; });
+    const std::size_t cell = std::size_t(lost - progress.begin());
+    std::string bytes = read_bytes(file);
+    ASSERT_EQ(bytes[std::size_t(root - 1) * std::size_t(page_size)], '\x0a') << "the table fits one leaf page";
+    const std::size_t pointer = std::size_t(root - 1) * std::size_t(page_size) + 8 + 2 * cell;
+    bytes[pointer] = '\xff';
+    bytes[pointer + 1] = '\xf0';
+    write_bytes(file, bytes);
+
+    Entries expected = progress;
+    expected.erase(expected.begin() + std::ptrdiff_t(cell));
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("with the 31 entries it could still read; 1 could not be read"), std::string::npos)
+        << lines[0].text;
+    const std::vector<fs::path> copies = damaged_copies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_bytes(copies[0]), bytes);
+
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
 TEST_F(SettingsFile, DamagedLogFilesGoWithIt) {
     const std::string wal = random_bytes(5000, 2);
     write_bytes(file, random_bytes(8192, 1));
@@ -1045,15 +1090,19 @@ TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
 // its first damaged frame and passes over the rest without a word: the store says what is lost,
 // except for a last save that was itself cut short, which never finished.
 TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
+    enum class Hit { page_after_the_first_save, last_frame, second_save_header_zeroed };
     struct Case {
         const char* name;
-        bool damage_last_frame; // else the frame after the first save
+        Hit hit;
         Entries expected;
         const char* said; // part of the one warning, or nullptr for none
     };
     const Case cases[] = {
-        {"middle", false, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
-        {"last_save_cut_short", true, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+        {"middle", Hit::page_after_the_first_save, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
+        {"last_save_cut_short", Hit::last_frame, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+        // The zeroed header no longer says the frame ended a save; the checksum of the next one does.
+        {"commit_header_zeroed", Hit::second_save_header_zeroed, {{"a", 1}},
+         "write-ahead log is damaged; the last 3 saves in it are lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1079,9 +1128,13 @@ TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
         for (std::size_t i = 0; i < frames; ++i)
             if (word(32 + i * frame_size + 4) != 0) commits.push_back(i);
         ASSERT_EQ(commits.size(), 4u);
-        const std::size_t damaged = c.damage_last_frame ? commits.back() : commits.front() + 1;
-        wal[32 + damaged * frame_size + 24 + 100] ^= 0x5a;
+        switch (c.hit) {
+        case Hit::page_after_the_first_save: wal[32 + (commits.front() + 1) * frame_size + 24 + 100] ^= 0x5a; break;
+        case Hit::last_frame: wal[32 + commits.back() * frame_size + 24 + 100] ^= 0x5a; break;
+        case Hit::second_save_header_zeroed: std::fill_n(wal.begin() + std::ptrdiff_t(32 + commits[1] * frame_size), 24, '\0'); break;
+        }
         write_bytes(with_suffix(stopped, "-wal"), wal);
+        const std::string main_file = read_bytes(stopped);
 
         const StoreReadout readout = read_settings_file(stopped);
         EXPECT_EQ(readout.entries, c.expected);
@@ -1099,6 +1152,15 @@ TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
             EXPECT_EQ(lines[0].level, LogLevel::warning);
             EXPECT_NE(lines[0].text.find(stopped.string()), std::string::npos) << lines[0].text;
             EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+        }
+        // The damaged log is kept, beside a copy of the file it belonged to, as SQLite found them.
+        store.reset();
+        const std::vector<fs::path> copies = damaged_copies(stopped.parent_path());
+        ASSERT_EQ(copies.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(read_bytes(copies[0]), main_file);
+            EXPECT_EQ(read_bytes(with_suffix(copies[0], "-wal")), wal);
+            EXPECT_NE(lines[0].text.find(copies[0].string()), std::string::npos) << lines[0].text;
         }
     }
 }

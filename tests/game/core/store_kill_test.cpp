@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -214,6 +216,42 @@ TEST_F(StoreKill, ChangesPutAsideApplyOnceWhateverTheMomentOfAKill) {
         ASSERT_FALSE(fs::exists(aside)) << "kill " << kill;
     }
     RecordProperty("applied_by_the_child", applied_by_the_child);
+}
+
+// A damaged store is replaced at start by a new file holding what it could still read, made
+// complete beside it before the damaged one moves aside: a kill at any moment of that leaves
+// the next start with every readable entry, never with a fresh store that lost them.
+TEST_F(StoreKill, ADamagedStoreIsReplacedWithWhatItHeldWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 6000);
+    Values written;
+    for (int i = 0; i < 40; ++i) written["KEY" + std::to_string(100 + i)] = i * 7;
+    int replaced_by_the_child = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            engine::SettingsStore::WriteGroup group(*store);
+            for (const auto& [key, value] : written) store->set_int(key, value);
+        }
+        // The tenth cell pointer of the table's one page pointed past the page's end.
+        std::fstream bytes(file(), std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(4096 + 8 + 2 * 10);
+        bytes.write("\xff\xf0", 2);
+        bytes.close();
+
+        run_and_kill(file(), 0, std::chrono::microseconds(micros(random)), {}, "open-only");
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                ++replaced_by_the_child;
+                break;
+            }
+        Values expected = written;
+        expected.erase(std::next(expected.begin(), 10));
+        ASSERT_EQ(values_at_start(file()), expected) << "kill " << kill;
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+    }
+    RecordProperty("replaced_by_the_child", replaced_by_the_child);
 }
 
 // A second game started while the first one plays keeps off its store: the first one's
