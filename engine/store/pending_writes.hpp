@@ -35,6 +35,8 @@ public:
         if (change.kind == Change::Kind::removed) return std::nullopt;
         return change.applied_to(in_file().value_or(0));
     }
+    // True when a pending write decides what `key` reads, whatever the file holds.
+    bool decides(std::string_view key) const { return batch_.cleared || batch_.changes.find(key) != batch_.changes.end(); }
     // True when what the file holds still counts (nothing removed everything).
     bool file_counts() const { return !batch_.cleared; }
     // The file's entries (sorted by key) with the pending writes over them.

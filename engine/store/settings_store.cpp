@@ -522,6 +522,13 @@ void SettingsStore::set_bool(std::string_view key, bool value) { set_int(key, va
 
 bool SettingsStore::has_key(std::string_view key) const { return impl_->find(key).has_value(); }
 
+bool SettingsStore::holds(std::string_view key) const {
+    if (has_key(key)) return true;
+    if (impl_->pending.decides(key)) return false;
+    bool found = false;
+    return impl_->read(engine::quoted(key), [&](Connection& c) { return c.has_row(key, found); }) && found;
+}
+
 void SettingsStore::delete_key(std::string_view key) {
     impl_->pending.remove(key);
     impl_->changed();

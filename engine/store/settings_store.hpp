@@ -59,6 +59,9 @@ public:
     void set_bool(std::string_view key, bool value);
 
     bool has_key(std::string_view key) const;
+    // True when anything is stored under the key, also a value that reads as absent (a word, a
+    // fraction): for a step that must not write over what a player or another program put there.
+    bool holds(std::string_view key) const;
     void delete_key(std::string_view key);
     void delete_all();
 

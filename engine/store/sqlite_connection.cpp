@@ -197,6 +197,14 @@ int Connection::find(std::string_view key, std::optional<std::int32_t>& value) {
     return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
 }
 
+int Connection::has_row(std::string_view key, bool& found) {
+    StatementUse use(find_);
+    if (int rc = bind_key(find_, key); rc != SQLITE_OK) return rc;
+    const int rc = sqlite3_step(find_);
+    found = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
 int Connection::upsert(std::string_view key, std::int32_t value) {
     StatementUse use(upsert_);
     if (int rc = bind_key(upsert_, key); rc != SQLITE_OK) return rc;

@@ -74,6 +74,8 @@ public:
 
     // Each returns SQLITE_OK or the SQLite error, with last_error() saying why.
     int find(std::string_view key, std::optional<std::int32_t>& value);
+    // Whether a row exists for the key, whatever its value reads as.
+    int has_row(std::string_view key, bool& found);
     int upsert(std::string_view key, std::int32_t value);
     // value = value + change in one statement, stopping at the 32-bit limits; an absent key (or
     // a value that reads as absent) counts as 0.

@@ -21,10 +21,11 @@ void initialise_first_run() {
     prefs::WriteGroup group;
     if (prefs::get_bool(AppConstants::IS_FIRST_TIME)) return;
     // A mark lost or edited (say "yes" for 1) on a store that holds progress: the set-up would
-    // take away bought guns and coins. Only what is missing gets its first-run value.
+    // take away bought guns and coins. Only keys that hold nothing get their first-run value;
+    // one holding what reads as absent (a fraction, a word) is left as it is, and was named.
     const bool keep = has_progress();
     const auto first = [keep](const std::string& key, int value) {
-        if (!keep || !prefs::has_key(key)) prefs::set_int(key, value);
+        if (!keep || !prefs::holds(key)) prefs::set_int(key, value);
     };
     prefs::set_bool(AppConstants::IS_FIRST_TIME, true);
     first(AppConstants::IS_LOCKED_GUN1, 1);

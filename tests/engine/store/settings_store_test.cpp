@@ -374,7 +374,9 @@ TEST_F(SettingsFile, StoredValuesOfAnotherTypeReadForWhatTheyMean) {
     sink.clear();
     auto store = SettingsStore::open_file(file);
     for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(store->holds("never_stored"));
         for (const Case& c : cases) {
+            EXPECT_TRUE(store->holds(c.key)) << c.key;
             EXPECT_EQ(store->has_key(c.key), c.reads.has_value()) << c.key;
             EXPECT_EQ(store->get_int(c.key, -1), c.reads.value_or(-1)) << c.key;
         }

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/store/player_prefs.hpp"
+#include "engine/store/store_readout.hpp"
 #include "game/controls/gameplay_ui.hpp"
 #include "game/core/app_constants.hpp"
 #include "game/core/game_controller.hpp"
@@ -119,6 +125,39 @@ TEST_F(Prefs, AFirstRunMarkLostOnAStoreWithProgressKeepsTheProgress) {
     initialise_first_run();
     EXPECT_TRUE(sink.contains("Init Prefs"));
     EXPECT_TRUE(store->get_bool("IS_LOCKED_GUN1"));
+}
+
+// The same on a file where another program put values of another type: the mark as a word,
+// the balance as a fraction. Neither is written over; the balance counts as progress.
+TEST(FirstRun, ValuesThatReadAsAbsentAreNotWrittenOver) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brannoch-first-run-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path file = dir / "settings.sqlite3";
+    engine::SettingsStore::open_file(file)->set_int("LEVEL", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('IS_FIRST_TIME', 'yes'), ('TOTAL_STARS', 1000.5)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        engine::MemoryLogSink sink;
+        auto store = engine::SettingsStore::open_file(file);
+        engine::PlayerPrefs::attach(store.get());
+        initialise_first_run();
+        engine::PlayerPrefs::attach(nullptr);
+        EXPECT_FALSE(sink.contains("Init Prefs"));
+        EXPECT_TRUE(store->holds("TOTAL_STARS"));
+        EXPECT_FALSE(store->has_key("TOTAL_STARS"));
+        EXPECT_TRUE(store->get_bool("IS_LOCKED_GUN1"));
+    }
+    const engine::StoreReadout readout = engine::read_settings_file(file);
+    const bool noted = std::any_of(readout.notes.begin(), readout.notes.end(), [](const std::string& note) {
+        return note.find("\"TOTAL_STARS\" holds the real 1000.5") != std::string::npos;
+    });
+    EXPECT_TRUE(noted);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
