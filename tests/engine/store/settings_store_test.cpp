@@ -970,6 +970,13 @@ TEST_F(SettingsFile, PutAsideChangesThatCannotBeReadAreKeptAndNamed) {
     for (const auto& entry : fs::directory_iterator(dir.path()))
         kept += entry.path().filename().string().rfind("settings.sqlite3.unsaved.damaged-", 0) == 0 ? 1 : 0;
     EXPECT_EQ(kept, std::size(cases));
+
+    // A stop while putting changes aside leaves only the temporary it writes first: nothing to apply.
+    write_bytes(with_suffix(file, ".unsaved.tmp"), "brannoch changes put aside 1\nid 2\nset 9 LEV");
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), (Entries{{"LEVEL", 4}}));
+    EXPECT_TRUE(serious_lines(sink).empty());
+    EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved.tmp")));
 }
 
 TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
