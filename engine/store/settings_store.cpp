@@ -173,8 +173,12 @@ struct SettingsStore::Impl {
         const store_detail::Salvaged salvaged = store_detail::salvage_rows(file);
         const fs::path salvage_file = salvage_path();
         std::string salvage_failure;
-        if (!salvaged.rows.empty()) salvage_failure = store_detail::write_salvaged_store(salvage_file, salvaged);
-        const bool salvaging = !salvaged.rows.empty() && salvage_failure.empty();
+        std::size_t kept_rows = 0;
+        if (salvaged.any_rows()) salvage_failure = store_detail::write_salvaged_store(salvage_file, salvaged, kept_rows);
+        const bool salvaging = salvaged.any_rows() && salvage_failure.empty();
+        const std::string lost_rows =
+            salvaged.held ? std::to_string(*salvaged.held > std::int64_t(kept_rows) ? *salvaged.held - std::int64_t(kept_rows) : 0)
+                          : std::string("an unknown number");
 
         const fs::path moved = free_damaged_name(file);
         if (std::string failure = move_aside(moved); !failure.empty()) {
@@ -189,16 +193,14 @@ struct SettingsStore::Impl {
             fs::rename(salvage_file, file, ec);
             store_detail::sync_folder(file.parent_path());
             if (ec)
-                kept = "; the " + std::to_string(salvaged.rows.size()) + " entries it could still read could not be kept (" +
+                kept = "; the " + std::to_string(kept_rows) + " entries it could still read could not be kept (" +
                        ec.message() + ")";
             else
-                kept = " with the " + std::to_string(salvaged.rows.size()) + " entries it could still read; " +
-                       (salvaged.held ? std::to_string(salvaged.lost()) : std::string("an unknown number")) +
+                kept = " with the " + std::to_string(kept_rows) + " entries it could still read; " + lost_rows +
                        " could not be read";
         } else if (!salvage_failure.empty()) {
             remove_salvage_file();
-            kept = "; the " + std::to_string(salvaged.rows.size()) + " entries it could still read could not be kept (" +
-                   salvage_failure + ")";
+            kept = "; the entries it could still read could not be kept (" + salvage_failure + ")";
         } else if (salvaged.held && *salvaged.held > 0) {
             kept = "; none of its " + std::to_string(*salvaged.held) + " entries could be read";
         }

@@ -511,6 +511,33 @@ TEST_F(SettingsFile, ADamagedStoreKeepsEveryEntryStillReadable) {
     EXPECT_TRUE(serious_lines(sink).empty());
 }
 
+// A table another part of the game keeps in the same file comes along too, with its index.
+TEST_F(SettingsFile, ADamagedStoreKeepsTheRowsOfItsOtherTables) {
+    {
+        auto store = SettingsStore::open_file(file);
+        for (int i = 0; i < 8; ++i) store->set_int("K" + std::to_string(i), i);
+    }
+    run_sql(file, "CREATE TABLE kills (id INTEGER PRIMARY KEY, animal TEXT NOT NULL, metres REAL); "
+                  "CREATE INDEX kills_by_animal ON kills (animal); "
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                  "INSERT INTO kills (animal, metres) SELECT 'deer ' || i, i * 1.5 FROM n");
+    const std::string kills = run_sql(file, "SELECT group_concat(id || ':' || animal || ':' || metres, ',') FROM kills");
+    const int root = std::stoi(run_sql(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+    const int page_size = std::stoi(run_sql(file, "PRAGMA page_size"));
+    std::string bytes = read_bytes(file);
+    const std::size_t pointer = std::size_t(root - 1) * std::size_t(page_size) + 8 + 2 * 3; // the fourth key, K3
+    bytes[pointer] = '\xff';
+    bytes[pointer + 1] = '\xf0';
+    write_bytes(file, bytes);
+
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all().size(), 7u);
+    EXPECT_TRUE(sink.contains_part("with the 27 entries it could still read; 1 could not be read"));
+    EXPECT_EQ(run_sql(file, "SELECT group_concat(id || ':' || animal || ':' || metres, ',') FROM kills"), kills);
+    EXPECT_EQ(run_sql(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'kills_by_animal'"), "1");
+    EXPECT_EQ(run_sql(file, "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(SettingsFile, DamagedLogFilesGoWithIt) {
     const std::string wal = random_bytes(5000, 2);
     write_bytes(file, random_bytes(8192, 1));
