@@ -47,7 +47,11 @@ struct SettingsStore::Impl {
     store_detail::FolderLock owner; // let go only after the connection has closed
     std::unique_ptr<store_detail::Connection> connection;
 
-    std::string name() const { return file.empty() ? "Memory settings store" : "Settings store " + file.string(); }
+    std::filesystem::path copied_from; // the read-only file a memory store holds a copy of
+    std::string name() const {
+        if (!file.empty()) return "Settings store " + file.string();
+        return copied_from.empty() ? "Memory settings store" : "Settings store " + copied_from.string() + " (a copy in memory)";
+    }
     bool is_persistent_file() const { return !file.empty(); }
 
     // Opening and closing (settings_store.cpp). Closing saves what waits, or puts it aside.

@@ -28,6 +28,7 @@ void SettingsStore::Impl::play_on_a_copy(Problem problem, const std::string& why
     } else {
         log::warning(name() + " cannot be written (" + why + "); playing on a copy of its progress in memory, this "
                      "run's progress will not be kept");
+        copied_from = file;
         file.clear();
     }
 }
@@ -39,6 +40,7 @@ bool SettingsStore::Impl::reconnect() {
             log::warning(name() + " is now in use by another copy of the game; this one goes on with a memory-only "
                          "store, progress will not be kept");
             // The copy in memory becomes the store: what waits is written into it.
+            copied_from = file;
             file.clear();
             waiting_for_file = false;
             return true;
