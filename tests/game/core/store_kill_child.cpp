@@ -1,18 +1,21 @@
 // The progress writes of a start-up and of level completions, again and again, on a store
 // file: the kill test stops this at random moments and checks what a later start finds.
 //
-//   store_kill_child FILE [open-only]
+//   store_kill_child FILE [open-only | put-aside]
 //
 // Writes a byte to standard output once the store is open and another once its first level
 // completion is stored, then never stops by itself. With open-only it only opens the store
-// (which applies changes put aside by an earlier run) and then waits.
+// (which applies changes put aside by an earlier run) and then waits. With put-aside it writes
+// the changes an exit would put aside beside FILE, again and again, without opening it.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/store/player_prefs.hpp"
+#include "engine/store/put_aside.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/core/app_constants.hpp"
 #include "game/core/init_preferences.hpp"
@@ -31,9 +34,22 @@ void start_up() {
 
 int main(int argc, char** argv) {
     const bool open_only = argc == 3 && std::string_view(argv[2]) == "open-only";
-    if (argc != 2 && !open_only) {
-        std::fprintf(stderr, "usage: store_kill_child FILE [open-only]\n");
+    const bool put_aside = argc == 3 && std::string_view(argv[2]) == "put-aside";
+    if (argc != 2 && !open_only && !put_aside) {
+        std::fprintf(stderr, "usage: store_kill_child FILE [open-only | put-aside]\n");
         return 2;
+    }
+    if (put_aside) {
+        namespace detail = engine::store_detail;
+        detail::PutAside changes;
+        for (int level = 1; level <= 200; ++level)
+            changes.steps.push_back({detail::PendingWrites::Step::Kind::add, "TOTAL_STARS", 5});
+        changes.steps.push_back({detail::PendingWrites::Step::Kind::set, "LEVEL", 9});
+        if (::write(1, "r", 1) != 1) return 1;
+        for (int round = 0;; ++round) {
+            changes.id = "round-" + std::to_string(round);
+            if (!detail::write_put_aside(detail::put_aside_file(argv[1]), changes).empty()) return 1;
+        }
     }
     auto store = engine::SettingsStore::open_file(argv[1]);
     prefs::attach(store.get());

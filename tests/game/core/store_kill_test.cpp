@@ -218,6 +218,31 @@ TEST_F(StoreKill, ChangesPutAsideApplyOnceWhateverTheMomentOfAKill) {
     RecordProperty("applied_by_the_child", applied_by_the_child);
 }
 
+// Changes are put aside at exit in a file written whole or not at all: a kill while writing it
+// leaves the last complete one (or none), which the next start applies in full.
+TEST_F(StoreKill, ChangesPutAsideAreWholeWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 5000);
+    int none = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            store->set_int("TOTAL_STARS", 1000);
+        }
+        run_and_kill(file(), 1, std::chrono::microseconds(micros(random)), {}, "put-aside");
+        const fs::path aside = dir / (std::string(engine::settings_file_name) + ".unsaved");
+        const bool was_there = fs::exists(aside);
+        none += was_there ? 0 : 1;
+        const Values found = values_at_start(file());
+        const Values expected = was_there ? Values{{"LEVEL", 9}, {"TOTAL_STARS", 2000}} : Values{{"TOTAL_STARS", 1000}};
+        ASSERT_EQ(found, expected) << "kill " << kill;
+        ASSERT_FALSE(fs::exists(aside)) << "kill " << kill;
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+    }
+    RecordProperty("none_put_aside_yet", none);
+}
+
 // A damaged store is replaced at start by a new file holding what it could still read, made
 // complete beside it before the damaged one moves aside: a kill at any moment of that leaves
 // the next start with every readable entry, never with a fresh store that lost them.
