@@ -10,17 +10,20 @@ namespace engine::store_detail {
 
 class FolderLock {
 public:
-    enum class Result { owned, taken, not_possible };
+    enum class Result { owned, taken, no_room, not_possible };
 
     FolderLock() = default;
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // taken: another program holds it. not_possible: the lock file can't be made or locked
-    // (a read-only folder, say); the store then finds out for itself what it can do there.
+    // taken: another program holds it. no_room: the folder can't hold the lock file (it is
+    // read-only, or the disk is full); the store then finds out for itself what it can do
+    // there. not_possible: anything else in the way (a folder or a link where the lock file
+    // goes), which the store treats as taken: it can't tell that nobody else is playing.
     Result take(const std::filesystem::path& lock_file);
     void release();
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

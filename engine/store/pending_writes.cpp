@@ -92,6 +92,36 @@ int PendingWrites::write_to(Connection& c) const {
     return rc;
 }
 
+std::vector<PendingWrites::Step> PendingWrites::steps() const {
+    std::vector<Step> out;
+    if (batch_.cleared) out.push_back({Step::Kind::clear, {}, 0});
+    for (const auto& [key, change] : batch_.changes) {
+        switch (change.kind) {
+        case Change::Kind::set: out.push_back({Step::Kind::set, key, change.value}); break;
+        case Change::Kind::removed: out.push_back({Step::Kind::remove, key, 0}); break;
+        case Change::Kind::added:
+            for (const std::int64_t add : change.adds) out.push_back({Step::Kind::add, key, add});
+            break;
+        }
+    }
+    return out;
+}
+
+void PendingWrites::replay(const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::clear: remove_all(); break;
+    case Step::Kind::set: set(step.key, saturated_int32(step.value)); break;
+    case Step::Kind::add:
+        // Kept apart even when two go the same way, as they were: each stops at the limits alone.
+        if (auto it = batch_.changes.find(step.key); it != batch_.changes.end() && it->second.kind == Change::Kind::added)
+            it->second.adds.push_back(bounded(step.value));
+        else
+            add(step.key, step.value);
+        break;
+    case Step::Kind::remove: remove(step.key); break;
+    }
+}
+
 void PendingWrites::end_group() {
     if (!group_starts_.empty()) group_starts_.pop_back();
 }

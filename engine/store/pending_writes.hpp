@@ -35,6 +35,8 @@ public:
         if (change.kind == Change::Kind::removed) return std::nullopt;
         return change.applied_to(in_file().value_or(0));
     }
+    // True when a pending write decides what `key` reads, whatever the file holds.
+    bool decides(std::string_view key) const { return batch_.cleared || batch_.changes.find(key) != batch_.changes.end(); }
     // True when what the file holds still counts (nothing removed everything).
     bool file_counts() const { return !batch_.cleared; }
     // The file's entries (sorted by key) with the pending writes over them.
@@ -48,6 +50,16 @@ public:
     int write_to(Connection& c) const;
     // After a write_to that committed.
     void saved() { batch_ = Batch{}; }
+
+    // The pending writes as the steps that make them, in an order that gives the same result
+    // when replayed through set/add/remove/remove_all: how changes put aside at exit travel.
+    struct Step {
+        enum class Kind { clear, set, add, remove } kind;
+        std::string key;
+        std::int64_t value = 0; // set: the value; add: the change
+    };
+    std::vector<Step> steps() const;
+    void replay(const Step& step);
 
     void begin_group() { group_starts_.push_back(batch_); }
     void end_group();

@@ -21,6 +21,7 @@ inline std::int32_t add_int(std::string_view key, std::int64_t change) { return 
 inline bool get_bool(std::string_view key, bool fallback = false) { return store().get_bool(key, fallback); }
 inline void set_bool(std::string_view key, bool value) { store().set_bool(key, value); }
 inline bool has_key(std::string_view key) { return store().has_key(key); }
+inline bool holds(std::string_view key) { return store().holds(key); }
 
 // Groups writes that belong together into one commit: after a crash or power loss either all
 // of them are stored or none. Reads inside the group see its writes. Groups nest; the

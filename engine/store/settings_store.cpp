@@ -1,224 +1,170 @@
-#include "engine/store/settings_store.hpp"
+// Opening a store, reading and writing it, and the public operations.
 
-#include "engine/core/log.hpp"
-#include "engine/store/folder_lock.hpp"
-#include "engine/store/pending_writes.hpp"
-#include "engine/store/sqlite_connection.hpp"
-#include "engine/store/wal_check.hpp"
+#include "engine/store/store_impl.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <ctime>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/store/store_image.hpp"
+#include "engine/store/wal_check.hpp"
+
 namespace engine {
 
-namespace {
-
 namespace fs = std::filesystem;
-
 using store_detail::Connection;
 using store_detail::Entries;
+using store_detail::retry_interval_seconds;
 using store_detail::Problem;
 using store_detail::is_busy;
 using store_detail::is_damage;
+using store_detail::with_suffix;
 
-// How often writes kept back by a locked store are tried again.
-constexpr double retry_interval_seconds = 0.5;
-
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
-std::string timestamp_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+void SettingsStore::Impl::use_memory() {
+    file.clear();
+    Connection::Opened opened = Connection::open(":memory:");
+    if (!opened.connection) throw std::runtime_error("cannot start a memory settings store: " + opened.message);
+    connection = std::move(opened.connection);
 }
 
-fs::path with_suffix(const fs::path& file, std::string_view suffix) {
-    fs::path out = file;
-    out += std::string(suffix);
-    return out;
+void SettingsStore::Impl::give_up_on_file(const std::string& why) {
+    log::error(name() + " cannot be used (" + why + "); using a memory-only store, progress will not be kept");
+    use_memory();
 }
 
-bool name_taken(const fs::path& file) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-        if (fs::symlink_status(with_suffix(file, suffix), ec).type() != fs::file_type::not_found) return true;
+void SettingsStore::Impl::connect() {
+    Connection::Opened opened = Connection::open(file.string());
+    if (opened.problem == Problem::damaged) return replace_damaged(opened.message);
+    if (opened.problem == Problem::read_only || opened.problem == Problem::no_space)
+        return play_on_a_copy(opened.problem, opened.message);
+    if (opened.problem != Problem::none) return give_up_on_file(opened.message);
+    connection = std::move(opened.connection);
+}
+
+void SettingsStore::Impl::tell_odd_values() {
+    for (const auto& [key, value] : connection->take_odd_values())
+        if (told_odd.insert(key).second)
+            log::warning(name() + ": " + store_detail::quoted(key) + " holds " + store_detail::held_text(value));
+}
+
+void SettingsStore::Impl::changed() {
+    if (!pending.in_group()) flush(false);
+}
+
+bool SettingsStore::Impl::flush(bool closing) {
+    if (pending.empty()) return true;
+    if (waiting_for_file) {
+        if (!closing && std::chrono::steady_clock::now() < next_retry) return false;
+        if (!reconnect()) {
+            schedule_retry();
+            return false;
+        }
+    }
+    int rc = write_pending();
+    if (is_damage(rc)) {
+        // A write that hits damage is tried once more on the fresh store, so the change sticks.
+        replace_damaged(connection->last_error());
+        rc = write_pending();
+    }
+    if (rc == SQLITE_OK) {
+        if (warned_unwritten)
+            log::info(name() + " is writable again; the changes kept back are saved");
+        warned_unwritten = false;
+        pending.saved();
+        if (!put_aside_id.empty()) finish_put_aside();
+        return true;
+    }
+    schedule_retry();
+    if (!closing && !warned_unwritten) {
+        warned_unwritten = true;
+        const std::string why = is_busy(rc) ? "is in use by another program" : "could not be written";
+        log::warning(name() + " " + why + " (" + connection->last_error() + "); keeping " +
+                     std::to_string(pending.count()) + " changes and saving them when it is free");
+    }
     return false;
 }
 
-// Never overwrites an earlier damaged copy, even two in the same second.
-fs::path free_damaged_name(const fs::path& file) {
-    const fs::path base = with_suffix(file, ".damaged-" + timestamp_now());
-    fs::path candidate = base;
-    for (int n = 1; name_taken(candidate); ++n) candidate = with_suffix(base, "-" + std::to_string(n));
-    return candidate;
+void SettingsStore::Impl::schedule_retry() {
+    next_retry = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(retry_interval_seconds));
 }
 
-} // namespace
+int SettingsStore::Impl::write_pending() {
+    Connection& c = *connection;
+    int rc = c.begin();
+    if (rc != SQLITE_OK) return rc;
+    rc = pending.write_to(c);
+    // Recorded with the changes, so a stop before the file is removed never applies it twice.
+    if (rc == SQLITE_OK && !put_aside_id.empty()) rc = c.record_put_aside_applied(put_aside_id);
+    if (rc == SQLITE_OK) rc = c.commit();
+    if (rc != SQLITE_OK) c.rollback(); // keeps last_error(): the reason the batch failed
+    return rc;
+}
 
-struct SettingsStore::Impl {
-    fs::path file; // empty while only in memory
-    store_detail::FolderLock owner; // let go only after the connection has closed
-    std::unique_ptr<Connection> connection;
+void SettingsStore::Impl::retry_if_due() {
+    if (pending.empty() || pending.in_group()) return;
+    if (std::chrono::steady_clock::now() < next_retry) return;
+    flush(false);
+}
 
-    std::string name() const { return file.empty() ? "Memory settings store" : "Settings store " + file.string(); }
-    bool is_persistent_file() const { return !file.empty(); }
+std::optional<std::int32_t> SettingsStore::Impl::find(std::string_view key) {
+    return pending.read(key, [&]() -> std::optional<std::int32_t> {
+        std::optional<std::int32_t> value;
+        if (!read(store_detail::quoted(key), [&](Connection& c) { return c.find(key, value); })) return std::nullopt;
+        return value;
+    });
+}
 
-    void use_memory() {
-        file.clear();
-        Connection::Opened opened = Connection::open(":memory:");
-        if (!opened.connection) throw std::runtime_error("cannot start a memory settings store: " + opened.message);
-        connection = std::move(opened.connection);
+void SettingsStore::Impl::open(const fs::path& path) {
+    std::error_code ec;
+    // Absolute, so the name can never be taken for ":memory:" and log lines say exactly where.
+    file = fs::absolute(path, ec);
+    if (ec) file = path;
+
+    const fs::path folder = file.parent_path();
+    fs::create_directories(folder, ec);
+    if (ec) return give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && status.type() != fs::file_type::not_found) return give_up_on_file(ec.message());
+    if (fs::is_directory(status)) return give_up_on_file("it is a folder, not a file");
+    const store_detail::FolderLock::Result lock = owner.take(with_suffix(file, ".lock"));
+    if (lock == store_detail::FolderLock::Result::taken || lock == store_detail::FolderLock::Result::not_possible) {
+        // Two games on one store would overwrite each other's progress. The second one keeps
+        // off the first one's files entirely, not even reading them. A lock that can't be
+        // taken in a folder that could hold it says nothing about who else plays: the same.
+        log::warning(name() + " is in use by another copy of the game; this one plays on a memory-only store, "
+                     "progress will not be kept");
+        return use_memory();
     }
+    finish_salvage();
+    // SQLite takes an empty file for a new store; the game never leaves one, so progress
+    // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
+    const bool was_empty = fs::is_regular_file(fs::status(file, ec)) && fs::file_size(file, ec) == 0 && !ec;
+    // Looked at before SQLite replays the log; said only of a store that is then used as it is.
+    const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(file, "-wal"));
+    // SQLite replays the sound part and checkpoints the log away: a copy keeps what it held.
+    const fs::path copy = wal.damaged ? copy_with_its_log() : fs::path();
+    connect();
+    if (is_persistent_file()) take_put_aside();
+    if (was_empty && is_persistent_file())
+        log::warning(name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
+    if (wal.damaged && is_persistent_file() && replaced == 0)
+        log::warning(name() + ": " + store_detail::wal_damage_text(wal) +
+                     (copy.empty() ? std::string() : "; the store and its log are kept as " + copy.string()));
+    else if (!copy.empty())
+        remove_copy(copy); // the damaged store itself was moved aside, log and all
+}
 
-    void give_up_on_file(const std::string& why) {
-        log::error(name() + " cannot be used (" + why + "); using a memory-only store, progress will not be kept");
-        use_memory();
-    }
-
-    void connect() {
-        Connection::Opened opened = Connection::open(file.string());
-        if (opened.problem == Problem::damaged) return replace_damaged(opened.message);
-        if (opened.problem == Problem::unusable) return give_up_on_file(opened.message);
-        connection = std::move(opened.connection);
-    }
-
-    int replaced = 0; // times a damaged file was set aside
-
-    // Takes the reason by value: it usually comes from the connection being closed here.
-    void replace_damaged(std::string why) {
-        ++replaced;
-        if (connection) {
-            connection->leave_files_as_they_are();
-            connection.reset();
-        }
-        if (file.empty()) {
-            log::error(name() + " failed (" + why + "); starting it again empty");
-            return use_memory();
-        }
-        const fs::path moved = free_damaged_name(file);
-        if (std::string failure = move_aside(moved); !failure.empty()) {
-            log::error(name() + " is damaged (" + why + ") and could not be moved to " + moved.string() + " (" +
-                       failure + "); using a memory-only store, progress will not be kept");
-            return use_memory();
-        }
-        log::warning(name() + " is damaged (" + why + "); moved it to " + moved.string() +
-                     " and started a fresh store");
-        Connection::Opened opened = Connection::open(file.string());
-        if (!opened.connection) return give_up_on_file(opened.message);
-        connection = std::move(opened.connection);
-    }
-
-    // Returns why it failed, or empty. The logs go along so nothing stale sits beside the fresh file.
-    std::string move_aside(const fs::path& moved) {
-        std::error_code ec;
-        fs::rename(file, moved, ec);
-        if (ec) return ec.message();
-        for (const char* suffix : {"-wal", "-shm"}) {
-            const fs::path from = with_suffix(file, suffix);
-            if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
-            fs::rename(from, with_suffix(moved, suffix), ec);
-            if (ec) return from.string() + ": " + ec.message();
-        }
-        return {};
-    }
-
-    // Reads give up on any failure; after damage the fresh store is empty anyway.
-    template <class Op>
-    bool read(std::string_view what, Op op) {
-        const int rc = op(*connection);
-        if (rc == SQLITE_OK) return true;
-        if (is_damage(rc))
-            replace_damaged(connection->last_error());
-        else
-            log::error(name() + ": could not read " + std::string(what) + " (" + connection->last_error() + ")");
-        return false;
-    }
-
-    // --- writes ---------------------------------------------------------------------------
-    // A batch reaches the file in one transaction: when the outermost group closes, or at once
-    // outside a group. A store locked by another program keeps the batch pending (reads still
-    // see it) and it is tried again later.
-    store_detail::PendingWrites pending;
-    bool warned_unwritten = false;
-    std::chrono::steady_clock::time_point next_retry{};
-
-    void changed() {
-        if (!pending.in_group()) flush(false);
-    }
-
-    // True when nothing is left waiting. A failed attempt keeps everything for the next one.
-    bool flush(bool closing) {
-        if (pending.empty()) return true;
-        int rc = write_pending();
-        if (is_damage(rc)) {
-            // A write that hits damage is tried once more on the fresh store, so the change sticks.
-            replace_damaged(connection->last_error());
-            rc = write_pending();
-        }
-        if (rc == SQLITE_OK) {
-            if (warned_unwritten)
-                log::info(name() + " is writable again; the changes kept back are saved");
-            warned_unwritten = false;
-            pending.saved();
-            return true;
-        }
-        next_retry = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(retry_interval_seconds));
-        if (closing) {
-            log::error(name() + ": " + std::to_string(pending.count()) + " changes could not be saved (" +
-                       connection->last_error() + ")");
-        } else if (!warned_unwritten) {
-            warned_unwritten = true;
-            const std::string why = is_busy(rc) ? "is in use by another program" : "could not be written";
-            log::warning(name() + " " + why + " (" + connection->last_error() + "); keeping " +
-                         std::to_string(pending.count()) + " changes and saving them when it is free");
-        }
-        return false;
-    }
-
-    int write_pending() {
-        Connection& c = *connection;
-        int rc = c.begin();
-        if (rc != SQLITE_OK) return rc;
-        rc = pending.write_to(c);
-        if (rc == SQLITE_OK) rc = c.commit();
-        if (rc != SQLITE_OK) c.rollback(); // keeps last_error(): the reason the batch failed
-        return rc;
-    }
-
-    void retry_if_due() {
-        if (pending.empty() || pending.in_group()) return;
-        if (std::chrono::steady_clock::now() < next_retry) return;
-        flush(false);
-    }
-
-    std::optional<std::int32_t> find(std::string_view key) {
-        return pending.read(key, [&]() -> std::optional<std::int32_t> {
-            std::optional<std::int32_t> value;
-            if (!read(quoted(key), [&](Connection& c) { return c.find(key, value); })) return std::nullopt;
-            return value;
-        });
-    }
-
-    ~Impl() {
-        if (!connection) return;
-        pending.end_all_groups(); // a group still open at close is saved rather than lost
-        if (!pending.empty()) {
-            connection->set_busy_timeout(store_detail::open_busy_timeout_ms);
-            flush(true);
-        }
-    }
-};
+SettingsStore::Impl::~Impl() {
+    if (!connection) return;
+    pending.end_all_groups(); // a group still open at close is saved rather than lost
+    if (pending.empty()) return;
+    connection->set_busy_timeout(store_detail::close_busy_timeout_ms);
+    if (!flush(true)) put_aside_at_exit();
+}
 
 std::int32_t saturated_int32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
@@ -229,35 +175,13 @@ SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::open_file(const fs::path& file) {
     auto impl = std::make_unique<Impl>();
-    std::error_code ec;
-    // Absolute, so the name can never be taken for ":memory:" and log lines say exactly where.
-    impl->file = fs::absolute(file, ec);
-    if (ec) impl->file = file;
-
-    const fs::path folder = impl->file.parent_path();
-    fs::create_directories(folder, ec);
-    const fs::file_status status = fs::status(impl->file);
-    if (ec) {
-        impl->give_up_on_file("cannot create folder " + folder.string() + ": " + ec.message());
-    } else if (fs::is_directory(status)) {
-        impl->give_up_on_file("it is a folder, not a file");
-    } else if (impl->owner.take(with_suffix(impl->file, ".lock")) == store_detail::FolderLock::Result::taken) {
-        // Two games on one store would overwrite each other's progress. The second one keeps
-        // off the first one's files entirely, not even reading them.
-        log::warning(impl->name() + " is in use by another copy of the game; this one plays on a memory-only store, "
-                     "progress will not be kept");
-        impl->use_memory();
-    } else {
-        // SQLite takes an empty file for a new store; the game never leaves one, so progress
-        // that should be there is gone (a disk that lost it, say). Said once, then play goes on.
-        const bool was_empty = fs::is_regular_file(status) && fs::file_size(impl->file, ec) == 0 && !ec;
-        // Looked at before SQLite replays the log; said only of a store that is then used as it is.
-        const store_detail::WalCheck wal = store_detail::check_wal(with_suffix(impl->file, "-wal"));
-        impl->connect();
-        if (was_empty && impl->is_persistent_file())
-            log::warning(impl->name() + " was an empty file (0 bytes); any progress it held is lost, starting fresh");
-        if (wal.damaged && impl->is_persistent_file() && impl->replaced == 0)
-            log::warning(impl->name() + ": " + store_detail::wal_damage_text(wal));
+    try {
+        impl->open(file);
+    } catch (const std::exception& e) {
+        // A path the system refuses (too long, a loop of links) or any other surprise: the game
+        // still runs, and says why nothing is kept.
+        impl->connection.reset();
+        impl->give_up_on_file(e.what());
     }
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
@@ -291,6 +215,13 @@ bool SettingsStore::get_bool(std::string_view key, bool fallback) const {
 void SettingsStore::set_bool(std::string_view key, bool value) { set_int(key, value ? 1 : 0); }
 
 bool SettingsStore::has_key(std::string_view key) const { return impl_->find(key).has_value(); }
+
+bool SettingsStore::holds(std::string_view key) const {
+    if (has_key(key)) return true;
+    if (impl_->pending.decides(key)) return false;
+    bool found = false;
+    return impl_->read(store_detail::quoted(key), [&](Connection& c) { return c.has_row(key, found); }) && found;
+}
 
 void SettingsStore::delete_key(std::string_view key) {
     impl_->pending.remove(key);

@@ -2,13 +2,22 @@
 // Player settings and small bits of progress: 32-bit integers under text keys, kept in a SQLite
 // file. A write outside a group is committed at once; the writes of a group (WriteGroup) are
 // committed together when it closes, so a crash or power loss keeps all of them or none. Every
-// commit is durable on power loss. A store locked by another program holds up a write only for
-// a short wait: what could not be written is kept (reads see it), tried again by
-// retry_unsaved() and at close, with one warning. A damaged file is moved aside and a fresh
-// store starts; a file that can't be used at all gives a memory-only store. One store at a time
-// owns a file (a lock beside it, FILE.lock): a second one, in this program or another, says so
-// and is memory-only, touching nothing of the first. Either way the game keeps running and
-// nothing here throws for a bad file.
+// commit is durable on power loss.
+//
+// A store locked by another program holds up a write only for a short wait: what could not be
+// written is kept (reads see it), tried again by retry_unsaved() and at close, with one warning.
+// At close it waits up to 5 s for the file to be free; what is still locked out then is put
+// aside beside it (FILE.unsaved), additions as additions, and applied first at the next start,
+// with a line each time.
+//
+// A damaged file is moved aside and a fresh store starts with every entry still readable in it;
+// a damaged write-ahead log is kept beside a copy of its store. A folder that can't be written
+// is still read: read-only, the game plays on a copy of the progress in memory and keeps nothing
+// of the run; on a full disk the changes wait in memory and are saved once the file can be
+// written. A path or file that can't be used at all gives a memory-only store. One store at a
+// time owns a file (a lock beside it, FILE.lock): a second one, in this program or another, or
+// one that can't take the lock, says so and is memory-only, touching nothing of the first.
+// Either way the game keeps running and nothing here throws for a bad file.
 //
 // Use a store from one thread at a time: it keeps its prepared statements between calls.
 
@@ -50,6 +59,9 @@ public:
     void set_bool(std::string_view key, bool value);
 
     bool has_key(std::string_view key) const;
+    // True when anything is stored under the key, also a value that reads as absent (a word, a
+    // fraction): for a step that must not write over what a player or another program put there.
+    bool holds(std::string_view key) const;
     void delete_key(std::string_view key);
     void delete_all();
 

@@ -1,6 +1,13 @@
 #include "engine/store/sqlite_connection.hpp"
 
+#include "engine/store/store_image.hpp"
+
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine::store_detail {
 
@@ -11,11 +18,11 @@ const char* const create_table_sql =
 const char* const find_sql = "SELECT value FROM prefs WHERE key = ?1";
 const char* const upsert_sql =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-// The stored value counts only when it reads as a 32-bit integer, as for every read.
+// The stored value counts for what a read gives (stored_int is stored_value), absent as 0.
 const char* const add_sql =
     "INSERT INTO prefs (key, value) VALUES (?1, max(-2147483648, min(2147483647, ?2))) "
     "ON CONFLICT (key) DO UPDATE SET value = max(-2147483648, min(2147483647, ?2 + "
-    "CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647 THEN value ELSE 0 END))";
+    "coalesce(stored_int(value), 0)))";
 const char* const remove_sql = "DELETE FROM prefs WHERE key = ?1";
 const char* const remove_all_sql = "DELETE FROM prefs";
 const char* const durable_sql = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144";
@@ -52,13 +59,105 @@ bool is_damage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-Problem problem_for(int rc) { return is_damage(rc) ? Problem::damaged : Problem::unusable; }
+Problem problem_for(int rc) {
+    if (is_damage(rc)) return Problem::damaged;
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Problem::read_only;
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return Problem::no_space;
+    default: return Problem::unusable;
+    }
+}
 
-std::optional<std::int32_t> column_int32(sqlite3_stmt* statement, int column) {
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) return std::nullopt;
-    const sqlite3_int64 value = sqlite3_column_int64(statement, column);
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+namespace {
+
+std::int32_t saturated(sqlite3_int64 value) {
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+// Digits with an optional sign, spaces around allowed; any length (past the range saturates).
+std::optional<std::int32_t> integer_text(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    sqlite3_int64 magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        magnitude = std::min<sqlite3_int64>(magnitude * 10 + (c - '0'), sqlite3_int64(1) << 40);
+    }
+    return saturated(negative ? -magnitude : magnitude);
+}
+
+std::string quoted_prefix(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    std::string out = "'";
+    for (const char c : text.substr(0, shown)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return out + (text.size() > shown ? "...'" : "'");
+}
+
+std::string real_text(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    // The shortest form that reads back the same, as a person would write it.
+    for (int digits = 1; digits <= 17; ++digits) {
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*g", digits, value);
+        if (std::strtod(shorter, nullptr) == value) return shorter;
+    }
+    return text;
+}
+
+// stored_int(value): stored_value for SQL, NULL when it reads as absent.
+void stored_int_function(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const StoredValue read = stored_value(arguments[0]);
+    if (read.value)
+        sqlite3_result_int(context, *read.value);
+    else
+        sqlite3_result_null(context);
+}
+
+} // namespace
+
+StoredValue stored_value(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 number = sqlite3_value_int64(value);
+        if (number >= INT32_MIN && number <= INT32_MAX) return {static_cast<std::int32_t>(number), {}};
+        return {saturated(number), std::to_string(number)};
+    }
+    case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(value);
+        const std::string held = "the real " + real_text(number);
+        if (!std::isfinite(number) || number != std::trunc(number)) return {std::nullopt, held};
+        if (number <= double(INT32_MIN)) return {INT32_MIN, held};
+        if (number >= double(INT32_MAX)) return {INT32_MAX, held};
+        return {static_cast<std::int32_t>(number), held};
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view view(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        return {integer_text(view), "the text " + quoted_prefix(view)};
+    }
+    case SQLITE_BLOB: return {std::nullopt, "a blob of " + std::to_string(sqlite3_value_bytes(value)) + " bytes"};
+    default: return {std::nullopt, "no value (NULL)"};
+    }
+}
+
+StoredValue column_value(sqlite3_stmt* statement, int column) {
+    return stored_value(sqlite3_column_value(statement, column));
+}
+
+std::string held_text(const StoredValue& value) {
+    if (!value.value) return value.held + ", which reads as absent";
+    return value.held + ", which reads as " + std::to_string(*value.value);
 }
 
 std::string one_line(const std::string& text) {
@@ -89,11 +188,21 @@ int Connection::find(std::string_view key, std::optional<std::int32_t>& value) {
     if (int rc = bind_key(find_, key); rc != SQLITE_OK) return rc;
     const int rc = sqlite3_step(find_);
     if (rc == SQLITE_ROW) {
-        value = column_int32(find_, 0);
+        StoredValue read = column_value(find_, 0);
+        value = read.value;
+        if (!read.held.empty()) odd_values_.emplace_back(std::string(key), std::move(read));
         return SQLITE_OK;
     }
     value.reset();
     return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
+int Connection::has_row(std::string_view key, bool& found) {
+    StatementUse use(find_);
+    if (int rc = bind_key(find_, key); rc != SQLITE_OK) return rc;
+    const int rc = sqlite3_step(find_);
+    found = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
 }
 
 int Connection::upsert(std::string_view key, std::int32_t value) {
@@ -131,12 +240,49 @@ int Connection::list(Entries& out) {
             out.clear();
             return fail(rc);
         }
-        const std::optional<std::int32_t> value = column_int32(list_, 1);
-        if (!value) continue;
+        StoredValue read = column_value(list_, 1);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
         const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(list_, 0));
-        out.emplace_back(text != nullptr ? std::string(text, bytes) : std::string(), *value);
+        std::string key = text != nullptr ? std::string(text, bytes) : std::string();
+        if (read.value) out.emplace_back(key, *read.value);
+        if (!read.held.empty()) odd_values_.emplace_back(std::move(key), std::move(read));
     }
+}
+
+int Connection::put_aside_applied(const std::string& id, bool& applied) {
+    applied = false;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'put_aside_applied'",
+                                -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_DONE) return SQLITE_OK; // never applied any
+    if (rc != SQLITE_ROW) return fail(rc);
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM put_aside_applied WHERE id = ?1", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_bind_text(statement, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    applied = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
+}
+
+int Connection::record_put_aside_applied(const std::string& id) {
+    // Only the last id matters: a file is put aside only after the one before it was applied
+    // or taken into the changes it holds.
+    int rc = sqlite3_exec(db_,
+                          "CREATE TABLE IF NOT EXISTS put_aside_applied (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID; "
+                          "DELETE FROM put_aside_applied",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db_, "INSERT INTO put_aside_applied (id) VALUES (?1)", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_bind_text(statement, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : fail(rc);
 }
 
 int Connection::begin() {
@@ -208,8 +354,12 @@ Problem Connection::check_and_prepare() {
 
     if (sqlite3_db_readonly(db_, "main") == 1) {
         last_error_ = "the file is read-only";
-        return Problem::unusable;
+        return Problem::read_only;
     }
+
+    rc = sqlite3_create_function_v2(db_, "stored_int", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                    stored_int_function, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return problem_for(fail(rc));
 
     rc = sqlite3_exec(db_, create_table_sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return problem_for(fail(rc));
@@ -237,10 +387,22 @@ Problem Connection::check_and_prepare() {
 }
 
 Connection::Opened Connection::open(const std::string& name) {
+    auto connection = std::make_unique<Connection>();
+    const int rc = sqlite3_open_v2(name.c_str(), &connection->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return finish_open(std::move(connection), rc);
+}
+
+Connection::Opened Connection::open_image(const std::string& image) {
+    auto connection = std::make_unique<Connection>();
+    int rc = sqlite3_open_v2(":memory:", &connection->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = load_image(connection->db_, image);
+    return finish_open(std::move(connection), rc);
+}
+
+Connection::Opened Connection::finish_open(std::unique_ptr<Connection> connection, int rc) {
     Opened out;
-    out.connection = std::make_unique<Connection>();
+    out.connection = std::move(connection);
     Connection& c = *out.connection;
-    const int rc = sqlite3_open_v2(name.c_str(), &c.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     out.problem = rc == SQLITE_OK ? c.check_and_prepare() : problem_for(c.fail(rc));
     if (out.problem != Problem::none) {
         out.message = c.last_error_;

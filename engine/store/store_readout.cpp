@@ -10,13 +10,15 @@
 #include <system_error>
 
 #include "engine/store/sqlite_connection.hpp"
+#include "engine/store/store_image.hpp"
 #include "engine/store/wal_check.hpp"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-using store_detail::column_int32;
+using store_detail::column_value;
 using store_detail::is_damage;
+using store_detail::held_text;
 using store_detail::list_sql;
 using store_detail::one_line;
 using store_detail::open_busy_timeout_ms;
@@ -47,7 +49,9 @@ fs::path with_suffix(const fs::path& file, const char* suffix) {
 }
 
 // Reads the open database `db` into `out`, closing it; `where` names the file in the problem.
-void read_open_database(sqlite3* db, int rc, const std::string& where, StoreReadout& out) {
+// True when it failed for want of access rather than for what the file holds.
+bool read_open_database(sqlite3* db, int rc, const std::string& where, StoreReadout& out) {
+    bool for_want_of_access = false;
     const auto close = [&] {
         if (db == nullptr) return;
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -57,7 +61,9 @@ void read_open_database(sqlite3* db, int rc, const std::string& where, StoreRead
     const auto failed = [&](const std::string& what) {
         out.problem = where + " " + what + " (" + one_line(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
         out.entries.clear();
+        for_want_of_access = !is_damage(rc) && what != "holds no settings";
         close();
+        return for_want_of_access;
     };
     if (rc != SQLITE_OK) return failed("cannot be opened");
     sqlite3_busy_timeout(db, open_busy_timeout_ms);
@@ -75,21 +81,38 @@ void read_open_database(sqlite3* db, int rc, const std::string& where, StoreRead
     if (rc != SQLITE_ROW) return failed(is_damage(rc) ? "is damaged" : "cannot be read");
     if (verdict != "ok") {
         out.problem = where + " is damaged (" + one_line(verdict) + ")";
-        return close();
+        close();
+        return false;
     }
 
     rc = sqlite3_prepare_v2(db, list_sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) return failed("holds no settings");
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const std::optional<std::int32_t> value = column_int32(statement, 1);
-        if (!value) continue;
+        const store_detail::StoredValue read = column_value(statement, 1);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
-        out.entries.emplace_back(text != nullptr ? std::string(text, bytes) : std::string(), *value);
+        std::string key = text != nullptr ? std::string(text, bytes) : std::string();
+        if (!read.held.empty()) out.notes.push_back(where + ": \"" + key + "\" holds " + held_text(read));
+        if (read.value) out.entries.emplace_back(std::move(key), *read.value);
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return failed(is_damage(rc) ? "is damaged" : "cannot be read");
     close();
+    return false;
+}
+
+// The file and its log read into memory: for a folder SQLite can't make its files in (read-only,
+// or a full disk).
+bool read_in_memory(const fs::path& file, const std::string& where, StoreReadout& out) {
+    std::string why;
+    const std::optional<std::string> image = store_detail::store_image(file, why);
+    if (!image) return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = store_detail::load_image(db, *image);
+    out = StoreReadout{};
+    read_open_database(db, rc, where, out);
+    return true;
 }
 
 // A rollback journal that still starts with its magic holds a write that has not finished.
@@ -159,6 +182,10 @@ StoreReadout read_settings_file(const fs::path& file) {
     const std::string where = file.string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
+    if (ec && status.type() != fs::file_type::not_found) {
+        out.problem = where + " cannot be looked at (" + ec.message() + ")";
+        return out;
+    }
     if (!fs::exists(status)) {
         out.problem = "no settings store at " + where;
         return out;
@@ -189,7 +216,10 @@ StoreReadout read_settings_file(const fs::path& file) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file_uri(fs::absolute(file, ec), !has_wal).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    read_open_database(db, rc, where, out);
+    if (read_open_database(db, rc, where, out)) {
+        StoreReadout failed = out;
+        if (!read_in_memory(file, where, out)) out = std::move(failed);
+    }
     if (out.problem.empty() && wal_check.damaged)
         out.notes.push_back(where + ": " + store_detail::wal_damage_text(wal_check) + "; shown without them");
     return out;

@@ -18,6 +18,11 @@ struct WalCheck {
 // (that save never finished, which is what the store promises).
 WalCheck check_wal(const std::filesystem::path& wal);
 
+// The store's pages as SQLite would read them: `image` (the main file's bytes) with every save
+// of the log that SQLite would replay written over it. Needs no write access and no space, so
+// a read-only or full disk can still be read. False when the log can't be read at all.
+bool apply_wal(const std::filesystem::path& wal, std::string& image);
+
 // "its write-ahead log is damaged; ...", for a line that names the store first.
 std::string wal_damage_text(const WalCheck& check);
 

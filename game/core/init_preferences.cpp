@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "game/core/app_constants.hpp"
+#include "game/core/progress.hpp"
 
 namespace game {
 
@@ -19,18 +20,29 @@ const char* const gun_keys[] = {AppConstants::IS_LOCKED_GUN1, AppConstants::IS_L
 void initialise_first_run() {
     prefs::WriteGroup group;
     if (prefs::get_bool(AppConstants::IS_FIRST_TIME)) return;
+    // A mark lost or edited (say "yes" for 1) on a store that holds progress: the set-up would
+    // take away bought guns and coins. Only keys that hold nothing get their first-run value;
+    // one holding what reads as absent (a fraction, a word) is left as it is, and was named.
+    const bool keep = has_progress();
+    const auto first = [keep](const std::string& key, int value) {
+        if (!keep || !prefs::holds(key)) prefs::set_int(key, value);
+    };
     prefs::set_bool(AppConstants::IS_FIRST_TIME, true);
-    prefs::set_bool(AppConstants::IS_LOCKED_GUN1, true);
-    for (int g = 1; g < 5; ++g) prefs::set_bool(gun_keys[g], false);
+    first(AppConstants::IS_LOCKED_GUN1, 1);
+    for (int g = 1; g < 5; ++g) first(gun_keys[g], 0);
     prefs::set_int(AppConstants::INTERSTITIAL_AD, 0);
-    prefs::set_int(AppConstants::LEVEL, 1);
-    prefs::set_int(AppConstants::SCORES, 0);
-    prefs::set_int(AppConstants::TOTAL_STARS, 0);
+    first(AppConstants::LEVEL, 1);
+    first(AppConstants::SCORES, 0);
+    first(AppConstants::TOTAL_STARS, 0);
     for (int n = 1; n <= first_run_levels; ++n) {
-        prefs::set_int(AppConstants::numbered(AppConstants::LEVEL_STARS, n), 0);
-        prefs::set_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n), 0);
+        first(AppConstants::numbered(AppConstants::LEVEL_STARS, n), 0);
+        first(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n), 0);
     }
-    engine::log::info("Init Prefs");
+    if (keep)
+        engine::log::warning("The stored progress has no first-run mark (IS_FIRST_TIME); keeping the progress and "
+                             "giving only missing keys their first values");
+    else
+        engine::log::info("Init Prefs");
 }
 
 void upgrade_1_4() {

@@ -11,6 +11,7 @@
 #include "game/core/app_constants.hpp"
 #include "game/core/game_controller.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/core/progress.hpp"
 #include "game/core/time_text.hpp"
 #include "game/core/timer.hpp"
 #include "shooting/score_counter.hpp"
@@ -30,8 +31,10 @@ void set_label(const engine::Ref<engine::Text>& label, const std::string& text) 
 LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before) {
     // One group: a crash part-way keeps all of the result or none of it.
     prefs::WriteGroup group;
-    if (prefs::get_int(AppConstants::LEVEL) <= r.level)
-        prefs::add_int(AppConstants::LEVEL, 1);
+    // A "LEVEL" below 1 counts as 1 (level 1 is always open): the change lands on 1 + 1.
+    const std::int32_t stored_level = prefs::get_int(AppConstants::LEVEL);
+    if (unlocked_level() <= r.level)
+        prefs::add_int(AppConstants::LEVEL, std::int64_t(unlocked_level()) + 1 - stored_level);
     const std::string stars_key = AppConstants::numbered(AppConstants::LEVEL_STARS, r.level);
     if (prefs::get_int(stars_key) < r.stars) prefs::set_int(stars_key, r.stars);
     const std::string time_key = AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, r.level);
@@ -41,7 +44,7 @@ LevelBooking book_level_complete(const LevelResult& r, std::int32_t score_before
     // for ever; for every store the game writes the sum is the same. 64 bits and saturation keep
     // planted values from overflowing.
     std::int64_t score = score_before;
-    const std::int64_t last = std::min<std::int64_t>(prefs::get_int(AppConstants::LEVEL), r.level_count);
+    const std::int64_t last = std::min<std::int64_t>(unlocked_level(), r.level_count);
     for (int i = 1; i <= last; ++i)
         score += std::int64_t(prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, i))) *
                  prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, i));

@@ -11,6 +11,7 @@
 #include "engine/ui/image.hpp"
 #include "game/core/app_constants.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/core/progress.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "tween/tween.hpp"
 
@@ -43,7 +44,7 @@ void LevelItem::on_created() {
 }
 
 void LevelItem::on_enabled() {
-    const int unlocked = prefs::get_int(AppConstants::LEVEL);
+    const int unlocked = unlocked_level();
     transform().child(2).game_object().set_active(level > unlocked);
     const int stars = prefs::get_int(AppConstants::numbered(AppConstants::LEVEL_STARS, level));
     engine::Transform* bar = transform().find("PBar");
@@ -72,7 +73,7 @@ void LevelSelection::on_disabled() {
 }
 
 void LevelSelection::OnLevelButton(int level) {
-    const int unlocked = prefs::get_int(AppConstants::LEVEL);
+    const int unlocked = unlocked_level();
     engine::log::info(std::to_string(level));
     engine::log::info(std::to_string(unlocked));
     play_button_sound();

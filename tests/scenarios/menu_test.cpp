@@ -130,6 +130,27 @@ TEST_F(Menu, StarBarsFollowTheStoredStars) {
     }
 }
 
+// Whatever "LEVEL" holds (lost, 0, negative), level 1 stays open and playable, and completing it
+// opens level 2.
+TEST_F(Menu, LevelOneIsOpenWhateverTheStoredLevel) {
+    const std::optional<int> stored[] = {std::nullopt, 0, -5, INT_MIN};
+    for (const std::optional<int> level : stored) {
+        SCOPED_TRACE(level ? std::to_string(*level) : "absent");
+        if (level)
+            store->set_int("LEVEL", *level);
+        else
+            store->delete_key("LEVEL");
+        start();
+        to_menu();
+        press(main_menu + "/Play");
+        EXPECT_FALSE(shown(levels + "/Levels/1/Lock"));
+        EXPECT_TRUE(shown(levels + "/Levels/2/Lock"));
+        press(levels + "/Levels/1");
+        EXPECT_TRUE(shown(levels + "/Play"));
+        EXPECT_EQ(gm().currentLevel, 1);
+    }
+}
+
 TEST_F(Menu, ALockedPressAfterAnUnlockedOneHidesPlayAndShrinksButKeepsTheLevel) {
     press(main_menu + "/Play");
     const std::size_t before = clicks();

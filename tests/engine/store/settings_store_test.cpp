@@ -9,8 +9,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdint>
@@ -107,6 +112,76 @@ std::vector<std::string> folder_listing(const fs::path& dir) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// Takes away the rights that let root write where the permissions say no (for this thread,
+// which runs the test), so permission tests mean the same for root and an ordinary user.
+class OrdinaryRights {
+public:
+    OrdinaryRights() {
+        if (::geteuid() != 0) return;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+        EXPECT_TRUE(dropped_) << "cannot drop root's rights to override file permissions";
+    }
+    ~OrdinaryRights() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    OrdinaryRights(const OrdinaryRights&) = delete;
+    OrdinaryRights& operator=(const OrdinaryRights&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// A folder and everything in it read-only, as on a read-only mount, until the end of the scope.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        rights_.emplace();
+    }
+    ~ReadOnlyFolder() {
+        rights_.reset();
+        fs::permissions(folder_, fs::perms::owner_all);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    fs::path folder_;
+    std::optional<OrdinaryRights> rights_;
+};
+
+// No file can grow until the end of the scope, as on a full disk (root too: it is a limit, not a
+// permission). A write past the limit fails instead of raising SIGXFSZ.
+class FullDisk {
+public:
+    FullDisk() {
+        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_signal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_signal_)(int) = SIG_DFL;
+};
 
 // Straight to the file, for changes made behind the store's back (a player editing it, a bad disk).
 std::string run_sql(const fs::path& file, const std::string& sql) {
@@ -268,16 +343,64 @@ TEST_F(SettingsFile, EachWriteIsInTheFileAtOnce) {
     EXPECT_TRUE(fs::exists(with_suffix(file, "-wal")));
 }
 
-TEST_F(SettingsFile, ValuesThatAreNotInt32ReadAsAbsent) {
+// A value put in by hand or by another program reads for what it plainly means; anything else
+// reads as absent. Each such key is named once, however often it is read.
+TEST_F(SettingsFile, StoredValuesOfAnotherTypeReadForWhatTheyMean) {
+    struct Case {
+        const char* key;
+        const char* sql; // the stored value
+        std::optional<std::int32_t> reads;
+        const char* held; // part of the line that names the key
+    };
+    const Case cases[] = {
+        {"whole_real", "3.0", 3, "the real 3"},
+        {"integer_text", "'12'", 12, "the text '12'"},
+        {"signed_text", "' -7 '", -7, "the text ' -7 '"},
+        {"long_digits", "'99999999999999999999999'", INT32_MAX, "the text '999"},
+        {"past_the_top", "5000000000", INT32_MAX, "5000000000, which reads as 2147483647"},
+        {"past_the_bottom", "-5000000000", INT32_MIN, "-5000000000, which reads as -2147483648"},
+        {"huge_real", "1e300", INT32_MAX, "the real 1e+300"},
+        {"fraction", "1000.5", std::nullopt, "the real 1000.5, which reads as absent"},
+        {"word", "'yes'", std::nullopt, "the text 'yes', which reads as absent"},
+        {"blob", "x'01'", std::nullopt, "a blob of 1 bytes"},
+    };
+    // A value column without a type keeps each value as given (ours would turn 3.0 and '12'
+    // into integers on the way in), as a table made by hand or by another program may.
+    run_sql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
     SettingsStore::open_file(file)->set_int("good", 4);
-    run_sql(file, "INSERT INTO prefs VALUES ('text', 'loud'), ('real', 1.5), ('huge', 1099511627776), ('blob', x'01')");
+    for (const Case& c : cases)
+        run_sql(file, "INSERT INTO prefs VALUES ('" + std::string(c.key) + "', " + c.sql + ")");
 
+    sink.clear();
     auto store = SettingsStore::open_file(file);
-    for (const char* key : {"text", "real", "huge", "blob"}) {
-        EXPECT_FALSE(store->has_key(key)) << key;
-        EXPECT_EQ(store->get_int(key, -7), -7) << key;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(store->holds("never_stored"));
+        for (const Case& c : cases) {
+            EXPECT_TRUE(store->holds(c.key)) << c.key;
+            EXPECT_EQ(store->has_key(c.key), c.reads.has_value()) << c.key;
+            EXPECT_EQ(store->get_int(c.key, -1), c.reads.value_or(-1)) << c.key;
+        }
     }
-    EXPECT_EQ(store->all(), (Entries{{"good", 4}}));
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), std::size(cases)) << "one line a key";
+    for (const Case& c : cases) {
+        const bool said = std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+            return line.text.find("\"" + std::string(c.key) + "\" holds " + c.held) != std::string::npos;
+        });
+        EXPECT_TRUE(said) << c.key;
+    }
+    Entries expected = {{"good", 4}};
+    for (const Case& c : cases)
+        if (c.reads) expected.emplace_back(c.key, *c.reads);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store->all(), expected);
+    EXPECT_EQ(read_settings_file(file).entries, expected);
+
+    // An addition starts from what a read gives.
+    for (const Case& c : cases) {
+        const std::int64_t start = c.reads.value_or(0);
+        EXPECT_EQ(store->add_int(c.key, 5), saturated_int32(start + 5)) << c.key;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,6 +464,78 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     auto reopened = SettingsStore::open_file(file);
     EXPECT_EQ(reopened->all(), (Entries{{"volume", 55}}));
     EXPECT_EQ(serious_lines(sink).size(), 1u);
+}
+
+// One bad cell pointer in the table's page: a scan from either end still reads every other
+// entry, and the fresh store starts with all of them; the line says how many were kept and lost.
+TEST_F(SettingsFile, ADamagedStoreKeepsEveryEntryStillReadable) {
+    Entries progress = {{"GDPR", 1}, {"INTERSTITIAL_AD", 0}, {"IS_FIRST_TIME", 1}, {"IS_UPDATED_1_4", 1},
+                        {"LEVEL", 5}, {"SCORES", 1234}, {"TOTAL_STARS", 978000}};
+    for (int gun = 1; gun <= 5; ++gun) progress.emplace_back("IS_LOCKED_GUN" + std::to_string(gun), gun <= 2 ? 1 : 0);
+    for (int n = 1; n <= 10; ++n) {
+        progress.emplace_back("LEVEL_STARS" + std::to_string(n), n < 5 ? n : 0);
+        progress.emplace_back("LEVEL_REMAINING_TIME" + std::to_string(n), n < 5 ? 10 * n : 0);
+    }
+    std::sort(progress.begin(), progress.end());
+    ASSERT_EQ(progress.size(), 32u);
+    {
+        auto store = SettingsStore::open_file(file);
+        SettingsStore::WriteGroup group(*store);
+        for (const auto& [key, value] : progress) store->set_int(key, value);
+    }
+    const int root = std::stoi(run_sql(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+    const int page_size = std::stoi(run_sql(file, "PRAGMA page_size"));
+    const auto lost = std::find_if(progress.begin(), progress.end(), [](const auto& e) { return e.first == "LEVEL_REMAINING_TIME3"; });
+    const std::size_t cell = std::size_t(lost - progress.begin());
+    std::string bytes = read_bytes(file);
+    ASSERT_EQ(bytes[std::size_t(root - 1) * std::size_t(page_size)], '\x0a') << "the table fits one leaf page";
+    const std::size_t pointer = std::size_t(root - 1) * std::size_t(page_size) + 8 + 2 * cell;
+    bytes[pointer] = '\xff';
+    bytes[pointer + 1] = '\xf0';
+    write_bytes(file, bytes);
+
+    Entries expected = progress;
+    expected.erase(expected.begin() + std::ptrdiff_t(cell));
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("with the 31 entries it could still read; 1 could not be read"), std::string::npos)
+        << lines[0].text;
+    const std::vector<fs::path> copies = damaged_copies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_bytes(copies[0]), bytes);
+
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// A table another part of the game keeps in the same file comes along too, with its index.
+TEST_F(SettingsFile, ADamagedStoreKeepsTheRowsOfItsOtherTables) {
+    {
+        auto store = SettingsStore::open_file(file);
+        for (int i = 0; i < 8; ++i) store->set_int("K" + std::to_string(i), i);
+    }
+    run_sql(file, "CREATE TABLE kills (id INTEGER PRIMARY KEY, animal TEXT NOT NULL, metres REAL); "
+                  "CREATE INDEX kills_by_animal ON kills (animal); "
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                  "INSERT INTO kills (animal, metres) SELECT 'deer ' || i, i * 1.5 FROM n");
+    const std::string kills = run_sql(file, "SELECT group_concat(id || ':' || animal || ':' || metres, ',') FROM kills");
+    const int root = std::stoi(run_sql(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+    const int page_size = std::stoi(run_sql(file, "PRAGMA page_size"));
+    std::string bytes = read_bytes(file);
+    const std::size_t pointer = std::size_t(root - 1) * std::size_t(page_size) + 8 + 2 * 3; // the fourth key, K3
+    bytes[pointer] = '\xff';
+    bytes[pointer + 1] = '\xf0';
+    write_bytes(file, bytes);
+
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all().size(), 7u);
+    EXPECT_TRUE(sink.contains_part("with the 27 entries it could still read; 1 could not be read"));
+    EXPECT_EQ(run_sql(file, "SELECT group_concat(id || ':' || animal || ':' || metres, ',') FROM kills"), kills);
+    EXPECT_EQ(run_sql(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'kills_by_animal'"), "1");
+    EXPECT_EQ(run_sql(file, "PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(SettingsFile, DamagedLogFilesGoWithIt) {
@@ -431,6 +626,13 @@ const Unusable unusable_places[] = {
          fs::create_directories(dir / settings_file_name);
          return dir / settings_file_name;
      }},
+    {"folder_name_too_long", [](const fs::path& dir) { return dir / std::string(300, 'n') / settings_file_name; }},
+    {"loop_of_links",
+     [](const fs::path& dir) {
+         fs::create_directory_symlink(dir / "b", dir / "a");
+         fs::create_directory_symlink(dir / "a", dir / "b");
+         return dir / "a" / "saves" / settings_file_name;
+     }},
 };
 
 void PrintTo(const Unusable& place, std::ostream* out) { *out << place.name; }
@@ -461,14 +663,14 @@ TEST_P(UnusablePlace, FallsBackToMemorySoTheGameRuns) {
     EXPECT_TRUE(damaged_copies(dir.path()).empty());
 }
 
-// Root ignores file permissions, so these only mean something for an ordinary user.
+// Root's rights to ignore permissions are dropped for the test, so it means the same for anyone.
 TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root";
     SettingsStore::open_file(file)->set_int("volume", 30);
     fs::permissions(file, fs::perms::owner_read);
     const fs::path locked = dir.path() / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::none);
+    OrdinaryRights rights;
 
     for (const fs::path& path : {file, locked / "saves" / settings_file_name}) {
         sink.clear();
@@ -480,6 +682,100 @@ TEST_F(SettingsFile, NoPermissionFallsBackToMemory) {
     }
     EXPECT_TRUE(damaged_copies(dir.path()).empty());
     fs::permissions(locked, fs::perms::owner_all); // so the folder can be cleaned up
+}
+
+// A store as a game leaves it: closed (all in the main file), or stopped hard with its last saves
+// still in the write-ahead log.
+enum class Left { closed, stopped_with_its_log };
+
+const Entries progress = {{"IS_LOCKED_GUN2", 1}, {"LEVEL", 5}, {"TOTAL_STARS", 978000}};
+
+void leave_store(const fs::path& path, Left left) {
+    fs::create_directories(path.parent_path());
+    const fs::path running = path.parent_path() / "running" / settings_file_name;
+    auto store = SettingsStore::open_file(left == Left::closed ? path : running);
+    for (const auto& [key, value] : progress) store->set_int(key, value);
+    if (left == Left::closed) return;
+    fs::copy_file(running, path);
+    fs::copy_file(with_suffix(running, "-wal"), with_suffix(path, "-wal"));
+    store.reset();
+    fs::remove_all(running.parent_path());
+}
+
+class UnwritableFolder : public ::testing::TestWithParam<Left> {
+protected:
+    TempDir dir;
+    fs::path folder = dir.path() / "saves";
+    fs::path file = folder / settings_file_name;
+    MemoryLogSink sink;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, UnwritableFolder, ::testing::Values(Left::closed, Left::stopped_with_its_log),
+                         [](const auto& info) { return info.param == Left::closed ? "closed" : "stopped_with_its_log"; });
+
+// A read-only folder: the progress is shown and played on in memory, and the player is told
+// once that this run's progress will not be kept. Nothing in the folder changes.
+TEST_P(UnwritableFolder, ReadOnlyPlaysOnACopyOfItsProgress) {
+    leave_store(file, GetParam());
+    const std::vector<std::string> before = folder_listing(folder);
+    {
+        ReadOnlyFolder read_only(folder);
+        sink.clear();
+        auto store = SettingsStore::open_file(file);
+        EXPECT_FALSE(store->is_persistent());
+        EXPECT_EQ(store->all(), progress);
+        store->add_int("TOTAL_STARS", 500);
+        store->set_int("LEVEL", 6);
+        EXPECT_EQ(store->get_int("TOTAL_STARS"), 978500);
+        EXPECT_EQ(store->get_int("LEVEL"), 6);
+
+        const StoreReadout readout = read_settings_file(file); // --print-store
+        EXPECT_EQ(readout.problem, "");
+        EXPECT_EQ(readout.entries, progress);
+        store.reset();
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::warning);
+        EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("this run's progress will not be kept"), std::string::npos) << lines[0].text;
+    }
+    EXPECT_EQ(folder_listing(folder), before);
+}
+
+// A full disk at start: reading needs no room, so the progress is shown and printed; changes
+// wait in memory and are saved once there is room, additions landing on what the file holds.
+TEST_P(UnwritableFolder, AFullDiskShowsTheProgressAndSavesOnceThereIsRoom) {
+    leave_store(file, GetParam());
+    std::unique_ptr<SettingsStore> store;
+    {
+        FullDisk full;
+        sink.clear();
+        store = SettingsStore::open_file(file);
+        EXPECT_TRUE(store->is_persistent());
+        EXPECT_EQ(store->all(), progress);
+        store->add_int("TOTAL_STARS", 500);
+        store->set_int("LEVEL", 6);
+        store->retry_unsaved();
+        EXPECT_EQ(store->unsaved_count(), 2u);
+        EXPECT_EQ(store->get_int("TOTAL_STARS"), 978500);
+        const StoreReadout readout = read_settings_file(file); // --print-store
+        EXPECT_EQ(readout.problem, "");
+        EXPECT_EQ(readout.entries, progress);
+    }
+    const std::vector<LogLine> lines = serious_lines(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("saving them once it can be written"), std::string::npos) << lines[0].text;
+
+    run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'"); // room again
+    for (int i = 0; i < 200 && store->unsaved_count() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->retry_unsaved();
+    }
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    EXPECT_EQ(store->get_int("TOTAL_STARS"), 979277);
+    EXPECT_TRUE(sink.contains_part("is writable again; the changes kept back are saved"));
+    store.reset();
+    EXPECT_EQ(file_entries(file), "IS_LOCKED_GUN2=1,LEVEL=6,TOTAL_STARS=979277");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -616,6 +912,100 @@ TEST_P(LockedStore, KeepsEveryWriteAndSavesItWhenFree) {
     EXPECT_EQ(serious_lines(sink).size(), 1u);
 }
 
+// Another program holds the write lock across the whole exit: after waiting for it, the store
+// puts its changes aside beside the file, and the next start applies them first, once. An
+// addition put aside stays an addition and lands on what the other program committed.
+TEST_F(SettingsFile, ChangesLockedOutAtExitArePutAsideAndAppliedFirstAtTheNextStart) {
+    const std::string odd_key = "50% off\nnext line";
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 4);
+    store->set_int("TOTAL_STARS", 1500);
+    store->set_int("GDPR", 1);
+    store->set_int("coins", 9);
+    {
+        WriteLock lock(file);
+        lock.write("UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
+        {
+            SettingsStore::WriteGroup group(*store);
+            store->add_int("TOTAL_STARS", 500);
+            store->set_int("LEVEL", 5);
+        }
+        store->add_int("TOTAL_STARS", -40);
+        store->delete_key("GDPR");
+        store->set_int(odd_key, -3);
+        sink.clear();
+        store.reset();
+        const std::vector<LogLine> lines = serious_lines(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("changes are put aside in " + file.string() + ".unsaved"), std::string::npos)
+            << lines[0].text;
+        lock.commit_and_release();
+    }
+    const fs::path aside = with_suffix(file, ".unsaved");
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(file_entries(file), "GDPR=1,LEVEL=4,TOTAL_STARS=2277,coins=9");
+    const std::string put_aside = read_bytes(aside);
+
+    const Entries expected = {{"50% off\nnext line", -3}, {"LEVEL", 5}, {"TOTAL_STARS", 2737}, {"coins", 9}};
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_TRUE(sink.contains_part("changes put aside at the last exit (the store was in use) are saved now"));
+    EXPECT_FALSE(fs::exists(aside));
+
+    // Stopped after applying them but before removing the file: the next start applies nothing twice.
+    write_bytes(aside, put_aside);
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), expected);
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// Let go of while the closing store waits: its changes land in the file, nothing is put aside.
+TEST_F(SettingsFile, ALockLetGoOfDuringTheExitWaitSavesEverything) {
+    auto store = SettingsStore::open_file(file);
+    store->set_int("LEVEL", 4);
+    WriteLock lock(file);
+    store->set_int("LEVEL", 5);
+    store->add_int("TOTAL_STARS", 500);
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.release();
+    });
+    store.reset();
+    other.join();
+    EXPECT_EQ(file_entries(file), "LEVEL=5,TOTAL_STARS=500");
+    EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved")));
+    EXPECT_FALSE(sink.contains_part("put aside"));
+    for (const LogLine& line : serious_lines(sink)) EXPECT_NE(line.level, LogLevel::error) << line.text;
+}
+
+TEST_F(SettingsFile, PutAsideChangesThatCannotBeReadAreKeptAndNamed) {
+    SettingsStore::open_file(file)->set_int("LEVEL", 4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"brannoch changes put aside 1\nid 1\nset 5 LEVEL\n", ":3: cut short before its end"},
+        {"brannoch changes put aside 1\nid 1\nmultiply 5 LEVEL\nend\n", ":3: 'multiply' is not a change"},
+        {"volume=80\n", ":1: not a file of changes"},
+    };
+    for (const auto& [text, said] : cases) {
+        SCOPED_TRACE(said);
+        write_bytes(with_suffix(file, ".unsaved"), text);
+        sink.clear();
+        EXPECT_EQ(SettingsStore::open_file(file)->all(), (Entries{{"LEVEL", 4}}));
+        EXPECT_TRUE(sink.contains_part(said));
+        EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved")));
+    }
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        kept += entry.path().filename().string().rfind("settings.sqlite3.unsaved.damaged-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kept, std::size(cases));
+
+    // A stop while putting changes aside leaves only the temporary it writes first: nothing to apply.
+    write_bytes(with_suffix(file, ".unsaved.tmp"), "brannoch changes put aside 1\nid 2\nset 9 LEV");
+    sink.clear();
+    EXPECT_EQ(SettingsStore::open_file(file)->all(), (Entries{{"LEVEL", 4}}));
+    EXPECT_TRUE(serious_lines(sink).empty());
+    EXPECT_FALSE(fs::exists(with_suffix(file, ".unsaved.tmp")));
+}
+
 TEST(PlayerPrefs, BalancesSaturateInsteadOfWrapping) {
     auto store = SettingsStore::open_in_memory();
     PlayerPrefs::attach(store.get());
@@ -647,6 +1037,8 @@ TEST_P(StoreBehaviour, AdditionsStopAtTheLimitsAndReadAsTheFileHoldsThem) {
         {"same_way_steps", INT32_MAX - 5, {3, 3, 3, -1}, INT32_MAX - 1},
         {"huge_changes", 7, {INT64_MAX, INT64_MIN, INT64_MIN}, INT32_MIN},
         {"nothing_added_still_stores", std::nullopt, {0}, 0},
+        {"absent_past_the_top", std::nullopt, {std::int64_t(INT32_MAX) + 1}, INT32_MAX},
+        {"absent_past_the_bottom", std::nullopt, {-5'000'000'000}, INT32_MIN},
     };
     for (const bool grouped : {false, true}) {
         for (const Case& c : cases) {
@@ -692,11 +1084,12 @@ TEST_F(SettingsFile, AnAdditionKeepsWhatAnotherProgramCommitted) {
     EXPECT_EQ(store->get_int("TOTAL_STARS"), 1500);
     run_sql(file, "UPDATE prefs SET value = value + 777 WHERE key = 'TOTAL_STARS'");
     EXPECT_EQ(store->add_int("TOTAL_STARS", 500), 2777);
-    // A value no game writes reads as absent, and so counts as 0 for an addition too.
+    // A value no game writes counts for what a read gives: a word as absent (0), a number past
+    // the 32-bit range as the limit it stops at.
     run_sql(file, "INSERT INTO prefs VALUES ('coins', 'lots'), ('Earning', 1099511627776)");
     EXPECT_EQ(store->add_int("coins", 240), 240);
-    EXPECT_EQ(store->add_int("Earning", 10), 10);
-    EXPECT_EQ(file_entries(file), "Earning=10,TOTAL_STARS=2777,coins=240");
+    EXPECT_EQ(store->add_int("Earning", -10), INT32_MAX - 10);
+    EXPECT_EQ(file_entries(file), "Earning=2147483637,TOTAL_STARS=2777,coins=240");
 }
 
 // The other program adds to the balance while the store must keep its own addition back: the
@@ -733,15 +1126,19 @@ TEST_F(SettingsFile, AnEmptyFileIsNotedOnce) {
 // its first damaged frame and passes over the rest without a word: the store says what is lost,
 // except for a last save that was itself cut short, which never finished.
 TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
+    enum class Hit { page_after_the_first_save, last_frame, second_save_header_zeroed };
     struct Case {
         const char* name;
-        bool damage_last_frame; // else the frame after the first save
+        Hit hit;
         Entries expected;
         const char* said; // part of the one warning, or nullptr for none
     };
     const Case cases[] = {
-        {"middle", false, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
-        {"last_save_cut_short", true, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+        {"middle", Hit::page_after_the_first_save, {{"a", 1}}, "write-ahead log is damaged; the last 3 saves in it are lost"},
+        {"last_save_cut_short", Hit::last_frame, {{"a", 1}, {"b", 2}, {"c", 3}}, nullptr},
+        // The zeroed header no longer says the frame ended a save; the checksum of the next one does.
+        {"commit_header_zeroed", Hit::second_save_header_zeroed, {{"a", 1}},
+         "write-ahead log is damaged; the last 3 saves in it are lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -767,9 +1164,13 @@ TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
         for (std::size_t i = 0; i < frames; ++i)
             if (word(32 + i * frame_size + 4) != 0) commits.push_back(i);
         ASSERT_EQ(commits.size(), 4u);
-        const std::size_t damaged = c.damage_last_frame ? commits.back() : commits.front() + 1;
-        wal[32 + damaged * frame_size + 24 + 100] ^= 0x5a;
+        switch (c.hit) {
+        case Hit::page_after_the_first_save: wal[32 + (commits.front() + 1) * frame_size + 24 + 100] ^= 0x5a; break;
+        case Hit::last_frame: wal[32 + commits.back() * frame_size + 24 + 100] ^= 0x5a; break;
+        case Hit::second_save_header_zeroed: std::fill_n(wal.begin() + std::ptrdiff_t(32 + commits[1] * frame_size), 24, '\0'); break;
+        }
         write_bytes(with_suffix(stopped, "-wal"), wal);
+        const std::string main_file = read_bytes(stopped);
 
         const StoreReadout readout = read_settings_file(stopped);
         EXPECT_EQ(readout.entries, c.expected);
@@ -787,6 +1188,15 @@ TEST_F(SettingsFile, SavesLostToADamagedWriteAheadLogAreSaidSo) {
             EXPECT_EQ(lines[0].level, LogLevel::warning);
             EXPECT_NE(lines[0].text.find(stopped.string()), std::string::npos) << lines[0].text;
             EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+        }
+        // The damaged log is kept, beside a copy of the file it belonged to, as SQLite found them.
+        store.reset();
+        const std::vector<fs::path> copies = damaged_copies(stopped.parent_path());
+        ASSERT_EQ(copies.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(read_bytes(copies[0]), main_file);
+            EXPECT_EQ(read_bytes(with_suffix(copies[0], "-wal")), wal);
+            EXPECT_NE(lines[0].text.find(copies[0].string()), std::string::npos) << lines[0].text;
         }
     }
 }
@@ -822,6 +1232,34 @@ TEST_F(SettingsFile, ASecondStoreOnTheFileIsMemoryOnlyAndTouchesNothing) {
     EXPECT_TRUE(next->is_persistent());
     EXPECT_EQ(next->all(), (Entries{{"TOTAL_STARS", 1510}}));
     EXPECT_TRUE(serious_lines(sink).empty());
+}
+
+// Something in the way of the lock file, in a folder that could hold it: nobody can tell
+// whether another game plays there, so this one keeps off as from a second game's store.
+TEST_F(SettingsFile, ALockThatCannotBeTakenCountsAsInUse) {
+    const std::pair<const char*, std::function<void(const fs::path& lock)>> cases[] = {
+        {"folder", [](const fs::path& lock) { fs::create_directories(lock); }},
+        {"link", [](const fs::path& lock) { fs::create_symlink("elsewhere", lock); }},
+    };
+    SettingsStore::open_file(file)->set_int("TOTAL_STARS", 848000);
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path lock = with_suffix(file, ".lock");
+        fs::remove_all(lock);
+        make(lock);
+        const std::vector<std::string> before = folder_listing(dir.path());
+        sink.clear();
+        {
+            auto store = SettingsStore::open_file(file);
+            EXPECT_FALSE(store->is_persistent());
+            const std::vector<LogLine> lines = serious_lines(sink);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].text.find("in use by another copy of the game"), std::string::npos) << lines[0].text;
+            store->add_int("TOTAL_STARS", 130000);
+        }
+        EXPECT_EQ(folder_listing(dir.path()), before);
+    }
+    EXPECT_EQ(file_entries(file), "TOTAL_STARS=848000");
 }
 
 // The first of two games starting together has made the file but not written it yet: the

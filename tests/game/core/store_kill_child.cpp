@@ -1,20 +1,24 @@
 // The progress writes of a start-up and of level completions, again and again, on a store
 // file: the kill test stops this at random moments and checks what a later start finds.
 //
-//   store_kill_child FILE
-//   store_kill_child FILE trophies
+//   store_kill_child FILE [open-only | put-aside | trophies]
 //
 // Writes a byte to standard output once the store is open and another once its first level
-// completion (or kill) is stored, then never stops by itself. With "trophies" it makes kills
-// into the trophy log instead, kill n with every field worked out from n (its distance).
+// completion (or kill) is stored, then never stops by itself. With open-only it only opens the
+// store (which applies changes put aside by an earlier run) and then waits. With put-aside it
+// writes the changes an exit would put aside beside FILE, again and again, without opening it.
+// With trophies it makes kills into the trophy log instead, kill n with every field worked out
+// from n (its distance).
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "engine/store/player_prefs.hpp"
+#include "engine/store/put_aside.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/store/trophy_log.hpp"
 #include "game/core/app_constants.hpp"
@@ -57,10 +61,24 @@ int make_kills(engine::TrophyLog& log) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool trophies = argc == 3 && std::string(argv[2]) == "trophies";
-    if (argc != 2 && !trophies) {
-        std::fprintf(stderr, "usage: store_kill_child FILE [trophies]\n");
+    const bool open_only = argc == 3 && std::string_view(argv[2]) == "open-only";
+    const bool put_aside = argc == 3 && std::string_view(argv[2]) == "put-aside";
+    const bool trophies = argc == 3 && std::string_view(argv[2]) == "trophies";
+    if (argc != 2 && !open_only && !put_aside && !trophies) {
+        std::fprintf(stderr, "usage: store_kill_child FILE [open-only | put-aside | trophies]\n");
         return 2;
+    }
+    if (put_aside) {
+        namespace detail = engine::store_detail;
+        detail::PutAside changes;
+        for (int level = 1; level <= 200; ++level)
+            changes.steps.push_back({detail::PendingWrites::Step::Kind::add, "TOTAL_STARS", 5});
+        changes.steps.push_back({detail::PendingWrites::Step::Kind::set, "LEVEL", 9});
+        if (::write(1, "r", 1) != 1) return 1;
+        for (int round = 0;; ++round) {
+            changes.id = "round-" + std::to_string(round);
+            if (!detail::write_put_aside(detail::put_aside_file(argv[1]), changes).empty()) return 1;
+        }
     }
     auto store = engine::SettingsStore::open_file(argv[1]);
     prefs::attach(store.get());
@@ -69,6 +87,8 @@ int main(int argc, char** argv) {
         auto log = engine::TrophyLog::open_file(argv[1]);
         return make_kills(*log);
     }
+    if (open_only)
+        for (;;) ::pause();
 
     start_up();
     for (int round = 0;; ++round) {

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -45,8 +47,8 @@ void run_and_kill(const fs::path& file, int signs, std::chrono::microseconds run
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = STORE_KILL_CHILD;
     std::string path = file.string();
-    std::string mode_text = mode ? mode : "";
-    char* argv[] = {program.data(), path.data(), mode ? mode_text.data() : nullptr, nullptr};
+    std::string extra = mode != nullptr ? mode : "";
+    char* argv[] = {program.data(), path.data(), mode != nullptr ? extra.data() : nullptr, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -185,6 +187,98 @@ TEST_F(StoreKill, ALevelCompletionIsWholeOrNotThere) {
     // Each run stores at least one completion before its kill, so the kills land while progress
     // is being made (a run may by chance end on the state it began with: a cycle is 11 groups).
     EXPECT_GT(changes, 50);
+}
+
+// Changes put aside at an exit the store was locked through are applied at the next start in
+// the commit that records them as applied: a kill at any moment of that start leaves them to
+// the start after, or applied, and never applied twice.
+TEST_F(StoreKill, ChangesPutAsideApplyOnceWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 4000);
+    const fs::path aside = dir / (std::string(engine::settings_file_name) + ".unsaved");
+    int applied_by_the_child = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            store->set_int("LEVEL", 4);
+            store->set_int("TOTAL_STARS", 1000);
+        }
+        std::FILE* out = std::fopen(aside.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("brannoch changes put aside 1\nid kill-test\nadd 500 TOTAL_STARS\nset 5 LEVEL\nend\n", out);
+        std::fclose(out);
+
+        int signs = 0;
+        run_and_kill(file(), signs, std::chrono::microseconds(micros(random)), {}, "open-only");
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+        if (!fs::exists(aside)) ++applied_by_the_child;
+        const Values found = values_at_start(file());
+        ASSERT_EQ(found, (Values{{"LEVEL", 5}, {"TOTAL_STARS", 1500}})) << "kill " << kill;
+        ASSERT_FALSE(fs::exists(aside)) << "kill " << kill;
+    }
+    RecordProperty("applied_by_the_child", applied_by_the_child);
+}
+
+// Changes are put aside at exit in a file written whole or not at all: a kill while writing it
+// leaves the last complete one (or none), which the next start applies in full.
+TEST_F(StoreKill, ChangesPutAsideAreWholeWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 5000);
+    int none = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            store->set_int("TOTAL_STARS", 1000);
+        }
+        run_and_kill(file(), 1, std::chrono::microseconds(micros(random)), {}, "put-aside");
+        const fs::path aside = dir / (std::string(engine::settings_file_name) + ".unsaved");
+        const bool was_there = fs::exists(aside);
+        none += was_there ? 0 : 1;
+        const Values found = values_at_start(file());
+        const Values expected = was_there ? Values{{"LEVEL", 9}, {"TOTAL_STARS", 2000}} : Values{{"TOTAL_STARS", 1000}};
+        ASSERT_EQ(found, expected) << "kill " << kill;
+        ASSERT_FALSE(fs::exists(aside)) << "kill " << kill;
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+    }
+    RecordProperty("none_put_aside_yet", none);
+}
+
+// A damaged store is replaced at start by a new file holding what it could still read, made
+// complete beside it before the damaged one moves aside: a kill at any moment of that leaves
+// the next start with every readable entry, never with a fresh store that lost them.
+TEST_F(StoreKill, ADamagedStoreIsReplacedWithWhatItHeldWhateverTheMomentOfAKill) {
+    std::uniform_int_distribution<int> micros(0, 6000);
+    Values written;
+    for (int i = 0; i < 40; ++i) written["KEY" + std::to_string(100 + i)] = i * 7;
+    int replaced_by_the_child = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = engine::SettingsStore::open_file(file());
+            engine::SettingsStore::WriteGroup group(*store);
+            for (const auto& [key, value] : written) store->set_int(key, value);
+        }
+        // The tenth cell pointer of the table's one page pointed past the page's end.
+        std::fstream bytes(file(), std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(4096 + 8 + 2 * 10);
+        bytes.write("\xff\xf0", 2);
+        bytes.close();
+
+        run_and_kill(file(), 0, std::chrono::microseconds(micros(random)), {}, "open-only");
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                ++replaced_by_the_child;
+                break;
+            }
+        Values expected = written;
+        expected.erase(std::next(expected.begin(), 10));
+        ASSERT_EQ(values_at_start(file()), expected) << "kill " << kill;
+        ASSERT_EQ(integrity(file()), "ok") << "kill " << kill;
+    }
+    RecordProperty("replaced_by_the_child", replaced_by_the_child);
 }
 
 // A second game started while the first one plays keeps off its store: the first one's

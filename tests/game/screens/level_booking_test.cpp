@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -26,6 +27,23 @@ struct Booking : ::testing::Test {
     static std::string stars(int n) { return AppConstants::numbered(AppConstants::LEVEL_STARS, n); }
     static std::string seconds(int n) { return AppConstants::numbered(AppConstants::LEVEL_REMAINING_TIME, n); }
 };
+
+// A "LEVEL" lost or below 1 counts as 1: completing level 1 opens level 2, and its result counts.
+TEST_F(Booking, AStoredLevelBelowOneCountsAsOne) {
+    const std::optional<int> stored[] = {std::nullopt, 0, -5, INT_MIN};
+    for (const std::optional<int> level : stored) {
+        SCOPED_TRACE(level ? std::to_string(*level) : "absent");
+        if (level)
+            store->set_int(AppConstants::LEVEL, *level);
+        else
+            store->delete_key(AppConstants::LEVEL);
+        store->set_int(stars(1), 0);
+        store->set_int(seconds(1), 0);
+        const LevelBooking booked = book_level_complete({1, 4, 30, 2, 10}, 0);
+        EXPECT_EQ(store->get_int(AppConstants::LEVEL), 2);
+        EXPECT_EQ(booked.total_score, 4 * 30);
+    }
+}
 
 TEST_F(Booking, TheScoreSumsStarsTimesSecondsUpToTheUnlockedLevel) {
     store->set_int(AppConstants::LEVEL, 1);
