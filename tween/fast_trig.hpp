@@ -5,26 +5,30 @@
 // Plain code without a branch, so a loop over lanes is vectorised by the compiler (neighbouring
 // tweens sit in any quadrant); good for angles up to some thousands of radians.
 
-#include <cmath>
+#include <bit>
 #include <cstdint>
 
 namespace tween::detail {
 
 [[gnu::always_inline]] inline void fast_sincos(float x, float& s, float& c) noexcept {
-    // Rounded to the nearest quarter turn: a half with the sign of q, then truncated.
-    const float q = x * 0.636619772f; // 2 / pi
-    const std::int32_t k = std::int32_t(q + std::copysign(0.5f, q));
-    const float kf = float(k);
+    // Rounded to the nearest quarter turn by adding 1.5 * 2^23, where a float has no bits
+    // left below the units; the low bits of the sum are the quarter turns.
+    constexpr float round = 12582912.f;
+    const float q = x * 0.636619772f + round; // 2 / pi
+    const std::uint32_t k = std::bit_cast<std::uint32_t>(q);
+    const float kf = q - round;
     // pi / 2 in two parts, the first exact in a float, so the remainder keeps its digits.
     const float r = (x - kf * 1.5703125f) - kf * 4.83826794897e-4f, r2 = r * r;
     const float sr = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
     const float cr =
         1 - 0.5f * r2 + r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
-    // Odd quarter turns swap sine and cosine; the signs follow the quarter turns.
-    const float swap = float(k & 1);
-    const float s0 = sr + swap * (cr - sr), c0 = cr + swap * (sr - cr);
-    s = s0 * float(1 - 2 * ((k >> 1) & 1));
-    c = c0 * float(1 - 2 * (((k + 1) >> 1) & 1));
+    // Odd quarter turns swap sine and cosine; the signs follow the quarter turns. Bit masks,
+    // not branches: neighbouring tweens sit in any quadrant.
+    const std::uint32_t swap = 0u - (k & 1u);
+    const std::uint32_t sb = std::bit_cast<std::uint32_t>(sr), cb = std::bit_cast<std::uint32_t>(cr);
+    const std::uint32_t s0 = (sb & ~swap) | (cb & swap), c0 = (cb & ~swap) | (sb & swap);
+    s = std::bit_cast<float>(s0 ^ ((k << 30) & 0x80000000u));
+    c = std::bit_cast<float>(c0 ^ (((k + 1u) << 30) & 0x80000000u));
 }
 
 // `n` angles, n a multiple of 4: four lanes at a time, which the compiler turns into one

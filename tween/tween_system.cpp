@@ -281,10 +281,20 @@ void TweenSystem::after_routines() {
     for (std::size_t i = 0; i < n; ++i) {
         Record& r = records[i];
         const std::uint8_t flags = r.flags;
-        const float t = r.t + dt;
+        float t = r.t + dt;
+        const bool plain = (flags & (detail::started | detail::dead | detail::timed_stop)) == detail::started;
+        // Into its next pass, which is not its last: as advance() would, without leaving the
+        // common path (and the rotations waiting on it). One pass end a frame is all but
+        // certain; a turn that spins on adds up its passes there.
+        if (plain && t >= r.duration && r.duration > 0 && t < 2 * r.duration &&
+            (r.passes < 0 || r.passes - r.passes_done > 1) &&
+            !(r.kind == Kind::rotate_around && r.repeat == Repeat::repeat)) {
+            r.passes_done = r.passes < 0 ? (r.passes_done + 1) & 1 : r.passes_done + 1;
+            t -= r.duration;
+        }
         // The common case inline, with one test of the flags: a tween that has started, has no
         // stop timer and stays within its pass.
-        if ((flags & (detail::started | detail::dead | detail::timed_stop)) == detail::started && t < r.duration) {
+        if (plain && t < r.duration) {
             r.t = t;
             // Passes back of a ping-pong run the fraction backwards: |1 - p| there, |0 - p|
             // elsewhere, without a branch (the parity of tweens out of step is a coin toss).

@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "tween/fast_trig.hpp"
 #include "tween/tween.hpp"
 
 namespace {
@@ -147,6 +148,32 @@ BENCHMARK(BM_ObjectTweensOfOneKind)
     ->ArgsProduct({{10000}, {0, 1, 2, 3, 4, 5}})
     ->MinWarmUpTime(0.2)
     ->Unit(benchmark::kMicrosecond);
+
+// The sines a batch of rotations needs inside their passes (three half angles each for
+// sixteen rotations to Euler angles), by the tweens' own series and by the library's.
+void sine_lanes(benchmark::State& state, bool library) {
+    constexpr int lanes = 48;
+    alignas(16) float x[lanes], s[lanes], c[lanes];
+    for (int i = 0; i < lanes; ++i) x[i] = -3.1f + 0.13f * float(i);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        if (library) {
+            for (int i = 0; i < lanes; ++i) {
+                s[i] = std::sin(x[i]);
+                c[i] = std::cos(x[i]);
+            }
+        } else {
+            tween::detail::fast_sincos(x, s, c, lanes);
+        }
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(c);
+    }
+    per_item(state, lanes);
+}
+void BM_TurnSines(benchmark::State& state) { sine_lanes(state, false); }
+BENCHMARK(BM_TurnSines)->MinWarmUpTime(0.2);
+void BM_TurnSinesByTheLibrary(benchmark::State& state) { sine_lanes(state, true); }
+BENCHMARK(BM_TurnSinesByTheLibrary)->MinWarmUpTime(0.2);
 
 // Starting a float tween with a step and a completion, and ending it in the next frame.
 void BM_StartAndEnd(benchmark::State& state) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include "engine/content/json_text.hpp"
 
 namespace engine {
 
@@ -78,11 +81,10 @@ std::shared_ptr<AudioClip> parse_wav(const std::string& name, const unsigned cha
 }
 
 std::shared_ptr<AudioClip> load_wav_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("sound file " + file.string() + " cannot be opened");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!read_content_file(file, bytes, why)) throw std::runtime_error(file.string() + ": " + why);
     try {
-        return parse_wav(file.stem().string(), bytes.data(), bytes.size());
+        return parse_wav(file.stem().string(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }

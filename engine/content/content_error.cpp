@@ -68,6 +68,14 @@ std::size_t distance(const std::string& a, const std::string& b) {
 }
 } // namespace
 
+std::string quote_token(std::string_view token) {
+    constexpr std::size_t most = 40, shown = 32;
+    if (token.size() <= most) return "'" + std::string(token) + "'";
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut; // not inside a character
+    return "'" + std::string(token.substr(0, cut)) + "...' (" + std::to_string(token.size()) + " bytes)";
+}
+
 std::string closest_name(const std::string& name, const std::vector<std::string>& candidates) {
     if (name.size() > 64) return {};
     std::string best;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,11 @@ public:
 private:
     std::vector<ContentProblem> problems_;
 };
+
+// A word of a file in single quotes for a problem line, 'like this'. One longer than a
+// line can show is cut to its first characters, with its length: a file holding one
+// enormous token must not make an enormous message.
+std::string quote_token(std::string_view token);
 
 // Line and column (1-based) of a byte offset in a text.
 void line_and_column(const std::string& text, std::size_t offset, int& line, int& column);

@@ -224,7 +224,7 @@ bool read_ref_path(const json& v, std::string& path, std::string& type, ParseCon
     path = s.substr(0, hash);
     if (hash != std::string::npos) type = s.substr(hash + 1);
     if (path.empty() || (hash != std::string::npos && type.empty())) {
-        ctx.fail("\"" + s + "\" is not a reference; write a scene path such as \"Canvas/Play\", or null for none");
+        ctx.fail(describe_json(v) + " is not a reference; write a scene path such as \"Canvas/Play\", or null for none");
         return false;
     }
     return true;
@@ -252,7 +252,7 @@ std::string check_component_target(const TargetView& t, const std::string& type,
     const std::string wanted_name = w ? w->name : short_type_name(wanted);
     if (!type.empty()) {
         const TypeInfo* info = registry.find(type);
-        if (!info) return "unknown component type '" + type + "' after '#'";
+        if (!info) return "unknown component type " + quote_token(type) + " after '#'";
         if (!fits(*info)) return type + " is not a " + wanted_name;
         for (const TypeInfo* c : t.components)
             if (c == info) return {};
@@ -324,7 +324,7 @@ ParsedPtr parse_record(std::type_index type, const json& v, ParseContext& ctx) {
         int index = info->field_index(key);
         if (index < 0) {
             std::string hint = closest_name(key, info->field_names());
-            ctx.fail("unknown field '" + key + "' of " + info->name + (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
+            ctx.fail("unknown field " + quote_token(key) + " of " + info->name + (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
             ok = false;
             continue;
         }
@@ -411,7 +411,7 @@ public:
     std::string_view handler_name() const override { return handler; }
 
     std::string check(const TargetView& t, const TypeRegistry& registry) const override {
-        if (!type.empty() && !registry.find(type)) return "unknown component type '" + type + "' after '#'";
+        if (!type.empty() && !registry.find(type)) return "unknown component type " + quote_token(type) + " after '#'";
         std::string why;
         bool typed_found = false, named_found = false;
         std::vector<std::string> all_handlers;
@@ -428,7 +428,7 @@ public:
         if (!type.empty() && !typed_found) return "'" + t.path + "' has no " + type;
         if (!named_found) {
             std::string hint = closest_name(handler, all_handlers);
-            return "no handler '" + handler + "' on '" + t.path + (type.empty() ? "" : "#" + type) + "'" +
+            return "no handler " + quote_token(handler) + " on '" + t.path + (type.empty() ? "" : "#" + type) + "'" +
                    (hint.empty() ? "" : " (did you mean '" + hint + "'?)");
         }
         return why;
@@ -518,7 +518,7 @@ ParsedPtr parse_event(const json& v, ArgKind event_kind, EventBase* (*as_event)(
                 }
             } else {
                 std::string hint = closest_name(key, {"target", "handler", "arg"});
-                ctx.fail("unknown key '" + key + "' in a binding" + (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
+                ctx.fail("unknown key " + quote_token(key) + " in a binding" + (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
                 good = false;
             }
         }

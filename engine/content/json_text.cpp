@@ -94,25 +94,42 @@ bool parse_json_text(const std::string& text, const std::string& file, json& out
     return true;
 }
 
-bool read_content_file(const std::filesystem::path& file, std::string& out, std::string& why) {
+namespace {
+std::string size_text(std::size_t bytes) {
+    return bytes % (std::size_t(1) << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+} // namespace
+
+bool read_content_file(const std::filesystem::path& file, std::string& out, std::string& why, std::size_t limit) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         why = "is a folder, not a file";
         return false;
     }
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::string too_large = "is larger than " + size_text(limit) + ", the most a content file may have";
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > limit) {
+        why = too_large;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         why = "cannot be opened";
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        why = "cannot be read";
-        return false;
+    // Read to the end, but never past the limit: a file may grow, or never end (a device).
+    out.clear();
+    if (!ec) out.reserve(std::size_t(size));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (out.size() + std::size_t(in.gcount()) > limit) {
+            out.clear();
+            why = too_large;
+            return false;
+        }
+        out.append(chunk, std::size_t(in.gcount()));
     }
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(out.data(), size)) {
+    if (in.bad()) {
         why = "cannot be read";
         return false;
     }

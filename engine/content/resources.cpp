@@ -29,7 +29,7 @@ std::string bad_name(std::string_view name) {
         if (slash == std::string_view::npos) break;
         at = slash + 1;
     }
-    return bad ? "'" + std::string(name) + "' is not a resource name (names are relative and have no extension, like \"ui/coin\")"
+    return bad ? quote_token(name) + " is not a resource name (names are relative and have no extension, like \"ui/coin\")"
                : std::string();
 }
 
@@ -41,7 +41,7 @@ std::string AssetTraits<DataAsset>::name_of(const DataAsset& d) { return d.name(
 std::shared_ptr<const void> ParseContext::asset(const AssetKind& kind, const std::string& name) {
     asset_still_loading = false;
     if (!resources_) {
-        fail(std::string(kind.name) + " '" + name + "' cannot be loaded here");
+        fail(std::string(kind.name) + " " + quote_token(name) + " cannot be loaded here");
         return nullptr;
     }
     return resources_->find_for(kind, name, *this);
@@ -98,7 +98,7 @@ Resources::Entry& Resources::entry(const AssetKind& kind, const std::string& nam
 
 void Resources::read(const AssetKind& kind, const std::string& name, Entry& e) {
     const TypeRegistry& registry = registry_ ? *registry_ : TypeRegistry::global();
-    const std::string what = std::string(kind.name) + " '" + name + "'";
+    const std::string what = std::string(kind.name) + " " + quote_token(name);
     if (std::string why = bad_name(name); !why.empty()) {
         e.problems = {ContentProblem{"", "", "", why}};
         return;
@@ -168,11 +168,16 @@ void Resources::read_data_asset(const std::string& name, const fs::path& file, j
                                                  : "is not a data asset: a data asset file is {\"type\": record, \"data\": {...}}"}};
         return;
     }
+    if (doc.contains("format") && doc["format"] != 1) {
+        e.problems = {ContentProblem{file.string(), "", "format",
+                                     "unknown format " + describe_json(doc["format"]) + "; this engine reads format 1"}};
+        return;
+    }
     std::vector<ContentProblem> problems;
     std::string type;
     for (const auto& [key, value] : doc.items())
         if (key != "type" && key != "data" && key != "format")
-            problems.push_back({file.string(), "", "", "unknown key '" + key + "' in a data asset"});
+            problems.push_back({file.string(), "", "", "unknown key " + quote_token(key) + " in a data asset"});
     if (doc.contains("type")) {
         if (!doc["type"].is_string()) {
             problems.push_back({file.string(), "", "type", "\"type\" is the name of a record type, not " + describe_json(doc["type"])});
@@ -186,7 +191,7 @@ void Resources::read_data_asset(const std::string& name, const fs::path& file, j
         if (!info) {
             std::string hint = closest_name(type, registry.names());
             problems.push_back({file.string(), "", "type",
-                                "unknown record type '" + type + "'" + (hint.empty() ? "" : " (did you mean '" + hint + "'?)")});
+                                "unknown record type " + quote_token(type) + (hint.empty() ? "" : " (did you mean '" + hint + "'?)")});
         } else if (info->component) {
             problems.push_back({file.string(), "", "type", type + " is a component type; a data asset holds a record"});
         } else {
@@ -205,7 +210,7 @@ std::shared_ptr<const void> Resources::find_for(const AssetKind& kind, const std
     Entry& e = entry(kind, name);
     ctx.asset_still_loading = e.loading;
     if (e.value) return e.value;
-    const std::string what = std::string(kind.name) + " '" + name + "'";
+    const std::string what = std::string(kind.name) + " " + quote_token(name);
     if (e.absent || e.problems.empty()) ctx.fail(e.problems.empty() ? what + " is missing" : e.problems.front().message);
     else ctx.fail(what + " is broken: " + e.problems.front().text());
     return nullptr;
@@ -215,7 +220,7 @@ std::shared_ptr<const FileTemplate> Resources::instance_template(const std::stri
     std::lock_guard lock(mutex_);
     Entry& e = entry(template_asset, name);
     if (e.loading) {
-        ctx.fail("template '" + name + "' contains an instance of itself");
+        ctx.fail("template " + quote_token(name) + " contains an instance of itself");
         return nullptr;
     }
     if (!e.value) {
@@ -223,7 +228,7 @@ std::shared_ptr<const FileTemplate> Resources::instance_template(const std::stri
         return nullptr;
     }
     auto t = std::dynamic_pointer_cast<const FileTemplate>(std::static_pointer_cast<const ObjectTemplate>(e.value));
-    if (!t) ctx.fail("template '" + name + "' is made by code, so a file cannot place it");
+    if (!t) ctx.fail("template " + quote_token(name) + " is made by code, so a file cannot place it");
     return t;
 }
 
@@ -233,7 +238,7 @@ std::shared_ptr<const void> Resources::load_any(const AssetKind& kind, std::stri
     if (e.value) return e.value;
     if (!e.reported) {
         e.reported = true;
-        const std::string line = e.problems.empty() ? std::string(kind.name) + " '" + std::string(name) + "' is missing"
+        const std::string line = e.problems.empty() ? std::string(kind.name) + " " + quote_token(name) + " is missing"
                                                     : e.problems.front().text();
         if (e.absent) log::warning(line);
         else log::error(line);
@@ -246,7 +251,7 @@ std::shared_ptr<const void> Resources::require(const AssetKind& kind, std::strin
     Entry& e = entry(kind, std::string(name));
     if (e.value) return e.value;
     if (e.problems.empty())
-        throw ContentError(ContentProblem{"", "", "", std::string(kind.name) + " '" + std::string(name) + "' is missing"});
+        throw ContentError(ContentProblem{"", "", "", std::string(kind.name) + " " + quote_token(name) + " is missing"});
     throw ContentError(e.problems);
 }
 

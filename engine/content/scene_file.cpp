@@ -1,5 +1,6 @@
 #include "engine/content/scene_file.hpp"
 
+#include <unordered_map>
 
 #include "engine/content/json_text.hpp"
 #include "engine/content/resources.hpp"
@@ -73,9 +74,19 @@ std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
     if (!parse_json_text(text, shown, doc, problems)) throw ContentError(problems);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw ContentError(ContentProblem{shown, "", "", "the build list is {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}"});
+    // A list written for another version of the game is not read as if it were ours.
+    if (doc.contains("format") && doc["format"] != 1)
+        throw ContentError(ContentProblem{shown, "", "format",
+                                          "unknown format " + describe_json(doc["format"]) + "; this engine reads format 1"});
     for (const auto& [key, value] : doc.items())
-        if (key != "scenes" && key != "format") problems.push_back({shown, "", "", "unknown key '" + key + "' in the build list"});
+        if (key != "scenes" && key != "format") problems.push_back({shown, "", "", "unknown key " + quote_token(key) + " in the build list"});
     std::vector<BuildListEntry> out;
+    // Each name once: where it first and second came, and how often.
+    struct Seen {
+        std::size_t first, second, count;
+    };
+    std::unordered_map<std::string, Seen> names;
+    std::vector<std::string> twice; // in the order found
     const json& scenes = doc["scenes"];
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const json& s = scenes[i];
@@ -90,7 +101,7 @@ std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
                 else problems.push_back({shown, "", where, "\"name\" is a text, not " + describe_json(s["name"])});
             }
             for (const auto& [key, value] : s.items())
-                if (key != "name" && key != "file") problems.push_back({shown, "", where, "unknown key '" + key + "'"});
+                if (key != "name" && key != "file") problems.push_back({shown, "", where, "unknown key " + quote_token(key)});
         } else {
             problems.push_back({shown, "", where, "a scene is \"file.json\" or {\"name\": ..., \"file\": ...}, not " + describe_json(s)});
             continue;
@@ -102,10 +113,20 @@ std::vector<BuildListEntry> read_build_list(const fs::path& content_dir) {
             continue;
         }
         if (e.name.empty()) e.name = e.file.stem().string();
-        for (const auto& other : out)
-            if (other.name == e.name) problems.push_back({shown, "", where, "two scenes are named '" + e.name + "'"});
+        if (auto [it, added] = names.try_emplace(e.name, Seen{i, 0, 1}); !added) {
+            if (++it->second.count == 2) {
+                it->second.second = i;
+                twice.push_back(e.name);
+            }
+        }
         e.file = content_dir / e.file;
         out.push_back(std::move(e));
+    }
+    for (const std::string& name : twice) {
+        const Seen& s = names.at(name);
+        problems.push_back({shown, "", "scenes[" + std::to_string(s.second) + "]",
+                            (s.count == 2 ? std::string("two scenes are") : std::to_string(s.count) + " scenes are") +
+                                " named " + quote_token(name) + " (the first is scenes[" + std::to_string(s.first) + "])"});
     }
     if (scenes.empty()) problems.push_back({shown, "", "scenes", "the build list names no scenes; scene 0 is the one the game starts with"});
     if (!problems.empty()) throw ContentError(problems);

@@ -91,7 +91,7 @@ std::string hint_for(const std::string& key, const std::vector<std::string>& all
 void check_keys(const json& v, const std::vector<std::string>& allowed, ParseContext& ctx, const char* what) {
     for (const auto& [key, value] : v.items())
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            ctx.fail("unknown key '" + key + "' in " + what + hint_for(key, allowed));
+            ctx.fail("unknown key " + quote_token(key) + " in " + what + hint_for(key, allowed));
 }
 
 void set_assignment(ComponentSpec& c, FieldAssignment a) {
@@ -229,12 +229,12 @@ std::unique_ptr<ObjectSpec> SpecReader::read_instance(const json& v, ObjectSpec*
         LoadDepth load(base_depth_ + depth);
         tmpl = r->instance_template(name, ctx_);
     } else {
-        ctx_.fail("template '" + name + "' cannot be used here (no resources)");
+        ctx_.fail("template " + quote_token(name) + " cannot be used here (no resources)");
     }
     if (!tmpl || !tmpl->top()) return nullptr;
     // A template read earlier, for a shallower place, may not fit here.
     if (base_depth_ + depth + tmpl->height() > max_depth) {
-        ctx_.fail("objects nest deeper than " + std::to_string(max_depth) + " levels with template '" + name + "'");
+        ctx_.fail("objects nest deeper than " + std::to_string(max_depth) + " levels with template " + quote_token(name));
         return nullptr;
     }
     if (too_many(std::max<std::uint64_t>(tmpl->expanded(), 1))) return nullptr;
@@ -363,7 +363,7 @@ void SpecReader::read_components(const json& v, ObjectSpec& o) {
         check_keys(c, keys, ctx_, "a component");
         const TypeInfo* info = ctx_.registry().find(type);
         if (!info) {
-            ctx_.fail("unknown component type '" + type + "'" + hint_for(type, ctx_.registry().names()));
+            ctx_.fail("unknown component type " + quote_token(type) + hint_for(type, ctx_.registry().names()));
             continue;
         }
         if (!info->component) {
@@ -397,7 +397,7 @@ void SpecReader::read_fields(const json& v, ComponentSpec& c, const ObjectSpec* 
         ctx_.field.assign(info.name).append(".").append(key);
         int index = info.field_index(key);
         if (index < 0) {
-            ctx_.fail("unknown field '" + key + "' of " + info.name + hint_for(key, info.field_names()));
+            ctx_.fail("unknown field " + quote_token(key) + " of " + info.name + hint_for(key, info.field_names()));
             continue;
         }
         const FieldInfo& f = info.fields[std::size_t(index)];
@@ -442,7 +442,7 @@ void SpecReader::read_override(const json& v, ObjectSpec& top) {
     }
     ObjectSpec* target = path.empty() || path == "." ? &top : const_cast<ObjectSpec*>(walk(&top, path));
     if (!target) {
-        ctx_.fail("override path '" + path + "' leads to nothing inside template '" + top.template_name + "'");
+        ctx_.fail("override path " + quote_token(path) + " leads to nothing inside template '" + top.template_name + "'");
         return;
     }
     at(*target);

@@ -220,7 +220,7 @@ void TypeRegistry::set_field(Component& c, std::string_view field, const json& v
     const FieldInfo* f = info->field(field);
     if (!f) {
         std::string hint = closest_name(std::string(field), info->field_names());
-        ctx.fail("unknown field '" + std::string(field) + "' of " + info->name +
+        ctx.fail("unknown field " + quote_token(field) + " of " + info->name +
                  (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
         throw ContentError(problems);
     }

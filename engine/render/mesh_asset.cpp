@@ -61,7 +61,7 @@ private:
         if (!w.empty() && w.front() == '+') ++first; // from_chars takes no plus sign
         auto [end, ec] = std::from_chars(first, w.data() + w.size(), v);
         if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
-            fail("'" + std::string(w) + "' is not a number");
+            fail(quote_token(w) + " is not a number");
         return v;
     }
 
@@ -92,7 +92,7 @@ private:
         } else if (key == "f") {
             face();
         } else if (key != "o" && key != "g" && key != "s") {
-            fail("unknown statement '" + std::string(key) + "' (a mesh file holds v, vn and f lines; o, g and s are passed over)");
+            fail("unknown statement " + quote_token(key) + " (a mesh file holds v, vn and f lines; o, g and s are passed over)");
         }
     }
 
@@ -101,7 +101,7 @@ private:
         long long i = 0;
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), i);
         if (ec != std::errc() || end != w.data() + w.size() || w.empty())
-            fail("'" + std::string(w) + "' is not a " + what + " number");
+            fail(quote_token(w) + " is not a " + what + " number");
         const long long n = static_cast<long long>(count);
         if (i == 0 || i > n || i < -n)
             fail(std::string(what) + " " + std::string(w) + " is out of range: the file has " + std::to_string(count) + " " +
@@ -122,7 +122,7 @@ private:
                 c.position = index(w, positions_.size(), "vertex", "vertices");
             } else {
                 if (w.substr(slash, 2) != "//")
-                    fail("a face corner is \"v\" or \"v//vn\" (no texture coordinates), found '" + std::string(w) + "'");
+                    fail("a face corner is \"v\" or \"v//vn\" (no texture coordinates), found " + quote_token(w));
                 c.position = index(w.substr(0, slash), positions_.size(), "vertex", "vertices");
                 c.normal = static_cast<std::int64_t>(index(w.substr(slash + 2), normals_.size(), "normal", "normals"));
             }

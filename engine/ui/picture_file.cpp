@@ -168,13 +168,8 @@ std::shared_ptr<Sprite> parse_picture(const unsigned char* data, std::size_t siz
 }
 
 std::shared_ptr<Sprite> load_picture_file(const std::filesystem::path& file, const std::string& name, bool keep_pixels) {
-    std::error_code ec;
-    if (const auto bytes = std::filesystem::file_size(file, ec); !ec && bytes > max_picture_file_bytes)
-        throw std::runtime_error(file.string() + ": picture '" + name + "': the file is " + std::to_string(bytes) +
-                                 " bytes, more than a picture file may have (" +
-                                 std::to_string(max_picture_file_bytes) + ")");
     std::string bytes, why;
-    if (!read_content_file(file, bytes, why)) throw std::runtime_error(file.string() + ": " + why);
+    if (!read_content_file(file, bytes, why, max_picture_file_bytes)) throw std::runtime_error(file.string() + ": " + why);
     try {
         return parse_picture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name, keep_pixels);
     } catch (const std::exception& e) {

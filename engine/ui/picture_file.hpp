@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/content/json_text.hpp"
 #include "engine/ui/sprite.hpp"
 
 namespace engine {
 
 // What one picture may be: 4096 x 4096 pixels, in a file of at most 64 MiB.
 inline constexpr std::uint64_t max_picture_pixels = 4096ull * 4096ull;
-inline constexpr std::size_t max_picture_file_bytes = std::size_t(64) << 20;
+inline constexpr std::size_t max_picture_file_bytes = max_content_file_bytes;
 
 // Throws std::runtime_error naming the file and what is wrong with it: a broken or truncated
 // file, an empty IDAT chunk, too many pixels, a border that is not four whole numbers or does

@@ -323,6 +323,52 @@ TEST_F(Range, ActionCameraSlowsTimeAndLeavesAPauseAlone) {
     EXPECT_FLOAT_EQ(action.view()->field_of_view, preset.reset_fov);
 }
 
+// What a bullet strikes first stops it, receiver or not: a plain wall (a rock, the ground)
+// before a deer is what it will hit, so there is no predicted hit and no follow camera, and
+// with the way clear the deer behind is the predicted hit.
+TEST_F(Range, APlainWallBeforeAReceiverIsWhatTheLookAheadSees) {
+    engine::GameObject& cam_object = world.create_object("ActionCamera");
+    cam_object.add_component<engine::Camera>();
+    auto& action = cam_object.add_component<shooting::ActionCamera>();
+    auto& preset = world.create_object("Preset", &cam_object.transform()).add_component<shooting::BulletFollowPreset>();
+    action.presets = {&preset};
+    int detections = 0;
+    preset.on_first_detection = [&] { ++detections; };
+    engine::GameObject& target = world.create_object("Deer");
+    target.transform().set_position({0, 1.7f, 400});
+    target.add_component<engine::BoxCollider>().size = {4, 4, 1};
+    target.add_component<Receiver>();
+    const struct {
+        const char* what;
+        bool wall;
+    } cases[] = {{"a plain wall halfway", true}, {"nothing in the way", false}}; // the follow camera last
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* wall = nullptr;
+        if (c.wall) {
+            wall = &world.create_object("Wall");
+            wall->transform().set_position({0, 1.7f, 200});
+            wall->add_component<engine::BoxCollider>().size = {40, 40, 1};
+        }
+        frames(1);
+        shooting::Bullet* bullet = handler->fire();
+        ASSERT_NE(bullet, nullptr);
+        if (c.wall) {
+            EXPECT_FALSE(bullet->predicted_hit());
+            EXPECT_EQ(detections, 0);
+            EXPECT_FALSE(action.in_action());
+            world.destroy(*wall);
+            world.destroy(bullet->game_object());
+            frames(300); // the gun is ready again
+        } else {
+            ASSERT_TRUE(bullet->predicted_hit());
+            EXPECT_EQ(bullet->predicted_hit()->name(), "Deer");
+            EXPECT_EQ(detections, 1);
+            EXPECT_TRUE(action.in_action());
+        }
+    }
+}
+
 TEST_F(Range, NoPresetsMeansNoActionCamera) {
     engine::GameObject& cam_object = world.create_object("ActionCamera");
     cam_object.add_component<engine::Camera>();

@@ -13,7 +13,7 @@ struct BrokenFiles : ContentTest {};
 TEST_F(BrokenFiles, EachProblemNamesFileObjectAndField) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         std::string line;
     } cases[] = {
         {"does not parse", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
@@ -57,6 +57,8 @@ TEST_F(BrokenFiles, EachProblemNamesFileObjectAndField) {
           (test_support::fixtures() / "resources/ui/none.png").string())},
         {"layer out of range", R"({"objects": [{"name": "A", "layer": 40}]})", "broken.json: A: layer: the number 40 is outside 0..31"},
         {"unknown key", R"({"objects": [{"name": "A", "chidren": []}]})", "broken.json: A: unknown key 'chidren' in an object (did you mean 'children'?)"},
+        {"unknown key far too long to quote", R"({"objects": [{"name": "A", ")" + std::string(100000, 'k') + R"(": []}]})",
+         "broken.json: A: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...' (100000 bytes) in an object"},
         {"transform given as a component", R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
          "broken.json: A: Transform: Transform comes with every object; set it with the object's \"transform\" or \"rect\""},
     };

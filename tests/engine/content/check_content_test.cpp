@@ -5,6 +5,7 @@
 
 #include "engine/animation/animation_clip.hpp"
 #include "engine/content/check_content.hpp"
+#include "engine/content/json_text.hpp"
 #include "tests/engine/content/content_fixture.hpp"
 
 using namespace engine;
@@ -70,6 +71,82 @@ TEST_F(CheckContent, HostileBuildListsAreProblemsNotReads) {
         // The game, starting, meets the same problem.
         EXPECT_THROW(load_build_list(dir.path()).at(0).make()->prepare([](float) {}), ContentError) << c.build;
     }
+}
+
+// A name given to many scenes is one line, however often it comes: not one per pair.
+TEST_F(CheckContent, EachNameGivenToSeveralScenesIsOneLine) {
+    const auto d = dir.path().string();
+    dir.write("scenes/a.json", R"({"objects": []})");
+    dir.write("scenes/b.json", R"({"objects": []})");
+    dir.write("build.json", R"({"scenes": ["scenes/a.json", "scenes/a.json", {"name": "b", "file": "scenes/a.json"},
+                                           "scenes/b.json", "scenes/a.json"]})");
+    EXPECT_EQ(check(), (Lines{
+                           d + "/build.json: scenes[1]: 3 scenes are named 'a' (the first is scenes[0])",
+                           d + "/build.json: scenes[3]: two scenes are named 'b' (the first is scenes[2])",
+                       }));
+    std::string many = R"({"scenes": [)";
+    for (int i = 0; i < 4000; ++i) many += std::string(i ? "," : "") + R"("scenes/a.json")";
+    dir.write("build.json", many + "]}");
+    EXPECT_EQ(check(), (Lines{d + "/build.json: scenes[1]: 4000 scenes are named 'a' (the first is scenes[0])"}));
+}
+
+// A build list or data asset written for a format this game does not know is refused, as a
+// scene or template is; the version it knows reads.
+TEST_F(CheckContent, ABuildListOrDataAssetOfAnUnknownFormatIsRefused) {
+    const auto d = dir.path().string();
+    dir.write("scenes/start.json", R"({"objects": []})");
+    const struct {
+        const char* build;
+        const char* data;
+        Lines lines;
+    } cases[] = {
+        {R"({"format": 1, "scenes": ["scenes/start.json"]})", R"({"format": 1, "type": "Stats", "data": {}})", {}},
+        {R"({"format": 2, "scenes": ["scenes/start.json"]})", R"({"type": "Stats", "data": {}})",
+         {d + "/build.json: format: unknown format 2; this engine reads format 1"}},
+        {R"({"format": "1", "scenes": ["scenes/start.json"]})", R"({"type": "Stats", "data": {}})",
+         {d + "/build.json: format: unknown format \"1\"; this engine reads format 1"}},
+        {R"({"scenes": ["scenes/start.json"]})", R"({"format": 2, "type": "Stats", "data": {}})",
+         {d + "/resources/stats.json: format: unknown format 2; this engine reads format 1"}},
+    };
+    for (const auto& c : cases) {
+        dir.write("build.json", c.build);
+        dir.write("resources/stats.json", c.data);
+        EXPECT_EQ(check(), c.lines) << c.build << " " << c.data;
+    }
+}
+
+// Every kind of content file is refused past 64 MiB, naming the file and the limit, before
+// it is read: the files here are sparse, so they take no disk and reading one would show.
+TEST_F(CheckContent, FilesPastTheSizeLimitAreRefusedBeforeTheyAreRead) {
+    const auto d = dir.path().string();
+    auto huge = [&](const std::string& relative) {
+        const auto p = dir.write(relative, "");
+        std::filesystem::resize_file(p, max_content_file_bytes + 1);
+    };
+    const std::string limit = ": is larger than 64 MiB, the most a content file may have";
+    dir.write("build.json", R"({"scenes": ["scenes/start.json", "scenes/huge.json"]})");
+    dir.write("scenes/start.json", R"({"objects": []})");
+    const struct {
+        const char* file;
+        std::string line;
+    } cases[] = {
+        {"scenes/huge.json", d + "/scenes/huge.json" + limit},
+        {"resources/huge_clip.anim", d + "/resources/huge_clip.anim" + limit},
+        {"resources/huge_mesh.obj", d + "/resources/huge_mesh.obj" + limit},
+        {"resources/huge_picture.png", d + "/resources/huge_picture.png" + limit},
+        {"resources/huge_sound.wav", d + "/resources/huge_sound.wav" + limit},
+        {"resources/huge_template.json", d + "/resources/huge_template.json" + limit},
+    };
+    Lines expected;
+    for (const auto& c : cases) {
+        huge(c.file);
+        expected.push_back(c.line);
+    }
+    EXPECT_EQ(check(), expected);
+    // No scenes without the list; the resources are checked all the same.
+    huge("build.json");
+    expected.front() = d + "/build.json" + limit + ": the build list names the scenes";
+    EXPECT_EQ(check(), expected);
 }
 
 // Many problems are each reported once, and quickly: the check keeps what it has seen in a set.

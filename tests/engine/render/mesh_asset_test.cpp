@@ -86,9 +86,11 @@ TEST(MeshAsset, ReadsColoursNormalsQuadsAndFacesWithoutNormals) {
 }
 
 TEST(MeshAsset, BrokenFilesNameTheFileAndTheLine) {
+    // One enormous token is quoted by its first characters only.
+    const std::string digits = "1" + std::string(99999, '0');
     const struct {
-        const char* text;
-        const char* problem;
+        std::string text;
+        std::string problem;
     } cases[] = {
         {"v 0 0 0\nv 1 0 zero\n", "m.obj:2: 'zero' is not a number"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "m.obj:4: vertex 4 is out of range: the file has 3 vertices before this line"},
@@ -106,6 +108,11 @@ TEST(MeshAsset, BrokenFilesNameTheFileAndTheLine) {
         {"\n\nvt 0 1\n", "m.obj:3: unknown statement 'vt' (a mesh file holds v, vn and f lines; o, g and s are passed over)"},
         {"v 0 0 0\n", "m.obj: has no faces: a mesh needs at least one \"f\" line"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", "m.obj:4: 'x' is not a vertex number"},
+        {"v 0 0 " + digits + "\n", "m.obj:1: '" + digits.substr(0, 32) + "...' (100000 bytes) is not a number"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 " + digits + "\n",
+         "m.obj:4: '" + digits.substr(0, 32) + "...' (100000 bytes) is not a vertex number"},
+        {std::string(50, 'w') + "\n", "m.obj:1: unknown statement '" + std::string(32, 'w') +
+                                          "...' (50 bytes) (a mesh file holds v, vn and f lines; o, g and s are passed over)"},
     };
     for (const auto& c : cases) EXPECT_EQ(problem_of(c.text), c.problem) << c.text;
 }

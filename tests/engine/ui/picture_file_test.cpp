@@ -138,6 +138,8 @@ TEST(PictureFile, BrokenAndOversizedFilesAreRefusedWithAndWithoutPixels) {
     };
     const Case cases[] = {
         {"cut inside its pixels", good.substr(0, 150), "chunk 'IDAT' at byte 33 claims 209 bytes, but only 105 follow (truncated?)"},
+        {"cut inside its IDAT's checksum", good.substr(0, 252),
+         "chunk 'IDAT' at byte 33 claims 209 bytes, but only 207 follow (truncated?)"},
         {"cut before IEND", good.substr(0, 254), "the file ends before its IEND chunk (truncated?)"},
         {"an IDAT claiming 1.6 GB", with(33, be32(1600000000)),
          "chunk 'IDAT' at byte 33 claims 1600000000 bytes, but only 221 follow (truncated?)"},
