@@ -46,7 +46,8 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
-    batch_.reserve(6 * 4096);
+    batch_.reserve(6 * 16384);
+    runs_.reserve(512);
     codepoints_.reserve(1024);
     lines_.reserve(64);
     laid_vertices_.reserve(6 * 8192);
@@ -187,8 +188,9 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    bound_texture_ = 0;
-    use_texture(white_);
+    bound_texture_ = white_;
+    drawn_texture_ = 0;
+    run_from_ = 0;
     if (view.scope_sign) {
         draw_scope(*view.scope_sign, view);
         draw_scope_flash(world, view);
@@ -394,8 +396,8 @@ const CanvasPass::SpriteTexture& CanvasPass::sprite_entry(const std::shared_ptr<
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SpriteTexture& entry = sprites_[sprite.get()];
     entry = SpriteTexture{sprite, texture, shown_spans(*sprite)};
-    // What is batched still belongs to the texture bound before.
-    glBindTexture(GL_TEXTURE_2D, bound_texture_);
+    // The texture bound for the runs drawn is no longer.
+    drawn_texture_ = texture;
     return entry;
 }
 
@@ -540,16 +542,34 @@ void CanvasPass::add_text(const engine::Transform& t, const engine::Rect& r, flo
 
 void CanvasPass::use_texture(unsigned texture) {
     if (texture == bound_texture_) return;
-    flush();
-    glBindTexture(GL_TEXTURE_2D, texture);
+    // What is batched so far is one run with the texture before; a batch near its room is
+    // drawn now, so it never grows.
+    if (batch_.size() * 2 > batch_.capacity() || runs_.size() == runs_.capacity()) flush();
+    close_run();
     bound_texture_ = texture;
 }
 
+void CanvasPass::close_run() {
+    if (batch_.size() > run_from_) runs_.push_back({bound_texture_, GLint(run_from_), GLsizei(batch_.size() - run_from_)});
+    run_from_ = batch_.size();
+}
+
 void CanvasPass::flush() {
-    if (batch_.empty()) return;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    close_run();
+    // One upload for every run: the software driver's cost per upload is not small.
+    if (!runs_.empty()) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+        for (const Run& run : runs_) {
+            if (run.texture != drawn_texture_) {
+                glBindTexture(GL_TEXTURE_2D, run.texture);
+                drawn_texture_ = run.texture;
+            }
+            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        }
+    }
     batch_.clear();
+    runs_.clear();
+    run_from_ = 0;
 }
 
 void CanvasPass::draw_scope_flash(engine::World& world, const FrameView& view) {

@@ -81,14 +81,24 @@ private:
     // The slot of `text`, made empty when it had none.
     LaidText& laid_text(const engine::Text* text);
     void forget_laid_texts();
+    // Vertices from here on sample `texture`.
     void use_texture(unsigned texture);
+    void close_run();
+    // Draws what is batched, run by run.
     void flush();
 
     const SceneProgram& scene_;
     MeshStore& store_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int screen_ = -1, atlas_uniform_ = -1;
-    unsigned bound_texture_ = 0;
+    unsigned bound_texture_ = 0; // of the run being batched
+    unsigned drawn_texture_ = 0; // bound in the driver
+    struct Run {
+        unsigned texture;
+        int first, count; // vertices in batch_
+    };
+    std::vector<Run> runs_;
+    std::size_t run_from_ = 0;
     double seconds_ = 0; // real time of the canvas being drawn
     std::vector<Vertex> batch_;
     std::vector<unsigned> codepoints_;

@@ -5,6 +5,7 @@
 // next is tried only after twice the wait, so a busy machine is not probed every few seconds.
 // Long stalls (a scene loading) are not lateness.
 
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -34,10 +35,10 @@ public:
         if (choice_ != engine::RenderScale::Auto) return int(choice_);
         if (interval > stall) return percent();
         const bool late = interval > period_ * late_by;
-        late_ = (late_ << 1 | (late ? 1u : 0u)) & window_mask;
+        late_ = late_ << 1 | (late ? 1u : 0u);
         on_time_ = late ? 0 : on_time_ + 1;
         if (since_up_ >= 0) ++since_up_;
-        if (__builtin_popcount(late_) >= late_frames && step_ + 1 < int(std::size(steps))) {
+        if (std::popcount(late_) >= late_frames && step_ + 1 < int(std::size(steps))) {
             // A step up that did not hold: wait longer before the next.
             if (since_up_ >= 0 && since_up_ * period_ < held) wait_ = wait_ * 2 > longest_wait ? longest_wait : wait_ * 2;
             ++step_;
@@ -63,7 +64,6 @@ private:
     static constexpr double late_by = 1.15;        // of the period: a frame later than this is late
     static constexpr double stall = 0.25;          // seconds: longer is a stall, not lateness
     static constexpr int late_frames = 3;          // late ones among the last 32 that step down
-    static constexpr std::uint32_t window_mask = 0xffffffffu;
     static constexpr double first_wait = 3.0;      // seconds on time before a step up
     static constexpr double longest_wait = 48.0;
     static constexpr double held = 3.0;            // seconds a step up must last to count as held

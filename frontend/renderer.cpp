@@ -44,6 +44,21 @@ void Renderer::warm_up() {
     shadows_.warm_up();
     effects_.warm_up();
     canvas_.warm_up();
+    // Again into the target a lower scale draws the world in (its own format, so its own
+    // variants), and scaled up into the window: the first step down must not stall a frame.
+    view_.scope_sign = nullptr;
+    view_x0_ = view_y0_ = 0;
+    view_x1_ = 1280;
+    view_y1_ = 720;
+    begin_view(1280, 720, RenderScaleChoice::steps[1]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    effects_.bind_speck();
+    scene_.warm_up();
+    scenery_.warm_up();
+    sky_.warm_up();
+    shadows_.warm_up();
+    effects_.warm_up();
+    end_view(1280, 720, RenderScaleChoice::steps[1]);
     glBindVertexArray(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();

@@ -67,7 +67,7 @@ void SkyPass::warm_up() const {
 void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
     const glm::mat4& view_projection = view.view_projection;
     const Atmosphere& atmosphere = *view.atmosphere;
-    const bool skyline_usable_ = skyline != nullptr;
+    const bool usable = skyline != nullptr;
     constexpr int columns = 24, rows = 16;
     const glm::mat4 inverse = glm::inverse(view_projection);
     // The grid and the sun share their vertex stage and its uniforms.
@@ -110,7 +110,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
             bool steep; // straight up or down: no direction to speak of
         };
         Direction through[across * (rows + 1)];
-        if (skyline_usable_)
+        if (usable)
             for (int r = first_row; r <= rows; ++r)
                 for (int i = 0; i < across; ++i) {
                     const float x = float(i) / float(columns) - 1.f, y = float(r) / float(rows) * 2.f - 1.f;
@@ -120,7 +120,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
                     through[r * across + i] = {Skyline::direction(d.x, d.z), d.y / std::max(flat, 1e-30f), flat < 1e-4f * glm::length(d)};
                 }
         auto hidden = [&](int r, int c) {
-            if (!skyline_usable_) return false;
+            if (!usable) return false;
             float top = -1e30f, low = 0, high = 0, reference = 0;
             for (int k = 0; k < 6; ++k) {
                 const Direction& d = through[(r + k / 3) * across + 2 * c + k % 3];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <ctime>
 #include <memory>
@@ -333,7 +334,9 @@ void BM_PacedAt60(benchmark::State& state) {
     std::vector<double> intervals;
     intervals.reserve(std::size_t(seconds * 60 * 2));
     int frames = 0, at_full = 0;
-    game().renderer->set_render_scale(engine::RenderScale::Auto);
+    // BENCH_RENDER_SCALE=100, 75 or 50 holds it at one scale instead, to compare.
+    const char* held = std::getenv("BENCH_RENDER_SCALE");
+    game().renderer->set_render_scale(held ? engine::RenderScale(std::atoi(held)) : engine::RenderScale::Auto);
     for (auto _ : state) {
         intervals.clear();
         game().session->start_level(heaviest_level);

@@ -12,7 +12,8 @@
 # the share drawn at full resolution; once on quiet cores, once more beside a busy neighbour
 # (a processor hog on the same two cores, started and stopped here).
 #   bench/frontend/frame_rate.sh [build-dir] [benchmark options...]
-# BENCH_CORES picks the two cores (0,1 unless told), for a machine where those are taken.
+# BENCH_CORES picks the two cores (0,1 unless told), for a machine where those are taken;
+# BENCH_RENDER_SCALE=100, 75 or 50 holds the paced runs at one scale instead of Auto.
 set -euo pipefail
 build=${1:-build}
 shift || true
