@@ -306,4 +306,31 @@ TEST_F(DesktopHand, ThePointerIsLetGoWithTheFocusAndOnTheResults) {
     EXPECT_FALSE(captured) << "the results are read with the pointer free";
 }
 
+TEST_F(DesktopHand, ATouchscreensFingerLooksThroughThePadAndKeepsItsRing) {
+    read_the_briefing();
+    ASSERT_TRUE(captured);
+    const float yaw = look().target_yaw();
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 5;
+    f.tfinger.x = 0.3f;
+    f.tfinger.y = 0.5f;
+    send(f);
+    hand_frames(1);
+    for (float x = 0.31f; x <= 0.35f; x += 0.01f) {
+        f.type = SDL_FINGERMOTION;
+        f.tfinger.x = x;
+        send(f);
+        hand_frames(1);
+    }
+    f.type = SDL_FINGERUP;
+    send(f);
+    hand_frames(30);
+    EXPECT_GT(look().target_yaw() - yaw, 5.f) << "the finger turned the view as on a phone";
+    EXPECT_FALSE(world().system<engine::Input>().pointer_captured()) << "a finger looked last: the ring shows";
+    send(relative_motion(10, 0));
+    hand_frames(2);
+    EXPECT_TRUE(world().system<engine::Input>().pointer_captured()) << "the mouse looks again";
+}
+
 } // namespace
