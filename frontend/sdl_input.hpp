@@ -61,8 +61,8 @@ public:
     void poll(std::vector<engine::InputEvent>& out) override;
 
     // Whether the view is the player's to turn (the keys turn it) and whether the pointer is
-    // held for mouse look; the window sets both after each frame. Leaving either lifts the
-    // look finger.
+    // held for mouse look; the window sets both after each frame. Leaving the look lifts the
+    // look finger; letting the pointer go drops the counts not yet handed on.
     void set_look(bool active, bool captured) noexcept;
     bool captured() const noexcept { return captured_; }
     // Held, and the view last turned by the mouse rather than a touchscreen's finger: what
