@@ -79,7 +79,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     std::uint64_t settings_seen = 0;
     Autoplay bot;
     Stage stage(o);
-    const bool bot_plays = o.autoplay || o.input.has_value();
+    // Bots and staged runs play by themselves: the player's pointer stays free.
+    const bool bot_plays = o.autoplay || o.input.has_value() || o.fire_after >= 0 || o.zoom.has_value() || !o.show.empty();
     frontend::FramePacer<> pacer(o.max_fps);
     frontend::FrameRateReport rate;
 
@@ -119,7 +120,6 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (o.input) script.after_frame(world);
         stage.after_frame(world);
         // The pointer is held while the view is the player's to turn, from the next frame's events on.
-        // A bot's run leaves the player's pointer alone.
         window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, input.focused()));
         controls.hand_over(world, input, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());

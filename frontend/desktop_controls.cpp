@@ -22,7 +22,8 @@ bool DesktopControls::capture_wanted(engine::World& world, bool focused) {
 void DesktopControls::hand_over(engine::World& world, SdlInput& input, bool captured) const {
     input.set_look(in_play(world), captured);
     input.set_mouse_look(settings_.look_sensitivity_percent, settings_.invert_look);
-    world.system<engine::Input>().set_pointer_captured(input.captured());
+    // On a touchscreen the ring stays: a finger looks there, held pointer or not.
+    world.system<engine::Input>().set_pointer_captured(input.mouse_looks());
 }
 
 void DesktopControls::scope(engine::World& world, bool down) {

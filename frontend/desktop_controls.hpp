@@ -34,7 +34,8 @@ public:
     // Whether the pointer should be held: in play, with the window focused and nothing up that
     // is read with the pointer free (a briefing).
     static bool capture_wanted(engine::World& world, bool focused);
-    // After the frame: tells the input and the engine whether the pointer is held, and hands
+    // After the frame: tells the input whether the pointer is held and the engine whether a
+    // mouse looks (a touchscreen's finger, the last to look, keeps the pad's ring), and hands
     // the mouse look its settings.
     void hand_over(engine::World& world, SdlInput& input, bool captured) const;
 

@@ -100,6 +100,7 @@ void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         if (captured_) {
             look_counts_ += glm::vec2(float(e.motion.xrel), float(e.motion.yrel));
+            finger_last_ = false;
         } else if (touching_) {
             // Touch 0 drives the mouse while it is down; hovering only moves the mouse.
             queue_.push_back(InputEvent::touch_move(0, at(e.motion.x, e.motion.y)));
@@ -119,6 +120,7 @@ void SdlInput::take(const SDL_Event& e, float sx, float sy, int height) {
     case SDL_FINGERUP: {
         const int id = finger_touch(std::int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
         if (id < 0) break;
+        finger_last_ = true;
         // Fingers come in fractions of the window, y from the top.
         const glm::vec2 p{e.tfinger.x * size_.x, size_.y - e.tfinger.y * size_.y};
         if (e.type == SDL_FINGERDOWN) {

@@ -61,10 +61,13 @@ public:
     void poll(std::vector<engine::InputEvent>& out) override;
 
     // Whether the view is the player's to turn (the keys turn it) and whether the pointer is
-    // held for mouse look; the window sets both after each frame. Leaving either lifts the
-    // look finger.
+    // held for mouse look; the window sets both after each frame. Leaving the look lifts the
+    // look finger; letting the pointer go drops the counts not yet handed on.
     void set_look(bool active, bool captured) noexcept;
     bool captured() const noexcept { return captured_; }
+    // Held, and the view last turned by the mouse rather than a touchscreen's finger: what
+    // decides whether the look pad shows its ring.
+    bool mouse_looks() const noexcept { return captured_ && !finger_last_; }
     bool focused() const noexcept { return focused_; }
     // Sensitivity in percent of the default turn per count; inverted, moving the mouse up looks down.
     void set_mouse_look(int sensitivity_percent, bool invert) noexcept;
@@ -96,7 +99,7 @@ private:
     bool stick_down_ = false, trigger_held_ = false;
     glm::vec2 stick_finger_{0.f};
 
-    bool look_active_ = false, captured_ = false, focused_ = true;
+    bool look_active_ = false, captured_ = false, focused_ = true, finger_last_ = false;
     float look_scale_ = look_pixels_per_count;
     bool invert_ = false;
     glm::vec2 look_counts_{0.f};  // mouse counts not yet handed to the look finger (x right, y down)

@@ -11,6 +11,7 @@
 #include "game/screens/menu_backdrop.hpp"
 #include "game/screens/page_dressing.hpp"
 #include "game/screens/selection_menu.hpp"
+#include "game/screens/desktop_settings_panel.hpp"
 #include "game/screens/settings_menu.hpp"
 #include "game/screens/top_bar.hpp"
 #include "game/screens/trophies_page.hpp"
@@ -132,6 +133,28 @@ void register_screen_types(engine::TypeRegistry& r) {
         .handler("OnBackButton", &SelectionMenu::OnBackButton)
         .handler("OnCloseDialogueButton", &SelectionMenu::OnCloseDialogueButton)
         .handler("OnRewardedVideoCompletedShop", &SelectionMenu::OnRewardedVideoCompletedShop);
+    r.add<DesktopSettingsPanel>("DesktopSettingsPanel")
+        .field("settingsPanel", &DesktopSettingsPanel::settingsPanel)
+        .field("lookSlider", &DesktopSettingsPanel::lookSlider)
+        .field("masterSlider", &DesktopSettingsPanel::masterSlider)
+        .field("musicSlider", &DesktopSettingsPanel::musicSlider)
+        .field("effectsSlider", &DesktopSettingsPanel::effectsSlider)
+        .field("lookValue", &DesktopSettingsPanel::lookValue)
+        .field("masterValue", &DesktopSettingsPanel::masterValue)
+        .field("musicValue", &DesktopSettingsPanel::musicValue)
+        .field("effectsValue", &DesktopSettingsPanel::effectsValue)
+        .field("invertValue", &DesktopSettingsPanel::invertValue)
+        .field("scopeValue", &DesktopSettingsPanel::scopeValue)
+        .field("scaleValue", &DesktopSettingsPanel::scaleValue)
+        .handler("Open", &DesktopSettingsPanel::Open)
+        .handler("OnBackButton", &DesktopSettingsPanel::OnBackButton)
+        .handler("OnLookSensitivity", &DesktopSettingsPanel::OnLookSensitivity)
+        .handler("OnInvertLook", &DesktopSettingsPanel::OnInvertLook)
+        .handler("OnScopeMode", &DesktopSettingsPanel::OnScopeMode)
+        .handler("OnMasterVolume", &DesktopSettingsPanel::OnMasterVolume)
+        .handler("OnMusicVolume", &DesktopSettingsPanel::OnMusicVolume)
+        .handler("OnEffectsVolume", &DesktopSettingsPanel::OnEffectsVolume)
+        .handler("OnRenderScale", &DesktopSettingsPanel::OnRenderScale);
     r.add<SettingsMenu>("SettingsMenu")
         .field("controllerText", &SettingsMenu::controllerText)
         .field("modeText", &SettingsMenu::modeText)

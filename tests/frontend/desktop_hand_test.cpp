@@ -15,6 +15,7 @@
 #include "frontend/desktop_controls.hpp"
 #include "frontend/sdl_input.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "shooting/action_camera.hpp"
 #include "shooting/gun.hpp"
 #include "shooting/gun_handler.hpp"
 #include "shooting/look_controller.hpp"
@@ -252,6 +253,84 @@ TEST_F(DesktopHand, TheArrowKeysTurnTheViewSteadily) {
     // 60 degrees a second unzoomed, as the layer's rate says.
     EXPECT_NEAR(look().target_yaw() - yaw, 60.f, 3.f);
     EXPECT_NEAR(look().target_pitch() - pitch, 60.f, 3.f);
+}
+
+
+TEST_F(DesktopHand, MShowsAndHidesTheMapWithThePointerStillHeld) {
+    read_the_briefing();
+    const std::string map = "Canvas/GamePlay/MiniMapView/Panel";
+    const bool before = engine::shown(world(), map);
+    for (bool expected : {!before, before}) {
+        send(key(SDLK_m));
+        send(key(SDLK_m, false));
+        hand_frames(3);
+        EXPECT_EQ(engine::shown(world(), map), expected);
+        EXPECT_TRUE(captured) << "the map is looked at while aiming";
+    }
+}
+
+
+TEST_F(DesktopHand, ThePointerStaysHeldWhileTheBulletCameraHasTheView) {
+    read_the_briefing();
+    auto& action = *world().find_first<shooting::ActionCamera>();
+    const glm::vec3 eye = action.transform().position();
+    action.watch(eye + glm::vec3(0, 0, 20), eye + glm::vec3(3, 2, 0), 2.0);
+    for (int i = 0; i < 60; ++i) {
+        hand_frames(1);
+        ASSERT_TRUE(action.in_action());
+        ASSERT_TRUE(captured) << "frame " << i << ": the pointer does not flicker in and out";
+    }
+}
+
+
+SDL_Event focus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return e;
+}
+
+TEST_F(DesktopHand, ThePointerIsLetGoWithTheFocusAndOnTheResults) {
+    EXPECT_FALSE(captured) << "free while the briefing is read";
+    read_the_briefing();
+    ASSERT_TRUE(captured);
+    send(focus(false));
+    hand_frames(2);
+    EXPECT_FALSE(captured) << "another window has the focus";
+    send(focus(true));
+    hand_frames(2);
+    EXPECT_TRUE(captured);
+    kill_all();
+    ASSERT_TRUE(run_until([&] { return current_screen() == game::SCREEN_NAME::LEVEL_COMPLETE; }, 5));
+    hand_frames(2);
+    EXPECT_FALSE(captured) << "the results are read with the pointer free";
+}
+
+TEST_F(DesktopHand, ATouchscreensFingerLooksThroughThePadAndKeepsItsRing) {
+    read_the_briefing();
+    ASSERT_TRUE(captured);
+    const float yaw = look().target_yaw();
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 5;
+    f.tfinger.x = 0.3f;
+    f.tfinger.y = 0.5f;
+    send(f);
+    hand_frames(1);
+    for (float x = 0.31f; x <= 0.35f; x += 0.01f) {
+        f.type = SDL_FINGERMOTION;
+        f.tfinger.x = x;
+        send(f);
+        hand_frames(1);
+    }
+    f.type = SDL_FINGERUP;
+    send(f);
+    hand_frames(30);
+    EXPECT_GT(look().target_yaw() - yaw, 5.f) << "the finger turned the view as on a phone";
+    EXPECT_FALSE(world().system<engine::Input>().pointer_captured()) << "a finger looked last: the ring shows";
+    send(relative_motion(10, 0));
+    hand_frames(2);
+    EXPECT_TRUE(world().system<engine::Input>().pointer_captured()) << "the mouse looks again";
 }
 
 } // namespace

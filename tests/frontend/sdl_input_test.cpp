@@ -111,9 +111,6 @@ TEST(SdlInput, KeyNamesMatchTheEngines) {
     EXPECT_EQ(frontend::key_from_sdl(SDLK_PRINTSCREEN), Key::unknown);
 }
 
-} // namespace
-
-namespace {
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};

@@ -40,6 +40,12 @@ TEST_F(BackButtons, EscapeOnEachPageTakesItsOwnWayBack) {
              t.object("Canvas/GunShop/Dialogue").set_active(true);
          },
          SCREEN_NAME::SELECTION_MENU, "Canvas/GunShop"},
+        {"the characters page",
+         [](BackButtons& t) {
+             t.press("Canvas/MainMenu/Characters");
+             EXPECT_TRUE(engine::shown(t.world(), "Canvas/Characters"));
+         },
+         SCREEN_NAME::MAIN_MENU, nullptr},
         {"the settings panel",
          [](BackButtons& t) {
              t.press("Canvas/MainMenu/SettingsButton");
@@ -58,6 +64,7 @@ TEST_F(BackButtons, EscapeOnEachPageTakesItsOwnWayBack) {
         }
         EXPECT_FALSE(engine::shown(world(), "Canvas/MainMenu/Settings")) << c.page << ": the settings panel closed";
         EXPECT_FALSE(engine::shown(world(), "Canvas/GunShop/Dialogue")) << c.page;
+        EXPECT_FALSE(engine::shown(world(), "Canvas/Characters")) << c.page;
         game::GameManager::UI->Show(SCREEN_NAME::MAIN_MENU);
         frames(30);
     }

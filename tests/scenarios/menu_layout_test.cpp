@@ -226,6 +226,9 @@ TEST_F(Layout, EveryMenuPageFitsEveryWindowSize) {
         check_page("Canvas/MainMenu");
         press("Canvas/MainMenu/SettingsButton");
         check_page("Canvas/MainMenu/Settings");
+        press("Canvas/MainMenu/Settings/Desktop");
+        check_page("Canvas/MainMenu/Desktop");
+        press("Canvas/MainMenu/Desktop/Back");
         press("Canvas/MainMenu/SettingsButton");
         press("Canvas/MainMenu/Characters");
         check_page("Canvas/Characters");

@@ -12,7 +12,7 @@ Everything is found by path or by component type, so the pages may be laid out a
 
 import functools
 
-from .common import FULL, PANEL_PICTURE, control, label, rect, rounded, text
+from .common import BACK, FULL, PANEL_PICTURE, control, label, marked, rect, rounded, text
 
 # Our own configured values: no real ad network knows them.
 APP_ID = "brannoch-app-1"
@@ -201,8 +201,8 @@ def characters_panel():
                 label("Title", "Characters", (0.1, 0.86, 0.9, 0.97), font=40),
                 label("Coins", "Coins: 0", (0.2, 0.79, 0.8, 0.86), font=28),
             ] + unlocks + [
-                control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [{"target": "Canvas/Characters", "handler": "Switch"}],
-                        color=(0.18, 0.32, 0.16, 0.95)),
+                marked(control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [{"target": "Canvas/Characters", "handler": "Switch"}],
+                               color=(0.18, 0.32, 0.16, 0.95)), BACK),
             ]}
 
 

@@ -14,6 +14,7 @@ from .hunt import wind_for
 
 MAIN = "Canvas/MainMenu"
 SETTINGS = MAIN + "/Settings"
+DESKTOP = MAIN + "/Desktop"
 MODES = "Canvas/ModeSelection"
 LEVEL_PAGE = "Canvas/LevelSelection"
 SHOP = "Canvas/GunShop"
@@ -93,8 +94,8 @@ def caption_left(button):
 
 
 def settings_panel():
-    rows = [0.74, 0.625, 0.51, 0.395, 0.28]
-    h = 0.095
+    rows = [0.75, 0.638, 0.526, 0.414, 0.302, 0.19]
+    h = 0.098
     # Clear of the top bar above and of the corner control the adverts add below.
     return panel("Settings", (0.52, 0.24, 0.96, 0.88), [
         label("Title", "Settings", (0, 0.86, 1, 0.98), font=28),
@@ -113,10 +114,14 @@ def settings_panel():
                                              color=(0.95, 0.85, 0.4, 1))],
                              components=[{"type": "FullScreenSwitch",
                                           "fields": {"label": SETTINGS + "/FullScreen/Value#Text"}}])),
+        # The desktop's own choices, on a page of their own in the panel's place.
+        caption_left(control("Desktop", "Desktop", (0.06, rows[5], 0.94, rows[5] + h), [bind(DESKTOP, "Open")],
+                             children=[label("Value", ">", (0.55, 0, 0.96, 1), font=24, align=5,
+                                             color=(0.95, 0.85, 0.4, 1))])),
         # Both show the main menu, which is already up; the main menu's settings switch then
         # closes the panel, which is what a player pressing them expects.
-        control("Menu", "Menu", (0.06, 0.06, 0.46, 0.18), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
-        marked(control("Back", "Back", (0.54, 0.06, 0.94, 0.18),
+        control("Menu", "Menu", (0.06, 0.04, 0.46, 0.14), [bind(SETTINGS, "OnMenuButton"), bind(MAIN, "OnSettingsButton")]),
+        marked(control("Back", "Back", (0.54, 0.04, 0.94, 0.14),
                        [bind(SETTINGS, "OnBackButton"), bind(MAIN, "OnSettingsButton")]), BACK),
     ], active=False, components=[{"type": "SettingsMenu", "fields": {
         "controllerText": SETTINGS + "/Controls/Value#Text",
@@ -126,6 +131,69 @@ def settings_panel():
         "musicImage": SETTINGS + "/Music/State#Image",
         "soundToggle": SETTINGS + "/Sound#Toggle",
         "musicToggle": SETTINGS + "/Music#Toggle",
+    }}])
+
+
+def setting_slider(name, words, area, low, high, handler):
+    """A row of the desktop page: its caption, a slider of whole numbers and the value it shows."""
+    path = DESKTOP + "/" + name + "/Slider"
+    handle = {"name": "Handle", "rect": {"anchored_position": [0, 0], "size": [14, 0], "anchor_min": [0, 0],
+                                         "anchor_max": [0, 1], "pivot": [0.5, 0.5]},
+              "components": [{"type": "Image", "fields": rounded([0.95, 0.85, 0.4, 1], raycast_target=False)}]}
+    return {"name": name, "rect": box(*area), "children": [
+        label("Label", words, (0.03, 0, 0.46, 1), font=20, align=3),
+        {"name": "Slider", "rect": box(0.47, 0.15, 0.76, 0.85),
+         "components": [
+             {"type": "Image", "fields": rounded([0.85, 0.85, 0.8, 0.3], PANEL_PICTURE)},
+             {"type": "Slider", "fields": {
+                 "min_value": low, "max_value": high, "whole_numbers": True, "direction": 0, "value": high,
+                 "handle_rect": path + "/Handle Slide Area/Handle",
+                 "on_value_changed": [bind(DESKTOP, handler)]}}],
+         # Half a handle in from each end, so the handle stays on the slider at both.
+         "children": [{"name": "Handle Slide Area", "rect": {"anchored_position": [0, 0], "size": [-14, 0],
+                                                             "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5]},
+                       "children": [handle]}]},
+        label("Value", "100 %", (0.77, 0, 0.99, 1), font=20, align=5, color=(0.95, 0.85, 0.4, 1)),
+    ]}
+
+
+def setting_switch(name, words, area, handler, value):
+    """A row of the desktop page that steps through its choices, the one in force on the right."""
+    row = control(name, words, area, [bind(DESKTOP, handler)], font=20,
+                  children=[label("Value", value, (0.6, 0, 0.96, 1), font=20, align=5, color=(0.95, 0.85, 0.4, 1))])
+    row["children"][0] = label("Label", words, (0.03, 0, 0.58, 1), font=20, align=3)
+    return row
+
+
+def desktop_panel():
+    """The desktop's own settings in the settings panel's place; they are kept in the store under
+    keys of their own and take effect as they change."""
+    rows = [0.13 + 0.095 * k for k in range(6, -1, -1)]
+    h = 0.085
+    area = lambda n: (0.04, rows[n], 0.96, rows[n] + h)  # noqa: E731
+    return panel("Desktop", (0.52, 0.24, 0.96, 0.88), [
+        label("Title", "Desktop", (0, 0.8, 1, 0.99), font=26),
+        setting_slider("LookSpeed", "Look speed", area(0), 10, 400, "OnLookSensitivity"),
+        setting_switch("InvertLook", "Invert look", area(1), "OnInvertLook", "OFF"),
+        setting_switch("Scope", "Right button", area(2), "OnScopeMode", "HOLD"),
+        setting_slider("MasterVolume", "Volume", area(3), 0, 100, "OnMasterVolume"),
+        setting_slider("MusicVolume", "Music", area(4), 0, 100, "OnMusicVolume"),
+        setting_slider("EffectsVolume", "Effects", area(5), 0, 100, "OnEffectsVolume"),
+        setting_switch("RenderScale", "3D detail", area(6), "OnRenderScale", "AUTO"),
+        marked(control("Back", "Back", (0.3, 0.02, 0.7, 0.11), [bind(DESKTOP, "OnBackButton")], font=20), BACK),
+    ], active=False, components=[{"type": "DesktopSettingsPanel", "fields": {
+        "settingsPanel": SETTINGS,
+        "lookSlider": DESKTOP + "/LookSpeed/Slider#Slider",
+        "masterSlider": DESKTOP + "/MasterVolume/Slider#Slider",
+        "musicSlider": DESKTOP + "/MusicVolume/Slider#Slider",
+        "effectsSlider": DESKTOP + "/EffectsVolume/Slider#Slider",
+        "lookValue": DESKTOP + "/LookSpeed/Value#Text",
+        "masterValue": DESKTOP + "/MasterVolume/Value#Text",
+        "musicValue": DESKTOP + "/MusicVolume/Value#Text",
+        "effectsValue": DESKTOP + "/EffectsVolume/Value#Text",
+        "invertValue": DESKTOP + "/InvertLook/Value#Text",
+        "scopeValue": DESKTOP + "/Scope/Value#Text",
+        "scaleValue": DESKTOP + "/RenderScale/Value#Text",
     }}])
 
 
@@ -162,6 +230,7 @@ def main_menu():
                         {"type": "Button", "fields": {"on_click": [bind(MAIN, "OnTrophiesButton")]}}],
          "children": [text("Label", "Trophies", size=(200, 60), font=24)]},
         settings_panel(),
+        desktop_panel(),
     ], active=True, fields={"settingsObject": SETTINGS})
 
 

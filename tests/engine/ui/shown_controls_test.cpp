@@ -65,10 +65,11 @@ TEST_F(ShownControls, APlayerCouldPressItOrNothingHappens) {
         clicks.clear();
         GameObject& back = button(std::string("Back ") + c.what, {100, 100});
         back.add_component<BackButtonMarker>();
+        const std::string path = back.path(); // the object may be gone after the next frame
         c.arrange(*this, back);
         EXPECT_EQ(press_shown(w, ControlKind::back), c.pressed) << c.what;
         frames(2);
-        EXPECT_EQ(press_shown(w, back.path()), c.pressed) << c.what << " (by path)";
+        EXPECT_EQ(press_shown(w, path), c.pressed) << c.what << " (by path)";
         frames(2);
         EXPECT_EQ(clicks.size(), c.pressed ? 2u : 0u) << c.what;
         for (int i = 0; i < canvas.transform().child_count(); ++i) world.destroy(canvas.transform().child(i).game_object());
