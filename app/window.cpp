@@ -45,8 +45,6 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     frontend::Window window("Brannoch", o.window_size ? frontend::WindowSize{o.window_size->first, o.window_size->second}
                                                       : frontend::Window::default_size);
     frontend::Renderer renderer;
-    // How finely the 3D view is drawn, as the settings say; Auto keeps to the pace asked for.
-    renderer.set_render_scale(engine::DesktopSettings::read(store).render_scale);
     if (o.max_fps > 0) renderer.set_frame_period(1.0 / o.max_fps);
     // A kill's picture is the next frame drawn: the bullet camera's at the strike, or the scope's.
     frontend::KillPictures kill_pictures;
@@ -105,7 +103,11 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         // The settings page changes them as the player moves its controls.
         if (engine::desktop_settings_version() != settings_seen) {
             settings_seen = engine::desktop_settings_version();
-            controls.set_settings(engine::desktop_settings());
+            const engine::DesktopSettings& chosen = engine::desktop_settings();
+            controls.set_settings(chosen);
+            // How finely the 3D view is drawn; Auto keeps to the pace asked for.
+            renderer.set_render_scale(chosen.render_scale);
+            if (audio) audio->set_volumes(chosen);
         }
         controls.act(world, asked);
 
@@ -147,7 +149,7 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
             speakers_looked_for = true;
             auto speakers = std::make_unique<frontend::SdlAudioBackend>();
             if (speakers->open()) {
-                speakers->set_volumes(engine::DesktopSettings::read(store));
+                speakers->set_volumes(engine::desktop_settings());
                 audio = speakers.get();
                 world.system<engine::AudioSystem>().set_backend(std::move(speakers));
             }
