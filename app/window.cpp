@@ -122,8 +122,9 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         if (o.input) script.after_frame(world);
         stage.after_frame(world);
         // The pointer is held while the view is the player's to turn, from the next frame's events on.
-        window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, input.focused()));
-        controls.hand_over(world, input, window.pointer_captured());
+        const bool playing = frontend::DesktopControls::in_play(world);
+        window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, playing, input.focused()));
+        controls.hand_over(world, input, playing, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());
         kill_pictures.after_draw(window.width(), window.height());
         kill_pictures.collect();

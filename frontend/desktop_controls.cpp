@@ -15,12 +15,12 @@ bool DesktopControls::in_play(engine::World& world) {
     return engine::shown_control(world, engine::ControlKind::pause) != nullptr;
 }
 
-bool DesktopControls::capture_wanted(engine::World& world, bool focused) {
-    return focused && in_play(world) && !engine::PointerFreeMarker::shown_in(world);
+bool DesktopControls::capture_wanted(engine::World& world, bool playing, bool focused) {
+    return focused && playing && !engine::PointerFreeMarker::shown_in(world);
 }
 
-void DesktopControls::hand_over(engine::World& world, SdlInput& input, bool captured) const {
-    input.set_look(in_play(world), captured);
+void DesktopControls::hand_over(engine::World& world, SdlInput& input, bool playing, bool captured) const {
+    input.set_look(playing, captured);
     input.set_mouse_look(settings_.look_sensitivity_percent, settings_.invert_look);
     // On a touchscreen the ring stays: a finger looks there, held pointer or not.
     world.system<engine::Input>().set_pointer_captured(input.mouse_looks());

@@ -5,8 +5,9 @@
 //
 //     controls.act(world, input.take_requests());
 //     session.step(dt);
-//     window.set_pointer_captured(controls.capture_wanted(world, input.focused()));
-//     controls.hand_over(world, input, window.pointer_captured());
+//     const bool playing = DesktopControls::in_play(world);
+//     window.set_pointer_captured(DesktopControls::capture_wanted(world, playing, input.focused()));
+//     controls.hand_over(world, input, playing, window.pointer_captured());
 //
 // Escape presses the pause button, else the shown page's own back button. The secondary
 // button holds the scope by moving the zoom slider to its last magnification and back to
@@ -33,11 +34,11 @@ public:
     static bool in_play(engine::World& world);
     // Whether the pointer should be held: in play, with the window focused and nothing up that
     // is read with the pointer free (a briefing).
-    static bool capture_wanted(engine::World& world, bool focused);
+    static bool capture_wanted(engine::World& world, bool in_play, bool focused);
     // After the frame: tells the input whether the pointer is held and the engine whether a
     // mouse looks (a touchscreen's finger, the last to look, keeps the pad's ring), and hands
     // the mouse look its settings.
-    void hand_over(engine::World& world, SdlInput& input, bool captured) const;
+    void hand_over(engine::World& world, SdlInput& input, bool in_play, bool captured) const;
 
 private:
     void scope(engine::World& world, bool down);

@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/effect.hpp"
+#include "engine/ui/controls.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/player.hpp"
 #include "game/gameplay/damage_manager.hpp"
@@ -117,5 +118,19 @@ void BM_RangeReadout(benchmark::State& state) {
     state.counters["per_item"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RangeReadout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the window asks of the control layer every frame of play: whether the pause button is
+// there to press (the hit test that says the view is the player's) and where the zoom slider is.
+void BM_ShownControlsInPlay(benchmark::State& state) {
+    app::GameSession session({engine::default_content_dir()});
+    session.start_level(15);
+    engine::World& w = session.world();
+    session.run_for(1.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::shown_control(w, engine::ControlKind::pause));
+        benchmark::DoNotOptimize(engine::shown_zoom_slider(w));
+    }
+}
+BENCHMARK(BM_ShownControlsInPlay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -73,13 +73,14 @@ struct DesktopHand : scenario::Game {
         scenario::Game::TearDown();
     }
     // A frame as the window runs it: the events, what they ask for, the step, the capture.
-    void hand_frames(int n, bool capture_allowed = true) {
+    void hand_frames(int n) {
         for (int i = 0; i < n; ++i) {
             input.update(1.0 / 60.0, width, height);
             controls.act(world(), input.take_requests());
             session->step();
-            captured = capture_allowed && frontend::DesktopControls::capture_wanted(world(), input.focused());
-            controls.hand_over(world(), input, captured);
+            const bool playing = frontend::DesktopControls::in_play(world());
+            captured = frontend::DesktopControls::capture_wanted(world(), playing, input.focused());
+            controls.hand_over(world(), input, playing, captured);
         }
     }
     void send(const SDL_Event& e) { input.take(e, 1, 1, height); }
