@@ -34,6 +34,9 @@ void AdService::set_backend(std::shared_ptr<AdBackend> backend) {
 }
 
 void AdService::initialize(const std::string& app_id) {
+    // Every scene with a banner asks again as it loads: once per id is enough, and a list that
+    // grew with each load would keep a little of every level.
+    if (std::find(app_ids_.begin(), app_ids_.end(), app_id) != app_ids_.end()) return;
     app_ids_.push_back(app_id);
     backend_->initialize(app_id);
 }

@@ -39,6 +39,7 @@ public:
     AdBackend& backend() noexcept { return *backend_; }
 
     // --- the SDK calls ---
+    // Hands an application id to the backend the first time it is named; again, it does nothing.
     void initialize(const std::string& app_id);
     const std::vector<std::string>& initialized_app_ids() const noexcept { return app_ids_; }
     std::shared_ptr<detail::AdState> make_ad(AdFormat format, const std::string& ad_unit_id,

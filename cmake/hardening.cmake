@@ -9,6 +9,8 @@ if(BRANNOCH_HARDENING AND BRANNOCH_DPKG_BUILDFLAGS AND NOT BRANNOCH_SANITIZE AND
   foreach(kind CPPFLAGS CXXFLAGS CFLAGS LDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
                             ${BRANNOCH_DPKG_BUILDFLAGS} --get ${kind}
+                    # Its file-prefix map is made from the folder it runs in: the source tree's.
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE code)
     if(NOT code EQUAL 0)
       message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed (${code})")

@@ -106,8 +106,8 @@ void Mixer::apply(const Command& c) {
                         double(slot->clip->samples.size()) / slot->clip->channels - slot->frame)
                     slot = &p;
         }
-        *slot = Playing{c.id,   c.clip,  c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend, c.loop,
-                        c.music, c.position, c.rolloff};
+        *slot = Playing{c.id,   c.clip, c.cursor * c.clip->sample_rate, c.volume, c.pitch, c.blend,
+                        c.loop, c.music, c.position, c.rolloff};
         break;
     }
     case Op::change:

@@ -167,4 +167,14 @@ TEST_F(Service, InitialiseHandsTheApplicationIdToTheBackend) {
     EXPECT_EQ(service.initialized_app_ids(), std::vector<std::string>{"our-app"});
 }
 
+// Each scene with a banner initialises again as it loads: the id is kept and handed on once.
+TEST_F(Service, InitialisingAgainWithTheSameIdKeepsNothingMore) {
+    for (int load = 0; load < 5; ++load) ads::initialize("our-app");
+    ads::initialize("another-app");
+    ads::initialize("our-app");
+    const std::vector<std::string> once{"our-app", "another-app"};
+    EXPECT_EQ(backend->app_ids, once);
+    EXPECT_EQ(service.initialized_app_ids(), once);
+}
+
 } // namespace
