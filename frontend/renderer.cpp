@@ -148,32 +148,39 @@ void Renderer::begin_view(int width, int height, int percent) {
         glGenRenderbuffers(1, &target_depth_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    if (w != target_width_ || h != target_height_) {
-        // A new size (the window's or the scale's): the buffers are made again, not per frame.
+    if (width > target_width_ || height > target_height_) {
+        // Room for the whole window, made again only when the window grows: each scale draws
+        // into its lower left part, so stepping between scales allocates nothing.
         glBindRenderbuffer(GL_RENDERBUFFER, target_color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, target_depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_color_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_depth_);
-        target_width_ = w;
-        target_height_ = h;
+        target_width_ = width;
+        target_height_ = height;
     }
+    view_width_ = w;
+    view_height_ = h;
     glViewport(0, 0, w, h);
+    // Only the part drawn is cleared and filled; through the scope the square in the target's
+    // pixels, a pixel wider each side for the filtering.
+    int x0 = 0, y0 = 0, x1 = w, y1 = h;
     if (view_.scope_sign) {
-        // The square in the target's pixels, a pixel wider each side for the filtering.
-        const int x0 = std::max(0, view_x0_ * w / width - 1), y0 = std::max(0, view_y0_ * h / height - 1);
-        const int x1 = std::min(w, (view_x1_ * w + width - 1) / width + 1), y1 = std::min(h, (view_y1_ * h + height - 1) / height + 1);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        glEnable(GL_SCISSOR_TEST);
+        x0 = std::max(0, view_x0_ * w / width - 1);
+        y0 = std::max(0, view_y0_ * h / height - 1);
+        x1 = std::min(w, (view_x1_ * w + width - 1) / width + 1);
+        y1 = std::min(h, (view_y1_ * h + height - 1) / height + 1);
     }
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
 }
 
 void Renderer::end_view(int width, int height, int percent) {
     if (percent >= 100) return;
     // Scaled up into the window's part the world shows in.
-    const float sx = float(target_width_) / float(width), sy = float(target_height_) / float(height);
+    const float sx = float(view_width_) / float(width), sy = float(view_height_) / float(height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(int(float(view_x0_) * sx), int(float(view_y0_) * sy), int(float(view_x1_) * sx + 0.5f),

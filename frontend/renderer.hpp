@@ -93,7 +93,8 @@ private:
     std::chrono::steady_clock::time_point last_draw_{};
     // Where the view is drawn below full scale, its size, and the window's part it fills.
     unsigned target_ = 0, target_color_ = 0, target_depth_ = 0;
-    int target_width_ = 0, target_height_ = 0;
+    int target_width_ = 0, target_height_ = 0; // its room
+    int view_width_ = 0, view_height_ = 0;     // the part this frame draws in
     int view_x0_ = 0, view_y0_ = 0, view_x1_ = 0, view_y1_ = 0;
 };
 
