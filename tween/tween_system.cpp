@@ -283,9 +283,10 @@ void TweenSystem::after_routines() {
         const std::uint8_t flags = r.flags;
         float t = r.t + dt;
         const bool plain = (flags & (detail::started | detail::dead | detail::timed_stop)) == detail::started;
-        // Into its next pass, which is not its last: as advance() would, without leaving the
-        // common path (and the rotations waiting on it). One pass end a frame is all but
-        // certain; a turn that spins on adds up its passes there.
+        // Into its next pass when that is not its last, as advance() would step it, without
+        // leaving the common path (and writing the rotations waiting on it). Only where one
+        // pass end is crossed, and not for a turn that spins on: advance() adds its passes to
+        // its base.
         if (plain && t >= r.duration && r.duration > 0 && t < 2 * r.duration &&
             (r.passes < 0 || r.passes - r.passes_done > 1) &&
             !(r.kind == Kind::rotate_around && r.repeat == Repeat::repeat)) {
