@@ -160,6 +160,22 @@ std::string held_text(const StoredValue& value) {
     return value.held + ", which reads as " + std::to_string(*value.value);
 }
 
+std::string read_only_uri(const std::filesystem::path& file, bool immutable) {
+    std::string out = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return out;
+}
+
 std::string one_line(const std::string& text) {
     std::string out;
     for (const char c : text) {

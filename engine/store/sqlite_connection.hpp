@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ std::string held_text(const StoredValue& value);
 
 // SQLite's reports (a quick check lists one problem per line) go into log lines of their own.
 std::string one_line(const std::string& text);
+
+// A file's name as a read-only SQLite URI: every byte but unreserved ones and '/' is
+// percent-encoded. `immutable` tells SQLite nothing else writes the file (no log beside it).
+std::string read_only_uri(const std::filesystem::path& file, bool immutable);
 
 // One open database and the statements kept for it.
 class Connection {

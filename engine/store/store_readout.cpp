@@ -19,28 +19,12 @@ namespace fs = std::filesystem;
 using store_detail::column_value;
 using store_detail::is_damage;
 using store_detail::held_text;
+using store_detail::read_only_uri;
 using store_detail::list_sql;
 using store_detail::one_line;
 using store_detail::open_busy_timeout_ms;
 
 namespace {
-
-// SQLite file names as URIs: everything but unreserved bytes and '/' percent-encoded.
-std::string file_uri(const fs::path& file, bool immutable) {
-    std::string out = "file:";
-    for (const unsigned char c : file.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    out += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
-    return out;
-}
 
 fs::path with_suffix(const fs::path& file, const char* suffix) {
     fs::path out = file;
@@ -214,7 +198,7 @@ StoreReadout read_settings_file(const fs::path& file) {
     const bool has_wal = fs::exists(wal, ec);
     const store_detail::WalCheck wal_check = has_wal ? store_detail::check_wal(wal) : store_detail::WalCheck{};
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file_uri(fs::absolute(file, ec), !has_wal).c_str(), &db,
+    const int rc = sqlite3_open_v2(read_only_uri(fs::absolute(file, ec), !has_wal).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (read_open_database(db, rc, where, out)) {
         StoreReadout failed = out;

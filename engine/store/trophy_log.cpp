@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using store_detail::is_busy;
 using store_detail::one_line;
+using store_detail::read_only_uri;
 
 const char* const create_sql =
     "CREATE TABLE IF NOT EXISTS trophies (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
@@ -397,26 +398,6 @@ TrophyLog& log() {
 
 // --- reading for showing ---------------------------------------------------------------------
 
-namespace {
-
-std::string file_uri(const fs::path& file, bool immutable) {
-    std::string out = "file:";
-    for (const unsigned char c : file.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    out += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
-    return out;
-}
-
-} // namespace
-
 TrophyReadout read_trophy_file(const fs::path& store_file) {
     TrophyReadout out;
     const std::string where = store_file.string();
@@ -436,7 +417,7 @@ TrophyReadout read_trophy_file(const fs::path& store_file) {
     // Without a write-ahead log nothing beside the file is made; with one it is read where it is.
     const bool has_wal = fs::exists(wal, ec);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file_uri(fs::absolute(store_file, ec), !has_wal).c_str(), &db,
+    int rc = sqlite3_open_v2(read_only_uri(fs::absolute(store_file, ec), !has_wal).c_str(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const auto failed = [&](const std::string& what) {
         out.problem = where + " " + what + " (" + one_line(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
