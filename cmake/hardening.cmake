@@ -3,6 +3,7 @@
 # relocation table bound at start. The optimisation and debug flags stay the build type's.
 # Left out of Debug (fortified functions need optimisation), sanitizer and fuzzing builds.
 option(BRANNOCH_HARDENING "Build with Debian's hardening flags" ON)
+set(BRANNOCH_HARDENED OFF)
 find_program(BRANNOCH_DPKG_BUILDFLAGS dpkg-buildflags)
 if(BRANNOCH_HARDENING AND BRANNOCH_DPKG_BUILDFLAGS AND NOT BRANNOCH_SANITIZE AND NOT BRANNOCH_FUZZ
    AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -22,4 +23,5 @@ if(BRANNOCH_HARDENING AND BRANNOCH_DPKG_BUILDFLAGS AND NOT BRANNOCH_SANITIZE AND
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${hardening_CPPFLAGS};${hardening_CXXFLAGS}>"
                       "$<$<COMPILE_LANGUAGE:C>:${hardening_CPPFLAGS};${hardening_CFLAGS}>")
   add_link_options(${hardening_LDFLAGS})
+  set(BRANNOCH_HARDENED ON)
 endif()

@@ -70,7 +70,8 @@ foreach(option IN LISTS options)
 endforeach()
 
 # Debian's own checker: no error, no warning, and none of the notes on a binary built without
-# the hardening flags or left with the compiler's notes in it.
+# the hardening flags or left with the compiler's notes in it. A sanitizer or debug build is
+# not built hardened on purpose, so only its hardening notes are let pass.
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
   message(FATAL_ERROR "lintian is missing: scripts/setup installs it")
@@ -81,7 +82,7 @@ string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" tags "${report}")
 set(refused "")
 foreach(tag IN LISTS tags)
   string(STRIP "${tag}" tag)
-  if(tag MATCHES "^[EW]: " OR tag MATCHES "hardening-|binary-has-unneeded-section")
+  if(tag MATCHES "^[EW]: " OR tag MATCHES "binary-has-unneeded-section" OR (HARDENED AND tag MATCHES "hardening-"))
     string(APPEND refused "  ${tag}\n")
   endif()
 endforeach()
