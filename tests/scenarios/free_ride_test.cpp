@@ -115,7 +115,7 @@ TEST_F(FreeRide, ItsHerdIsRestockedOutOfViewSoTheHuntNeverRunsOut) {
     const float half_view = glm::degrees(std::atan(std::tan(glm::radians(eye.field_of_view / 2)) * eye.aspect()));
     auto& look = *world().find_first<shooting::LookController>();
 
-    const int kills = herd + 3;
+    const int kills = herd + keeper.bodiesKept + 2; // more newcomers fall than bodies are kept
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k + 1));
         // The first herd before any newcomer, so at the end every animal is one.
@@ -144,13 +144,12 @@ TEST_F(FreeRide, ItsHerdIsRestockedOutOfViewSoTheHuntNeverRunsOut) {
         EXPECT_TRUE(a->transform().is_child_of(object("FreeRide/Enemies").transform()));
         EXPECT_TRUE(a->get_component<game::Enemy>()->GroundChecking()) << a->game_object().path() << " stands on the ground";
     }
-    // The newcomers' dead bodies are bounded: the oldest go.
+    // The newcomers' dead bodies are bounded: the oldest went.
     int lying = 0;
     const auto& folder = object("FreeRide/Enemies").transform();
     for (int i = 0; i < folder.child_count(); ++i)
         lying += folder.child(i).game_object().active_self() && !folder.child(i).game_object().get_component<game::DamageManager>();
-    EXPECT_LE(lying, keeper.bodiesKept);
-    EXPECT_GT(lying, 0);
+    EXPECT_EQ(lying, keeper.bodiesKept);
 
     auto& events = game::HitEvents::of(world());
     const std::size_t before = events.raised();
