@@ -58,10 +58,11 @@ void HerdKeeper::on_first_run() {
         }
         spots_.push_back(spot);
         // Its run's other end, facing back along it, where the ground is found under it (the
-        // target point is at the height of the start).
+        // target point is at the height of the start); not on a face too steep to stand on.
         if (spot.target == spot.position) continue;
         const glm::vec3 above = spot.target + glm::vec3(0, 60, 0);
-        if (auto ground = physics.raycast(above, glm::vec3(0, -1, 0), 120.f)) {
+        const auto ground = physics.raycast(above, glm::vec3(0, -1, 0), 120.f);
+        if (ground && ground->normal.y > 0.7f) {
             Spot back = spot;
             back.position = ground->point;
             back.target = spot.position;

@@ -157,6 +157,27 @@ TEST_F(FreeRide, ItsHerdIsRestockedOutOfViewSoTheHuntNeverRunsOut) {
     EXPECT_EQ(gm().gameStatus, GAME_STATUS::GAME_PLAY);
 }
 
+// No animal appears in sight: with a view that takes in every spot, the newcomer waits, however
+// long, and comes once the view leaves a spot out.
+TEST_F(FreeRide, ANewcomerWaitsWhileEverySpotIsInView) {
+    ride();
+    auto* keeper = object("FreeRide").get_component<game::HerdKeeper>();
+    ASSERT_NE(keeper, nullptr);
+    const auto standing = [&] { return int(world().find_all<game::DamageManager>().size()); };
+    const int herd = standing();
+    const float margin = keeper->viewMargin;
+    keeper->viewMargin = 180; // the whole round counts as in view
+    world().find_first<game::DamageManager>()->ApplyDamage(1000, glm::vec3(0, 0, 1), 100.f, 0);
+    run(keeper->delay * 4);
+    EXPECT_EQ(standing(), herd - 1);
+    EXPECT_EQ(keeper->arrivals(), 0);
+    keeper->viewMargin = margin;
+    world().find_first<shooting::LookController>()->turn_now(180.f, 0.f); // the herd behind
+    frames(2);
+    EXPECT_EQ(standing(), herd);
+    EXPECT_EQ(keeper->arrivals(), 1);
+}
+
 // By level selection, or by the mode page's way on to the shop's "Start mission".
 TEST_F(FreeRide, AMissionChosenAfterAFreeRideIsAMission) {
     const std::vector<std::vector<std::string>> roads = {
