@@ -1,9 +1,11 @@
 #include "game/gameplay/registration.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "engine/render/camera.hpp"
 #include "game/gameplay/camera_effects.hpp"
 #include "game/gameplay/footsteps.hpp"
 #include "game/gameplay/generate_coin.hpp"
+#include "game/gameplay/herd_keeper.hpp"
 #include "game/gameplay/small_behaviours.hpp"
 #include "game/gameplay/spawner.hpp"
 
@@ -43,6 +45,14 @@ void register_scene_behaviour_types(engine::TypeRegistry& r) {
         .field("Score", &GenerateCoin::Score)
         .field("_score", &GenerateCoin::_score)
         .handler("UpdateScore", &GenerateCoin::UpdateScore);
+    r.add<HerdKeeper>("HerdKeeper")
+        .field("herd", &HerdKeeper::herd)
+        .field("lookout", &HerdKeeper::lookout)
+        .field("newcomers", &HerdKeeper::newcomers)
+        .field("delay", &HerdKeeper::delay)
+        .field("viewMargin", &HerdKeeper::viewMargin)
+        .field("spotClearance", &HerdKeeper::spotClearance)
+        .field("bodiesKept", &HerdKeeper::bodiesKept);
     r.add<DestroyMe>("DestroyMe").handler("ItsDestroyTime", &DestroyMe::ItsDestroyTime);
 }
 

@@ -19,11 +19,13 @@ void UIManager::on_created() {
 
 void UIManager::on_first_run() {
     UIManager& ui = *GameManager::UI;
-    if (engine::world().scenes().current_index() == menu_scene &&
-        GameManager::Instance().gameStatus == GAME_STATUS::SELECTION)
+    const bool in_menu = engine::world().scenes().current_index() == menu_scene;
+    if (in_menu && GameManager::Instance().gameStatus == GAME_STATUS::SELECTION)
         ui.Show(SCREEN_NAME::LEVEL_SELECTION);
-    else
+    else if (in_menu || ui.GetUI(SCREEN_NAME::MAIN_MENU))
         ui.Show(SCREEN_NAME::MAIN_MENU);
+    // A scene without a main menu (the gameplay scene) opens on the page its own start shows:
+    // asking it for one would fail and take the opening page as the one to go back to.
 }
 
 UIScreen* UIManager::GetUI(SCREEN_NAME sName) const {

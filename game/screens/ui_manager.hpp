@@ -19,7 +19,10 @@ public:
     SCREEN_NAME LastScreen = SCREEN_NAME::MAIN_MENU;
 
     void on_created() override;
-    void on_first_run() override; // the start-up rule
+    // The start-up rule: level selection in the menu scene after a won level, else the main
+    // menu, in the menu scene and in any other scene that has one; a scene without one (the
+    // gameplay scene) is left to show its own first page.
+    void on_first_run() override;
 
     void Show(SCREEN_NAME sName);
     UIScreen* GetUI(SCREEN_NAME sName) const;

@@ -1,5 +1,7 @@
 #include "tests/scenarios/game_fixture.hpp"
 
+#include <functional>
+
 #include "engine/core/rect_transform.hpp"
 #include "engine/ui/image.hpp"
 #include "game/controls/gameplay_ui.hpp"
@@ -97,6 +99,70 @@ TEST_F(Game, ALevelFromLoadingToCompletionBooksTheResultAndReturnsToLevelSelecti
     EXPECT_EQ(current_screen(), SCREEN_NAME::LEVEL_SELECTION);
     EXPECT_TRUE(object("Canvas/LevelSelection").active_self());
     EXPECT_FALSE(object("Canvas/MainMenu").active_self());
+}
+
+// Each arrival in a scene opens on that scene's own first page, and nothing on the way is an
+// error or a warning: the gameplay scene, which has no main menu, is not asked for one.
+TEST_F(Game, EachSceneOpensOnItsOwnFirstPageWithoutAnErrorOrWarning) {
+    const auto to_menu = [&] {
+        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+        frames(2);
+    };
+    const auto to_gameplay = [&] {
+        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+        frames(2);
+    };
+    const struct {
+        const char* arrival;
+        std::function<void()> go;
+        int scene;
+        SCREEN_NAME first;
+    } arrivals[] = {
+        {"the menu at start", to_menu, menu_scene, SCREEN_NAME::MAIN_MENU},
+        {"a mission", [&] {
+             game::GameManager::UI->Show(SCREEN_NAME::LOADING);
+             to_gameplay();
+         }, gameplay_scene, SCREEN_NAME::GAME_PLAY},
+        {"the menu from a pause", [&] {
+             press("Canvas/GamePlay/PauseButton");
+             run(0.6);
+             press("Canvas/Pause/Menu");
+             to_menu();
+         }, menu_scene, SCREEN_NAME::MAIN_MENU},
+        {"a free ride", [&] {
+             press("Canvas/MainMenu/Modes");
+             press("Canvas/ModeSelection/FreeRide");
+             to_gameplay();
+         }, gameplay_scene, SCREEN_NAME::GAME_PLAY},
+        {"a mission again", [&] {
+             press("Canvas/GamePlay/PauseButton");
+             run(0.6);
+             press("Canvas/Pause/Menu");
+             to_menu();
+             press("Canvas/MainMenu/Play");
+             press("Canvas/LevelSelection/Levels/1");
+             press("Canvas/LevelSelection/Play");
+             press("Canvas/LevelSelection/Description/Play");
+             press("Canvas/GunShop/StartMission");
+             to_gameplay();
+         }, gameplay_scene, SCREEN_NAME::GAME_PLAY},
+        {"level selection after a win", [&] {
+             kill_all();
+             run(3);
+             press("Canvas/LevelComplete/Continue");
+             to_menu();
+         }, menu_scene, SCREEN_NAME::LEVEL_SELECTION},
+    };
+    for (const auto& a : arrivals) {
+        SCOPED_TRACE(a.arrival);
+        log.clear();
+        a.go();
+        ASSERT_EQ(scene(), a.scene);
+        EXPECT_EQ(current_screen(), a.first);
+        run(1);
+        for (const engine::LogLine& line : log.lines())
+            EXPECT_LT(int(line.level), int(engine::LogLevel::warning)) << line.text;
+    }
 }
 
 TEST_F(Game, TimeOutGameOverThenTheVideoContinueGivesAQuarterOfTheTime) {

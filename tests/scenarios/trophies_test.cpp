@@ -97,6 +97,47 @@ TEST_F(Trophies, AKillIsKeptAsItHappensEvenInALevelThatIsLost) {
     EXPECT_GE(fired, int(reports->heard.size()));
 }
 
+// Where a kill was made goes with it into the log: a mission by its number, a free ride as
+// level 0, which the log's line and the Trophies page name as a free ride.
+TEST_F(Trophies, AKillIsLoggedWithTheMissionOrTheFreeRideItWasMadeIn) {
+    const struct {
+        const char* where;
+        int level; // 0: a free ride, reached as a player goes, by Modes
+        const char* line, *words;
+    } cases[] = {
+        {"mission 3", 3, " level 3 ", "\nMission 3"},
+        {"free ride", 0, " free ride ", "\nFree ride"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        start();
+        heard = {};
+        if (c.level > 0) {
+            play_level(c.level);
+        } else {
+            ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+            frames(1);
+            press("Canvas/MainMenu/Modes");
+            press("Canvas/ModeSelection/FreeRide");
+            ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+            frames(2);
+            ASSERT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE);
+        }
+        listen();
+        const std::size_t before = trophies->count();
+        ASSERT_TRUE(hunt_until([&] { return kills() > 0; }, 120));
+        const auto kill = std::find_if(heard.heard.begin(), heard.heard.end(), [](const auto& h) { return h.kill; });
+        ASSERT_EQ(trophies->count(), before + 1);
+        const engine::TrophyRecord kept = trophies->newest(0, 1).front();
+        EXPECT_EQ(kept.kind, heard.kinds[std::size_t(kill - heard.heard.begin())]);
+        EXPECT_EQ(kept.points, kill->points);
+        EXPECT_EQ(kept.level, c.level);
+        EXPECT_NE(engine::trophy_line(kept).find(c.line), std::string::npos) << engine::trophy_line(kept);
+        const std::string words = game::trophy_words(kept);
+        EXPECT_EQ(words.substr(words.size() - std::string(c.words).size()), c.words) << words;
+    }
+}
+
 // The results page shows the level's own record; the Trophies page the record of all play and
 // every kill, newest first, each with the placeholder where there is no picture (headless).
 TEST_F(Trophies, TheResultsAndTheTrophiesPageShowTheRecord) {

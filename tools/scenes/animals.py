@@ -342,6 +342,21 @@ def dead_template(kind):
         "children": [{"name": "Model", "children": _parts(kind, False)}]}}
 
 
+def newcomer_template(kind):
+    """An animal that comes into a herd in play, as a variant of its kind: the damage code's
+    components as a scene animal has them, its dead body inside it (it leaves the animal when it
+    falls), and for a deer the calls the scene's deer are given."""
+    from .decorations import CALLS
+    title = kind.capitalize()
+    dead = f"{title} Dead"
+    components = root_components(kind, dead)
+    if kind == "deer":
+        components += [{"type": "AudioSource", "fields": voices.CALL_SOURCE},
+                       {"type": "RandomVoice", "fields": {"randomSound": ".#AudioSource", "audioSources": CALLS}}]
+    return {"template": {"template": f"animals/{kind}", "name": title, "components": components,
+                         "children": [dead_body(kind, dead)]}}
+
+
 def write_resources():
     folder = RESOURCES / "animals"
     (folder / "clips").mkdir(parents=True, exist_ok=True)
@@ -352,6 +367,7 @@ def write_resources():
             (folder / "clips" / f"{name}.anim").write_text(json.dumps(clip, indent=1) + "\n")
         (folder / f"{kind}.json").write_text(json.dumps(animal_template(kind), indent=1) + "\n")
         (folder / f"{kind}_dead.json").write_text(json.dumps(dead_template(kind), indent=1) + "\n")
+        (folder / f"{kind}_newcomer.json").write_text(json.dumps(newcomer_template(kind), indent=1) + "\n")
 
 
 def animal(kind, name, x, z, yaw, run_to, state, dead_body_path):

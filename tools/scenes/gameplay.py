@@ -45,12 +45,16 @@ FREE_RIDE_SPAWN, FREE_RIDE_FACING, FREE_RIDE_ANIMALS = (-40.0, -35.0), 200, 9
 
 def free_ride():
     """Free roaming: the meadow with a herd on it, a starting point and a calm wind; no Level,
-    so no countdown and no end. Switched on by the level controller in the free-ride mode."""
+    so no countdown and no end. Switched on by the level controller in the free-ride mode. Its
+    keeper brings a newcomer, out of the player's view, a while after each kill."""
     with terrain.use("meadow"):
         spawn = [FREE_RIDE_SPAWN[0], round(terrain.height_at(*FREE_RIDE_SPAWN), 2), FREE_RIDE_SPAWN[1]]
         enemies, dead_bodies = herds.level_animals(4, FREE_RIDE_ANIMALS, spawn, FREE_RIDE_FACING, "FreeRide")
     return {"name": "FreeRide", "active": False,
-            "components": [{"type": "Companion", "fields": {"object": f"Grounds/{GROUND_TITLES['meadow']}"}}],
+            "components": [{"type": "Companion", "fields": {"object": f"Grounds/{GROUND_TITLES['meadow']}"}},
+                           {"type": "HerdKeeper", "fields": {
+                               "herd": "FreeRide/Enemies", "lookout": "Player/Main Camera#Camera",
+                               "newcomers": [f"animals/{kind}_newcomer" for kind in herds.KIND_ORDER]}}],
             "children": [
                 {"name": "PlayerSpawningPoint", "transform": {"position": spawn, "euler": [0, FREE_RIDE_FACING, 0]}},
                 {"name": "Enemies", "children": enemies},
