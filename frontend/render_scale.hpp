@@ -1,8 +1,9 @@
 #pragma once
 // How finely the 3D view is drawn, per side: a fixed choice, or Auto, which starts at full
-// resolution, steps down (75 %, then 50 %) when frames run late and steps back up once they
-// have been on time for a while. A step up that brings lateness back is taken back, and the
-// next is tried only after twice the wait, so a busy machine is not probed every few seconds.
+// resolution, steps down (75 %, then 50 %) when frames run late and steps back up once it has
+// been a while at a scale and the latest frames are on time. A step up that brings lateness
+// back is taken back, and the next is tried only after twice the wait, so a busy machine is
+// not probed every few seconds.
 // Long stalls (a scene loading) are not lateness.
 
 #include <bit>
@@ -22,7 +23,7 @@ public:
         choice_ = choice;
         step_ = 0;
         late_ = 0;
-        on_time_ = 0;
+        since_change_ = 0;
         wait_ = first_wait;
         since_up_ = -1;
     }
@@ -36,19 +37,20 @@ public:
         if (interval > stall) return percent();
         const bool late = interval > period_ * late_by;
         late_ = late_ << 1 | (late ? 1u : 0u);
-        on_time_ = late ? 0 : on_time_ + 1;
+        ++since_change_;
         if (since_up_ >= 0) ++since_up_;
         if (std::popcount(late_) >= late_frames && step_ + 1 < int(std::size(steps))) {
             // A step up that did not hold: wait longer before the next.
             if (since_up_ >= 0 && since_up_ * period_ < held) wait_ = wait_ * 2 > longest_wait ? longest_wait : wait_ * 2;
             ++step_;
             late_ = 0;
-            on_time_ = 0;
+            since_change_ = 0;
             since_up_ = -1;
-        } else if (step_ > 0 && double(on_time_) * period_ >= wait_) {
+        } else if (step_ > 0 && late_ == 0 && double(since_change_) * period_ >= wait_) {
+            // A while at this scale and the last frames all on time: a late frame now and then
+            // does not hold it down.
             --step_;
-            late_ = 0;
-            on_time_ = 0;
+            since_change_ = 0;
             since_up_ = 0;
         } else if (since_up_ >= 0 && since_up_ * period_ >= held) {
             since_up_ = -1; // it held: the next step up comes after the first wait again
@@ -72,7 +74,7 @@ private:
     double period_ = 1.0 / 60.0;
     int step_ = 0;
     std::uint32_t late_ = 0; // a bit per recent frame, the newest lowest
-    int on_time_ = 0;        // frames since the last late one
+    int since_change_ = 0;   // frames since the last step
     double wait_ = first_wait;
     int since_up_ = -1;      // frames since the last step up, while it may yet fail
 };

@@ -5,7 +5,9 @@
 // the sky with its sun, soft blob shadows on the ground under animals, things and nearby
 // trees; then the scope while the scope sign (marked ScopeSignMarker) is shown, and
 // the canvas on top (images with their pictures, colours and alpha, texts), laid out for the
-// window's size. Nothing is allocated per frame once the scene's meshes are uploaded.
+// window's size. The 3D view may be drawn at a lower resolution and scaled up under the
+// canvas, which is always at the window's (see set_render_scale). Nothing is allocated per
+// frame once the scene's meshes are uploaded.
 
 #include <chrono>
 #include <string>

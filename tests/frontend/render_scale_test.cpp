@@ -58,11 +58,17 @@ TEST(RenderScale, AutoStepsDownAsFarAsHalfWhileLateAndBackUpWhenOnTime) {
     EXPECT_EQ(scales[4], 75);
     EXPECT_EQ(scales[8], 50);
     EXPECT_EQ(scales.back(), 50);
-    // On time again: a step back up after three seconds, then the next.
+    // On time again: a step back up once three seconds have passed at half, the latest frames
+    // on time, then the next three seconds on.
     scales = run(c, 7, [](int, int) { return period; });
-    EXPECT_EQ(scales[int(2.9 / period)], 50);
+    EXPECT_EQ(scales[int(0.5 / period)], 50);
     EXPECT_EQ(scales[int(3.1 / period)], 75);
     EXPECT_EQ(scales[int(6.1 / period)], 100);
+    EXPECT_EQ(scales.back(), 100);
+    // Down again; a late frame now and then does not hold it there.
+    run(c, 1, [](int, int) { return 0.022; });
+    ASSERT_EQ(c.percent(), 50);
+    scales = run(c, 10, [](int frame, int) { return frame % 100 == 50 ? 0.022 : period; });
     EXPECT_EQ(scales.back(), 100);
 }
 
