@@ -406,57 +406,85 @@ TEST_F(FollowedShot, TheBulletStaysSmallTheAnimalInViewAndTheCameraInTheOpen) {
 
 namespace scenario {
 
-// A killing shot: at the strike the time runs at a tenth, the camera watches the animal from
-// a few metres off (the spray of the hit in view), and it stays on it until the reset half a
-// second of game time after the bullet is gone, by when the body is well into its fall.
+// A killing shot, at every window shape: at the strike the time runs at a tenth, the camera
+// watches the animal from a few metres off (the spray of the hit and the whole body in view),
+// and it stays on it until the reset half a second of game time after the bullet is gone, by
+// when the body is well into its fall.
 TEST_F(FollowedShot, AtTheStrikeTheCameraWatchesTheHitAndTheAnimalStartToFall) {
-    play_level(2);
-    auto& action = *world().find_first<shooting::ActionCamera>();
-    engine::Camera& cam = *action.view();
-    const glm::vec3 eye = engine::Camera::main()->transform().position();
-    glm::vec3 ahead = engine::Camera::main()->transform().forward();
-    ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
-    const glm::vec3 mark = eye + ahead * 90.f;
-    game::DamageManager& animal = still_animal_at(mark, ahead);
-    animal.hp = 1;
-    engine::Transform& dead = animal.deadbodyreplace->transform();
-    shoot_from(eye, mark);
-    ASSERT_TRUE(action.in_action());
-    ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 30));
-    const double struck = world().time().time();
-    ASSERT_TRUE(dead.game_object().active_self()) << "killed";
-    frames(1);
-    EXPECT_NEAR(world().time().time_scale(), 0.1, 1e-6);
-    EXPECT_TRUE(action.watching());
-    const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
-    // The spray flies on over the dead body, in view.
-    int sprays = 0;
-    for (engine::Effect* e : engine::Effect::live())
-        if (e->kind == engine::EffectKind::spray && e->transform().is_child_of(dead)) {
-            ++sprays;
-            const glm::vec3 s = cam.world_to_screen_point(e->transform().position(), screen);
-            EXPECT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y);
-        }
-    EXPECT_EQ(sprays, 1);
-    const engine::Transform& model = *dead.find("Model");
-    auto fallen = [&] {
-        return glm::degrees(std::acos(std::clamp(glm::dot(model.rotation() * glm::vec3(0, 1, 0), dead.rotation() * glm::vec3(0, 1, 0)), -1.f, 1.f)));
-    };
-    int watched = 0;
-    float fell = 0.f;
-    while (action.in_action() && watched < 60 * 30) {
-        ++watched;
-        const glm::vec3 middle = dead.position() + glm::vec3(0, 0.6f, 0);
-        const glm::vec3 s = cam.world_to_screen_point(middle, screen);
-        ASSERT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << "frame " << watched;
-        fell = fallen();
+    for (const glm::vec2 size : window_sizes) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        start();
+        world().system<engine::UiSystem>().set_screen_size(int(size.x), int(size.y));
+        play_level(2);
+        auto& action = *world().find_first<shooting::ActionCamera>();
+        engine::Camera& cam = *action.view();
+        const glm::vec3 eye = engine::Camera::main()->transform().position();
+        glm::vec3 ahead = engine::Camera::main()->transform().forward();
+        ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+        const glm::vec3 mark = eye + ahead * 90.f;
+        game::DamageManager& animal = still_animal_at(mark, ahead);
+        animal.hp = 1;
+        engine::Transform& dead = animal.deadbodyreplace->transform();
+        shoot_from(eye, mark);
+        ASSERT_TRUE(action.in_action());
+        ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 30));
+        const double struck = world().time().time();
+        ASSERT_TRUE(dead.game_object().active_self()) << "killed";
         frames(1);
+        EXPECT_NEAR(world().time().time_scale(), 0.1, 1e-6);
+        EXPECT_TRUE(action.watching());
+        const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
+        // The spray flies on over the dead body, in view.
+        int sprays = 0;
+        for (engine::Effect* e : engine::Effect::live())
+            if (e->kind == engine::EffectKind::spray && e->transform().is_child_of(dead)) {
+                ++sprays;
+                const glm::vec3 s = cam.world_to_screen_point(e->transform().position(), screen);
+                EXPECT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y);
+            }
+        EXPECT_EQ(sprays, 1);
+        // Head to tail and hoof to antler on screen while it is watched: no part of the outline of
+        // what it draws is further off the centre than the view's edge.
+        auto reach = [&] {
+            float r = 0.f;
+            for (const auto* part : dead.game_object().get_components_in_children<engine::MeshRenderer>()) {
+                const engine::Bounds box = part->bounds();
+                for (int k = 0; k < 8; ++k) {
+                    const glm::vec3 corner =
+                        box.center + box.extents * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+                    const glm::vec3 s = cam.world_to_screen_point(corner, screen);
+                    if (s.z <= cam.near_clip) return 1e9f;
+                    const glm::vec2 off = glm::abs(glm::vec2(s) / screen * 2.f - 1.f);
+                    r = std::max({r, off.x, off.y});
+                }
+            }
+            return r;
+        };
+        float widest = 0.f;
+        const engine::Transform& model = *dead.find("Model");
+        auto fallen = [&] {
+            return glm::degrees(std::acos(std::clamp(glm::dot(model.rotation() * glm::vec3(0, 1, 0), dead.rotation() * glm::vec3(0, 1, 0)), -1.f, 1.f)));
+        };
+        int watched = 0;
+        float fell = 0.f;
+        while (action.in_action() && watched < 60 * 30) {
+            ++watched;
+            const glm::vec3 middle = dead.position() + glm::vec3(0, 0.6f, 0);
+            const glm::vec3 s = cam.world_to_screen_point(middle, screen);
+            ASSERT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << "frame " << watched;
+            fell = fallen();
+            widest = std::max(widest, reach());
+            frames(1);
+        }
+        std::printf("the struck body at %4.0fx%-4.0f reaches %3.0f %% of the way to the view's edge\n", size.x, size.y,
+                    widest * 100.f);
+        EXPECT_LE(widest, 1.f) << "of the way to the view's edge";
+        const double watched_for = world().time().time() - struck;
+        EXPECT_GE(watched_for, 0.5 - 1e-3) << "game seconds on the animal";
+        EXPECT_LT(watched_for, 0.6) << "the reset gives the view back";
+        EXPECT_GT(fell, 30.f) << "degrees into its fall";
+        EXPECT_FLOAT_EQ(cam.field_of_view, 60.f);
     }
-    const double watched_for = world().time().time() - struck;
-    EXPECT_GE(watched_for, 0.5 - 1e-3) << "game seconds on the animal";
-    EXPECT_LT(watched_for, 0.6) << "the reset gives the view back";
-    EXPECT_GT(fell, 30.f) << "degrees into its fall";
-    EXPECT_FLOAT_EQ(cam.field_of_view, 60.f);
 }
 
 } // namespace scenario
