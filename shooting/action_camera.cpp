@@ -119,37 +119,53 @@ glm::vec3 ActionCamera::above_ground(glm::vec3 p) {
     return p;
 }
 
-float ActionCamera::half_view_towards(const glm::vec3& centre, const glm::vec3& direction) const {
-    // Where a line from the centre of the view towards `direction` leaves the view's rectangle.
+float ActionCamera::edge_per_tan_half_fov(const glm::vec3& centre, const glm::vec3& direction) const {
+    // Where a line from the centre of the view towards `direction` leaves the view's rectangle,
+    // as a tangent off the centre, per unit of the tangent of half the vertical field of view:
+    // the window's shape decides how far that is sideways.
     const engine::Camera* cam = view();
-    const float tan_v = std::tan(glm::radians(cam ? cam->field_of_view : 60.f) * 0.5f);
-    const float tan_h = tan_v * (cam ? cam->aspect() : 16.f / 9.f);
+    const float aspect = cam ? cam->aspect() : 16.f / 9.f;
     glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), centre);
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
     const glm::vec3 up = glm::cross(centre, right);
     const float a = std::abs(glm::dot(direction, right)), b = std::abs(glm::dot(direction, up));
     const float n = std::sqrt(a * a + b * b);
-    if (n < 1e-6f) return std::atan(std::min(tan_h, tan_v));
-    float t = 1e9f;
-    if (a > 1e-6f * n) t = std::min(t, tan_h * n / a);
-    if (b > 1e-6f * n) t = std::min(t, tan_v * n / b);
-    return std::atan(t);
+    if (n < 1e-6f) return std::min(aspect, 1.f);
+    float k = 1e9f;
+    if (a > 1e-6f * n) k = std::min(k, aspect * n / a);
+    if (b > 1e-6f * n) k = std::min(k, n / b);
+    return k;
 }
 
 void ActionCamera::frame_follow(const glm::vec3& subject) {
+    fov_floor_ = 0.f;
     engine::Transform* ahead = ahead_.get();
+    engine::Camera* cam = view();
     const glm::vec3 eye = transform().position();
     glm::vec3 to_subject = subject - eye, to_ahead = ahead ? ahead->position() + ahead_offset_ - eye : glm::vec3(0.f);
-    if (!ahead || glm::length(to_subject) < 1e-4f || glm::length(to_ahead) < 1e-4f) {
+    if (!cam || !ahead || glm::length(to_subject) < 1e-4f || glm::length(to_ahead) < 1e-4f) {
         look_at(subject);
         return;
     }
     to_subject = glm::normalize(to_subject);
     to_ahead = glm::normalize(to_ahead);
+    const float apart = std::acos(std::clamp(glm::dot(to_subject, to_ahead), -1.f, 1.f));
+    const float k = edge_per_tan_half_fov(to_ahead, to_subject);
+    // The narrowest view that holds the subject at its share of the way to the edge and what
+    // lies ahead at its own, on either side of the centre: the edge's tangent e with
+    // atan(subject_share e) + atan(ahead_share e) = apart (rising in e).
+    float lo = 0.f, hi = 2.f * std::tan(glm::radians(widest_fov) * 0.5f) * k;
+    for (int i = 0; i < 24; ++i) {
+        const float e = 0.5f * (lo + hi);
+        (std::atan(subject_share * e) + std::atan(ahead_share * e) < apart ? lo : hi) = e;
+    }
+    fov_floor_ = std::min(widest_fov, glm::degrees(2.f * std::atan(hi / k)));
+    // Widened at once, so what lies ahead never slips out while the view eases.
+    if (cam->field_of_view < fov_floor_) cam->field_of_view = fov_floor_;
     // From what lies ahead, turned towards the subject just as far as keeps the subject inside
     // its share of the view.
-    const float apart = std::acos(std::clamp(glm::dot(to_subject, to_ahead), -1.f, 1.f));
-    const float limit = subject_share * half_view_towards(to_ahead, to_subject);
+    const float edge = std::tan(glm::radians(cam->field_of_view) * 0.5f) * k;
+    const float limit = std::atan(subject_share * edge);
     glm::vec3 direction = to_ahead;
     if (apart > limit) {
         const glm::vec3 across = glm::normalize(to_subject - glm::dot(to_subject, to_ahead) * to_ahead);
@@ -163,6 +179,7 @@ void ActionCamera::watch(const glm::vec3& point, const glm::vec3& from, double r
     enter_action();
     follow_target_.reset();
     ahead_.reset();
+    fov_floor_ = 0.f;
     watching_ = true;
     watch_point_ = point;
     watch_approach_ = glm::length(approach) > 1e-4f ? glm::normalize(approach) : glm::vec3(0.f);
@@ -275,6 +292,7 @@ void ActionCamera::end_action() {
     watching_ = false;
     follow_target_.reset();
     ahead_.reset();
+    fov_floor_ = 0.f;
     if (engine::Camera* cam = view()) cam->set_enabled(false);
 }
 
@@ -302,7 +320,7 @@ void ActionCamera::ease_time_scale() {
 void ActionCamera::on_late_frame() {
     ease_time_scale();
     if (engine::Camera* cam = view())
-        cam->field_of_view += (fov_target_ - cam->field_of_view) * fov_ease;
+        cam->field_of_view += (std::max(fov_target_, fov_floor_) - cam->field_of_view) * fov_ease;
     if (!in_action_) return;
     if (world().time().real_time() >= action_until_) {
         end_action();

@@ -42,8 +42,13 @@ public:
     float avoid_clearance = 1.f;    // kept above the ground while avoiding collisions
     float surface_clearance = 0.3f; // kept off the first surface between the camera and its subject
     // While following with a point ahead: how far off the view's centre the subject may sit, as a
-    // share of the way to the view's edge; what lies ahead is framed as near the centre as that allows.
+    // share of the way to the view's edge on screen; what lies ahead is framed as near the centre
+    // as that allows, and no further out than `ahead_share`. Where the window's shape leaves the
+    // view too narrow for both (a 4:3 window is narrower than a 16:9 one at the same field of
+    // view), the field of view widens as far as needed, up to `widest_fov`.
     float subject_share = 0.7f;
+    float ahead_share = 0.6f;
+    float widest_fov = 90.f; // degrees, vertical
     // A follow spot that a surface brings nearer its subject than this share of the offset is
     // given up for the other side of the path, or for straight behind the subject.
     float min_reach_share = 0.6f;
@@ -106,7 +111,7 @@ private:
     bool open_spot(const glm::vec3& subject, const glm::vec3& offset, const glm::vec3& ahead);
     glm::vec3 above_ground(glm::vec3 p);
     void frame_follow(const glm::vec3& subject);
-    float half_view_towards(const glm::vec3& centre, const glm::vec3& direction) const;
+    float edge_per_tan_half_fov(const glm::vec3& centre, const glm::vec3& direction) const;
 
     engine::Ref<engine::Transform> follow_target_;
     engine::Ref<engine::Transform> ahead_;      // what the followed target heads for
@@ -119,6 +124,7 @@ private:
     double action_until_ = 0, slow_until_ = 0;
     float slow_scale_ = 1.f;
     float fov_target_ = 60.f;
+    float fov_floor_ = 0.f; // the field of view the framing of a follow needs, while it runs
     double last_written_ = -1; // the time scale this camera wrote last
     bool owns_scale_ = false; // the slow motion or its way back to 1 is under way
     bool in_action_ = false, watching_ = false, avoid_ = false, warned_presets_ = false;

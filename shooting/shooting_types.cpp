@@ -77,6 +77,8 @@ void register_shooting_types(engine::TypeRegistry& r) {
         .field("fov_ease", &ActionCamera::fov_ease)
         .field("avoid_clearance", &ActionCamera::avoid_clearance)
         .field("subject_share", &ActionCamera::subject_share)
+        .field("ahead_share", &ActionCamera::ahead_share)
+        .field("widest_fov", &ActionCamera::widest_fov)
         .field("min_reach_share", &ActionCamera::min_reach_share);
     r.add<BulletFollowPreset>("BulletFollowPreset")
         .field("ZoomMulti", &BulletFollowPreset::ZoomMulti)

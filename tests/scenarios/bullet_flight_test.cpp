@@ -2,7 +2,9 @@
 // moves them, and the bullet camera that follows one stays outside everything it films while
 // the controls fade and keep working.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/input/input.hpp"
@@ -18,6 +20,7 @@
 #include "game/gameplay/enemy.hpp"
 #include "game/gameplay/hit_receivers.hpp"
 #include "hunting_fixture.hpp"
+#include "window_sizes.hpp"
 #include "engine/render/effect.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "shooting/look_controller.hpp"
@@ -202,6 +205,7 @@ struct FollowedShot : Hunting {
     }
     enum class Setup {
         hunt, // the hunter picks an animal of the level and shoots it
+        ride, // the same in a free ride, by way of the menus
         skim, // a still animal 40 m off, the shot a little above the highest ground on its way
         wall, // the same at eye height, a wall along the path on the camera's side
         rock, // the same, a rock over the path where the camera would stand to watch the hit
@@ -275,105 +279,125 @@ struct FollowedShot : Hunting {
 
 } // namespace
 
-// On each ground, and with the ground, a wall or a rock close by: in every frame of the follow
-// the bullet covers under 3 % of the screen, the camera is outside every collider and at least
-// its clearance above the ground, and the animal the bullet will strike is in view ahead of it
-// for most of the flight; with a rock where it would watch the hit from, the camera ends where
-// the rock does not stand between it and the hit.
+// On each ground, in a free ride, and with the ground, a wall or a rock close by, at every
+// window shape: in every frame of the follow the bullet covers under 3 % of the screen, the
+// camera is outside every collider and at least its clearance above the ground, and the animal
+// the bullet will strike is in view ahead of it for most of the flight; with a rock where it
+// would watch the hit from, the camera ends where the rock does not stand between it and the hit.
 TEST_F(FollowedShot, TheBulletStaysSmallTheAnimalInViewAndTheCameraInTheOpen) {
     const struct Case {
         const char* what;
-        int level;
+        int level; // 0: a free ride
         Setup setup;
     } cases[] = {{"meadow", 3, Setup::hunt},       {"autumn forest", 7, Setup::hunt}, {"snowy hills", 12, Setup::hunt},
-                 {"skimming the meadow", 1, Setup::skim}, {"a wall beside the path", 8, Setup::wall},
-                 {"a rock over the hit", 13, Setup::rock}};
+                 {"free ride", 0, Setup::ride},     {"skimming the meadow", 1, Setup::skim},
+                 {"a wall beside the path", 8, Setup::wall}, {"a rock over the hit", 13, Setup::rock}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        start();
-        play_level(c.level);
-        auto& action = *world().find_first<shooting::ActionCamera>();
-        engine::Camera& cam = *action.view();
-        engine::Collider* rock = nullptr;
-        if (c.setup == Setup::hunt) {
-            ASSERT_TRUE(hunt_until([&] { return action.in_action(); }, 120));
-        } else {
-            const glm::vec3 eye = engine::Camera::main()->transform().position();
-            glm::vec3 ahead = engine::Camera::main()->transform().forward();
-            ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
-            const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), ahead));
-            constexpr float range = 40.f;
-            glm::vec3 from = eye;
-            if (c.setup == Setup::skim) {
-                // Just over the highest ground on the way.
-                float top = -1e9f;
-                for (float d = 0; d <= range; d += 0.25f) {
-                    const glm::vec3 p = eye + ahead * d;
-                    top = std::max(top, terrain().height_at(p.x, p.z));
-                }
-                from.y = top + 0.4f;
-            }
-            const glm::vec3 mark = from + ahead * range;
-            still_animal_at(mark, ahead);
-            if (c.setup == Setup::wall) {
-                engine::GameObject& wall = world().create_object("Wall");
-                wall.transform().set_position(from + ahead * (range * 0.5f) + right * 0.55f);
-                wall.transform().look_at(wall.transform().position() + ahead);
-                wall.add_component<engine::BoxCollider>().size = glm::vec3(0.4f, 4.f, range * 0.7f);
-            }
-            if (c.setup == Setup::rock) {
-                // An overhang across the last metres of the path, just over the bullet: every
-                // spot the camera would watch the hit from is inside it.
-                engine::GameObject& stone = world().create_object("Rock");
-                stone.transform().set_position(mark - ahead * 4.5f + glm::vec3(0, 1.9f, 0));
-                stone.transform().look_at(stone.transform().position() + ahead);
-                auto& box = stone.add_component<engine::BoxCollider>();
-                box.size = glm::vec3(8.f, 3.f, 3.f);
-                rock = &box;
-            }
-            shoot_from(from, mark);
-            ASSERT_TRUE(action.in_action());
-        }
-        shooting::Bullet* bullet = world().find_first<shooting::Bullet>();
-        ASSERT_NE(bullet, nullptr);
-        ASSERT_TRUE(bullet->predicted_hit());
-        auto* target = bullet->predicted_hit()->game_object->get_component_in_parent<game::DamageManager>();
-        ASSERT_NE(target, nullptr);
-        const glm::vec3 struck = bullet->predicted_hit()->point;
-        engine::Collider& body = body_of(*target);
-        const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
-
-        int flight = 0, in_view = 0, frame = 0;
-        float largest = 0.f;
-        glm::vec3 last{0.f};
-        while (action.in_action() && frame < 60 * 30) {
-            ++frame;
-            const glm::vec3 p = action.transform().position();
-            last = p;
-            const auto inside = colliders_at(p);
-            ASSERT_TRUE(inside.empty()) << "frame " << frame << ": inside " << inside.front()->game_object().path();
-            ASSERT_GE(p.y, terrain().height_at(p.x, p.z) + action.avoid_clearance - 1e-3f) << "frame " << frame;
-            if (bullet && world().find_first<shooting::Bullet>() == bullet && !action.watching()) {
-                ++flight;
-                const auto* look = bullet->get_component<engine::MeshRenderer>();
-                const float share = screen_share(cam, look->bounds(), screen);
-                largest = std::max(largest, share);
-                EXPECT_LT(share, 0.03f) << "frame " << frame;
-                const glm::vec3 s = cam.world_to_screen_point(body.bounds().center, screen);
-                in_view += s.z > cam.near_clip && s.x >= 0 && s.x <= screen.x && s.y >= 0 && s.y <= screen.y;
+        for (const glm::vec2 size : window_sizes) {
+            const std::string shape = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+            SCOPED_TRACE(std::string(c.what) + " at " + shape);
+            start();
+            world().system<engine::UiSystem>().set_screen_size(int(size.x), int(size.y));
+            if (c.setup == Setup::ride) {
+                ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+                frames(1);
+                press("Canvas/MainMenu/Modes");
+                press("Canvas/ModeSelection/FreeRide");
+                ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+                frames(2);
+                ASSERT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE);
             } else {
-                bullet = nullptr;
+                play_level(c.level);
             }
-            session->step();
-        }
-        EXPECT_GT(flight, 20) << "a flight followed";
-        EXPECT_GE(in_view, flight * 7 / 10) << in_view << " of " << flight << " frames";
-        EXPECT_GT(largest, 0.0001f) << "the bullet shows";
-        if (rock) {
-            // The last view is of the hit, from the open side of the rock.
-            auto seen = world().system<engine::Physics>().raycast(last, glm::normalize(struck - last), glm::distance(last, struck),
-                                                                  engine::layers::all, engine::QueryTriggers::ignore);
-            EXPECT_TRUE(!seen || seen->collider.get() != rock) << "the rock hides the hit";
+            auto& action = *world().find_first<shooting::ActionCamera>();
+            engine::Camera& cam = *action.view();
+            engine::Collider* rock = nullptr;
+            if (c.setup == Setup::hunt || c.setup == Setup::ride) {
+                ASSERT_TRUE(hunt_until([&] { return action.in_action(); }, 120));
+            } else {
+                const glm::vec3 eye = engine::Camera::main()->transform().position();
+                glm::vec3 ahead = engine::Camera::main()->transform().forward();
+                ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+                const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), ahead));
+                constexpr float range = 40.f;
+                glm::vec3 from = eye;
+                if (c.setup == Setup::skim) {
+                    // Just over the highest ground on the way.
+                    float top = -1e9f;
+                    for (float d = 0; d <= range; d += 0.25f) {
+                        const glm::vec3 p = eye + ahead * d;
+                        top = std::max(top, terrain().height_at(p.x, p.z));
+                    }
+                    from.y = top + 0.4f;
+                }
+                const glm::vec3 mark = from + ahead * range;
+                still_animal_at(mark, ahead);
+                if (c.setup == Setup::wall) {
+                    engine::GameObject& wall = world().create_object("Wall");
+                    wall.transform().set_position(from + ahead * (range * 0.5f) + right * 0.55f);
+                    wall.transform().look_at(wall.transform().position() + ahead);
+                    wall.add_component<engine::BoxCollider>().size = glm::vec3(0.4f, 4.f, range * 0.7f);
+                }
+                if (c.setup == Setup::rock) {
+                    // An overhang across the last metres of the path, just over the bullet: every
+                    // spot the camera would watch the hit from is inside it.
+                    engine::GameObject& stone = world().create_object("Rock");
+                    stone.transform().set_position(mark - ahead * 4.5f + glm::vec3(0, 1.9f, 0));
+                    stone.transform().look_at(stone.transform().position() + ahead);
+                    auto& box = stone.add_component<engine::BoxCollider>();
+                    box.size = glm::vec3(8.f, 3.f, 3.f);
+                    rock = &box;
+                }
+                shoot_from(from, mark);
+                ASSERT_TRUE(action.in_action());
+            }
+            shooting::Bullet* bullet = world().find_first<shooting::Bullet>();
+            ASSERT_NE(bullet, nullptr);
+            ASSERT_TRUE(bullet->predicted_hit());
+            auto* target = bullet->predicted_hit()->game_object->get_component_in_parent<game::DamageManager>();
+            ASSERT_NE(target, nullptr);
+            const glm::vec3 struck = bullet->predicted_hit()->point;
+            engine::Collider& body = body_of(*target);
+            const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
+
+            int flight = 0, in_view = 0, frame = 0;
+            float largest = 0.f, farthest = 0.f;
+            glm::vec3 last{0.f};
+            while (action.in_action() && frame < 60 * 30) {
+                ++frame;
+                const glm::vec3 p = action.transform().position();
+                last = p;
+                const auto inside = colliders_at(p);
+                ASSERT_TRUE(inside.empty()) << "frame " << frame << ": inside " << inside.front()->game_object().path();
+                ASSERT_GE(p.y, terrain().height_at(p.x, p.z) + action.avoid_clearance - 1e-3f) << "frame " << frame;
+                if (bullet && world().find_first<shooting::Bullet>() == bullet && !action.watching()) {
+                    ++flight;
+                    const auto* look = bullet->get_component<engine::MeshRenderer>();
+                    const float share = screen_share(cam, look->bounds(), screen);
+                    largest = std::max(largest, share);
+                    EXPECT_LT(share, 0.03f) << "frame " << frame;
+                    // Its middle clear of the view's edge by a tenth of the way there, so the body shows.
+                    const glm::vec3 s = cam.world_to_screen_point(body.bounds().center, screen);
+                    const glm::vec2 off = glm::abs(glm::vec2(s) / screen * 2.f - 1.f);
+                    in_view += s.z > cam.near_clip && off.x <= 0.9f && off.y <= 0.9f;
+                    if (s.z > cam.near_clip) farthest = std::max({farthest, off.x, off.y});
+                } else {
+                    bullet = nullptr;
+                }
+                session->step();
+            }
+            EXPECT_GT(flight, 20) << "a flight followed";
+            EXPECT_GE(in_view, flight * 7 / 10) << in_view << " of " << flight << " frames";
+            EXPECT_GT(largest, 0.0001f) << "the bullet shows";
+            std::printf("%-24s %-9s body in view %3d %% of %3d frames (at most %2.0f %% of the way to the edge), "
+                        "largest bullet cover %.2f %%\n",
+                        c.what, shape.c_str(), flight ? in_view * 100 / flight : 0, flight, farthest * 100.f, largest * 100.f);
+            if (rock) {
+                // The last view is of the hit, from the open side of the rock.
+                auto seen = world().system<engine::Physics>().raycast(last, glm::normalize(struck - last), glm::distance(last, struck),
+                                                                      engine::layers::all, engine::QueryTriggers::ignore);
+                EXPECT_TRUE(!seen || seen->collider.get() != rock) << "the rock hides the hit";
+            }
         }
     }
 }
@@ -382,57 +406,85 @@ TEST_F(FollowedShot, TheBulletStaysSmallTheAnimalInViewAndTheCameraInTheOpen) {
 
 namespace scenario {
 
-// A killing shot: at the strike the time runs at a tenth, the camera watches the animal from
-// a few metres off (the spray of the hit in view), and it stays on it until the reset half a
-// second of game time after the bullet is gone, by when the body is well into its fall.
+// A killing shot, at every window shape: at the strike the time runs at a tenth, the camera
+// watches the animal from a few metres off (the spray of the hit and the whole body in view),
+// and it stays on it until the reset half a second of game time after the bullet is gone, by
+// when the body is well into its fall.
 TEST_F(FollowedShot, AtTheStrikeTheCameraWatchesTheHitAndTheAnimalStartToFall) {
-    play_level(2);
-    auto& action = *world().find_first<shooting::ActionCamera>();
-    engine::Camera& cam = *action.view();
-    const glm::vec3 eye = engine::Camera::main()->transform().position();
-    glm::vec3 ahead = engine::Camera::main()->transform().forward();
-    ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
-    const glm::vec3 mark = eye + ahead * 90.f;
-    game::DamageManager& animal = still_animal_at(mark, ahead);
-    animal.hp = 1;
-    engine::Transform& dead = animal.deadbodyreplace->transform();
-    shoot_from(eye, mark);
-    ASSERT_TRUE(action.in_action());
-    ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 30));
-    const double struck = world().time().time();
-    ASSERT_TRUE(dead.game_object().active_self()) << "killed";
-    frames(1);
-    EXPECT_NEAR(world().time().time_scale(), 0.1, 1e-6);
-    EXPECT_TRUE(action.watching());
-    const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
-    // The spray flies on over the dead body, in view.
-    int sprays = 0;
-    for (engine::Effect* e : engine::Effect::live())
-        if (e->kind == engine::EffectKind::spray && e->transform().is_child_of(dead)) {
-            ++sprays;
-            const glm::vec3 s = cam.world_to_screen_point(e->transform().position(), screen);
-            EXPECT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y);
-        }
-    EXPECT_EQ(sprays, 1);
-    const engine::Transform& model = *dead.find("Model");
-    auto fallen = [&] {
-        return glm::degrees(std::acos(std::clamp(glm::dot(model.rotation() * glm::vec3(0, 1, 0), dead.rotation() * glm::vec3(0, 1, 0)), -1.f, 1.f)));
-    };
-    int watched = 0;
-    float fell = 0.f;
-    while (action.in_action() && watched < 60 * 30) {
-        ++watched;
-        const glm::vec3 middle = dead.position() + glm::vec3(0, 0.6f, 0);
-        const glm::vec3 s = cam.world_to_screen_point(middle, screen);
-        ASSERT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << "frame " << watched;
-        fell = fallen();
+    for (const glm::vec2 size : window_sizes) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        start();
+        world().system<engine::UiSystem>().set_screen_size(int(size.x), int(size.y));
+        play_level(2);
+        auto& action = *world().find_first<shooting::ActionCamera>();
+        engine::Camera& cam = *action.view();
+        const glm::vec3 eye = engine::Camera::main()->transform().position();
+        glm::vec3 ahead = engine::Camera::main()->transform().forward();
+        ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+        const glm::vec3 mark = eye + ahead * 90.f;
+        game::DamageManager& animal = still_animal_at(mark, ahead);
+        animal.hp = 1;
+        engine::Transform& dead = animal.deadbodyreplace->transform();
+        shoot_from(eye, mark);
+        ASSERT_TRUE(action.in_action());
+        ASSERT_TRUE(run_until([&] { return world().find_first<shooting::Bullet>() == nullptr; }, 30));
+        const double struck = world().time().time();
+        ASSERT_TRUE(dead.game_object().active_self()) << "killed";
         frames(1);
+        EXPECT_NEAR(world().time().time_scale(), 0.1, 1e-6);
+        EXPECT_TRUE(action.watching());
+        const glm::vec2 screen = world().system<engine::UiSystem>().screen_size();
+        // The spray flies on over the dead body, in view.
+        int sprays = 0;
+        for (engine::Effect* e : engine::Effect::live())
+            if (e->kind == engine::EffectKind::spray && e->transform().is_child_of(dead)) {
+                ++sprays;
+                const glm::vec3 s = cam.world_to_screen_point(e->transform().position(), screen);
+                EXPECT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y);
+            }
+        EXPECT_EQ(sprays, 1);
+        // Head to tail and hoof to antler on screen while it is watched: no part of the outline of
+        // what it draws is further off the centre than the view's edge.
+        auto reach = [&] {
+            float r = 0.f;
+            for (const auto* part : dead.game_object().get_components_in_children<engine::MeshRenderer>()) {
+                const engine::Bounds box = part->bounds();
+                for (int k = 0; k < 8; ++k) {
+                    const glm::vec3 corner =
+                        box.center + box.extents * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+                    const glm::vec3 s = cam.world_to_screen_point(corner, screen);
+                    if (s.z <= cam.near_clip) return 1e9f;
+                    const glm::vec2 off = glm::abs(glm::vec2(s) / screen * 2.f - 1.f);
+                    r = std::max({r, off.x, off.y});
+                }
+            }
+            return r;
+        };
+        float widest = 0.f;
+        const engine::Transform& model = *dead.find("Model");
+        auto fallen = [&] {
+            return glm::degrees(std::acos(std::clamp(glm::dot(model.rotation() * glm::vec3(0, 1, 0), dead.rotation() * glm::vec3(0, 1, 0)), -1.f, 1.f)));
+        };
+        int watched = 0;
+        float fell = 0.f;
+        while (action.in_action() && watched < 60 * 30) {
+            ++watched;
+            const glm::vec3 middle = dead.position() + glm::vec3(0, 0.6f, 0);
+            const glm::vec3 s = cam.world_to_screen_point(middle, screen);
+            ASSERT_TRUE(s.z > 1.f && s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << "frame " << watched;
+            fell = fallen();
+            widest = std::max(widest, reach());
+            frames(1);
+        }
+        std::printf("the struck body at %4.0fx%-4.0f reaches %3.0f %% of the way to the view's edge\n", size.x, size.y,
+                    widest * 100.f);
+        EXPECT_LE(widest, 1.f) << "of the way to the view's edge";
+        const double watched_for = world().time().time() - struck;
+        EXPECT_GE(watched_for, 0.5 - 1e-3) << "game seconds on the animal";
+        EXPECT_LT(watched_for, 0.6) << "the reset gives the view back";
+        EXPECT_GT(fell, 30.f) << "degrees into its fall";
+        EXPECT_FLOAT_EQ(cam.field_of_view, 60.f);
     }
-    const double watched_for = world().time().time() - struck;
-    EXPECT_GE(watched_for, 0.5 - 1e-3) << "game seconds on the animal";
-    EXPECT_LT(watched_for, 0.6) << "the reset gives the view back";
-    EXPECT_GT(fell, 30.f) << "degrees into its fall";
-    EXPECT_FLOAT_EQ(cam.field_of_view, 60.f);
 }
 
 } // namespace scenario

@@ -5,6 +5,7 @@
 // left out.
 
 #include "tests/scenarios/game_fixture.hpp"
+#include "tests/scenarios/window_sizes.hpp"
 
 #include <sstream>
 
@@ -21,10 +22,6 @@
 using namespace scenario;
 
 namespace {
-
-// The smallest screen the game lays out for, the default window, two large ones (one wide), and
-// the window an 800 x 600 display opens (the largest 16:9 that fits).
-const glm::vec2 window_sizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1080}, {800, 450}};
 
 // DejaVu Sans: about 0.62 of the font size per character on average, lines 1.17 apart.
 constexpr float char_width = 0.62f, line_height = 1.17f;
