@@ -22,8 +22,10 @@ void UIManager::on_first_run() {
     if (engine::world().scenes().current_index() == menu_scene &&
         GameManager::Instance().gameStatus == GAME_STATUS::SELECTION)
         ui.Show(SCREEN_NAME::LEVEL_SELECTION);
-    else
+    else if (ui.GetUI(SCREEN_NAME::MAIN_MENU))
         ui.Show(SCREEN_NAME::MAIN_MENU);
+    // The gameplay scene holds no main menu: its level start shows the overlay, and asking for
+    // the menu there would only log an error on every level.
 }
 
 UIScreen* UIManager::GetUI(SCREEN_NAME sName) const {

@@ -19,7 +19,9 @@ public:
     SCREEN_NAME LastScreen = SCREEN_NAME::MAIN_MENU;
 
     void on_created() override;
-    void on_first_run() override; // the start-up rule
+    // The start-up rule: level selection on coming back from a won level, else the main menu
+    // where the scene has one (the gameplay scene does not).
+    void on_first_run() override;
 
     void Show(SCREEN_NAME sName);
     UIScreen* GetUI(SCREEN_NAME sName) const;

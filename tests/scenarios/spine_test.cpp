@@ -205,4 +205,42 @@ TEST_F(Game, EveryLevelHasItsPartsAndATimeBetweenOneAndThreeMinutes) {
     }
 }
 
+TEST_F(Game, TheWayIntoALevelAndBackLogsNoError) {
+    // Each arrival in a scene runs its screen manager's start-up; none may ask for a page the
+    // scene does not hold.
+    const auto errors = [&] {
+        std::vector<std::string> found;
+        for (const engine::LogLine& line : log.lines())
+            if (line.level >= engine::LogLevel::error) found.push_back(line.text);
+        return found;
+    };
+    struct Step {
+        const char* what;
+        void (*go)(Game&);
+        int scene;
+    } steps[] = {
+        {"into level 1", [](Game& t) { t.play_level(1); }, gameplay_scene},
+        {"restart",
+         [](Game& t) {
+             t.press("Canvas/GamePlay/PauseButton");
+             t.press("Canvas/Pause/Restart");
+             t.frames(3);
+         },
+         gameplay_scene},
+        {"menu from the pause page",
+         [](Game& t) {
+             t.press("Canvas/GamePlay/PauseButton");
+             t.press("Canvas/Pause/Menu");
+             EXPECT_TRUE(t.run_until([&] { return t.scene() == menu_scene; }));
+             t.frames(3);
+         },
+         menu_scene},
+    };
+    for (const Step& s : steps) {
+        s.go(*this);
+        EXPECT_EQ(scene(), s.scene) << s.what;
+        EXPECT_EQ(errors(), std::vector<std::string>{}) << s.what;
+    }
+}
+
 } // namespace
