@@ -18,7 +18,7 @@ shot() {
     shift
     # Each picture starts from a fresh store, so none depends on the one before.
     rm -rf "$data"/*
-    xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" \
+    xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$build/app/brannoch" --data-dir "$data" \
         --screenshot "$out/$name.png" "$@" > /dev/null
     echo "wrote $out/$name.png"
 }
@@ -36,7 +36,7 @@ shot level-complete --seconds 20.5 --level 1 --autoplay
 # The autoplay hunts in the window for 75 s (its kills' pictures are taken there), then the
 # Trophies page shows them.
 rm -rf "$data"/*
-xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" --autoplay --seconds 75 > /dev/null
-xvfb-run -a -s "-screen 0 1280x720x24" "$build/app/brannoch" --data-dir "$data" --show TROPHIES --seconds 6 \
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$build/app/brannoch" --data-dir "$data" --autoplay --seconds 75 > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$build/app/brannoch" --data-dir "$data" --show TROPHIES --seconds 6 \
     --screenshot "$out/trophies.png" > /dev/null
 echo "wrote $out/trophies.png"

@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY ${WORK}/xdg)
 set(ENV{XDG_DATA_HOME} ${WORK}/xdg)
 unset(ENV{BRANNOCH_DATA_DIR}) # it would take precedence over XDG_DATA_HOME
 
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${BRANNOCH} --seconds 6 --show LEVEL_SELECTION
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24 -noreset" ${BRANNOCH} --seconds 6 --show LEVEL_SELECTION
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the staged window run failed (${code}): ${err}")

@@ -6,7 +6,7 @@ set(window)
 if(ASKED)
   set(window --window ${ASKED})
 endif()
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24" ${GAME} --seconds 1 --screenshot ${PICTURE}
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 ${SCREEN}x24 -noreset" ${GAME} --seconds 1 --screenshot ${PICTURE}
                         --data-dir ${DATA} ${window}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code STREQUAL 0 OR NOT EXISTS "${PICTURE}")

@@ -136,6 +136,10 @@ TEST_F(DesktopHand, EachMouseCountTurnsTheViewBySettingsAndZoom) {
         send(relative_motion(0, -30));
         hand_frames(40);
         EXPECT_EQ(look().target_pitch() > pitch, !c.invert) << "zoom " << c.zoom << (c.invert ? " inverted" : "");
+        // Up and down at the rate of left and right.
+        const float pitched = std::abs(look().target_pitch() - pitch) / 30.f;
+        const float expected_pitch = 0.1f * float(c.sensitivity) / 100.f * look().vertical_multiplier;
+        EXPECT_NEAR(pitched, expected_pitch, expected_pitch * 0.03f) << "zoom " << c.zoom << " at " << c.sensitivity << " %";
         send(relative_motion(0, 30));
         hand_frames(40);
     }

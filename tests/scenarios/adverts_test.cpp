@@ -83,7 +83,7 @@ TEST_F(Game, TheCharactersPanelUnlocksWithItsOwnCoinsAndShowsThem) {
     const int total_stars = store->get_int("TOTAL_STARS");
     press("Canvas/MainMenu/Characters");
     ASSERT_TRUE(shown(world(), "Canvas/Characters"));
-    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Coins: 239");
+    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Character coins: 239");
     press("Canvas/Characters/Unlock1");
     EXPECT_EQ(store->get_int("coins"), 239);
     EXPECT_FALSE(store->has_key("Charlocknew1"));
@@ -92,11 +92,11 @@ TEST_F(Game, TheCharactersPanelUnlocksWithItsOwnCoinsAndShowsThem) {
 
     store->set_int("coins", 240);
     press("Canvas/MainMenu/Characters");
-    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Coins: 240");
+    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Character coins: 240");
     press("Canvas/Characters/Unlock1");
     EXPECT_EQ(store->get_int("coins"), 0);
     EXPECT_EQ(store->get_int("Charlocknew1"), 1);
-    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Coins: 0");
+    EXPECT_EQ(text_of("Canvas/Characters/Coins"), "Character coins: 0");
     press("Canvas/Characters/Unlock5");
     EXPECT_FALSE(store->has_key("Charlocknew5"));
     EXPECT_EQ(store->get_int("TOTAL_STARS"), total_stars);

@@ -46,6 +46,14 @@ TEST_F(BackButtons, EscapeOnEachPageTakesItsOwnWayBack) {
              EXPECT_TRUE(engine::shown(t.world(), "Canvas/Characters"));
          },
          SCREEN_NAME::MAIN_MENU, nullptr},
+        {"the trophies page",
+         [](BackButtons& t) {
+             t.press("Canvas/MainMenu/Trophies");
+             EXPECT_EQ(t.current_screen(), SCREEN_NAME::TROPHIES);
+         },
+         SCREEN_NAME::MAIN_MENU, nullptr},
+        {"the mode selection", [](BackButtons&) { game::GameManager::UI->Show(SCREEN_NAME::MODE_SELECTION); },
+         SCREEN_NAME::MAIN_MENU, nullptr},
         {"the settings panel",
          [](BackButtons& t) {
              t.press("Canvas/MainMenu/SettingsButton");

@@ -123,6 +123,13 @@ TEST_F(Game, EachSceneOpensOnItsOwnFirstPageWithoutAnErrorOrWarning) {
              game::GameManager::UI->Show(SCREEN_NAME::LOADING);
              to_gameplay();
          }, gameplay_scene, SCREEN_NAME::GAME_PLAY},
+        {"a restart", [&] {
+             press("Canvas/GamePlay/PauseButton");
+             run(0.6);
+             press("Canvas/Pause/Restart");
+             frames(3);
+             to_gameplay();
+         }, gameplay_scene, SCREEN_NAME::GAME_PLAY},
         {"the menu from a pause", [&] {
              press("Canvas/GamePlay/PauseButton");
              run(0.6);

@@ -186,7 +186,7 @@ def characters_panel():
     unlocks = []
     for i, (handler, price) in enumerate(UNLOCKS):
         top = 0.76 - 0.115 * i
-        unlocks.append(control(f"Unlock{i + 1}", f"Character {i + 2}: {price} coins",
+        unlocks.append(control(f"Unlock{i + 1}", f"Character {i + 2}: {price}",
                                (0.25, top - 0.09, 0.75, top),
                                [{"target": "HEYZAPCALL", "handler": handler},
                                 {"target": "Canvas/Characters", "handler": "Refresh"}], color=(0.18, 0.32, 0.16, 0.95)))
@@ -194,12 +194,14 @@ def characters_panel():
             "components": [
                 {"type": "Image", "fields": {"color": [0.05, 0.07, 0.05, 0.96]}},
                 {"type": "StoredValueLabel", "fields": {"label": "Canvas/Characters/Coins#Text", "key": "coins",
-                                                        "prefix": "Coins: "}},
+                                                        "prefix": "Character coins: "}},
                 {"type": "PanelSwitch", "fields": {"hide": ["Canvas/Characters"]}},
             ],
             "children": [
                 label("Title", "Characters", (0.1, 0.86, 0.9, 0.97), font=40),
-                label("Coins", "Coins: 0", (0.2, 0.79, 0.8, 0.86), font=28),
+                # A balance of its own, apart from the coins the top bar shows: named so, or the two
+                # figures under one word disagree.
+                label("Coins", "Character coins: 0", (0.2, 0.79, 0.8, 0.86), font=28),
             ] + unlocks + [
                 marked(control("Close", "Close", (0.38, 0.05, 0.62, 0.14), [{"target": "Canvas/Characters", "handler": "Switch"}],
                                color=(0.18, 0.32, 0.16, 0.95)), BACK),

@@ -50,6 +50,7 @@ def briefing():
 def fire_hint():
     """Blinks beside the fire button for the first eight seconds, then removes itself."""
     # Beside the fire button, on the side away from the screen's edge.
+    # It names the mouse and key: a touchscreen's player sees the FIRE button it points at.
     return {"name": "FireHint", "rect": rect((-360, 100), (210, 44), ((1, 0), (1, 0))),
             "components": [
                 {"type": "Image", "fields": rounded([1, 0.85, 0.4, 0.2], PANEL_PICTURE, raycast_target=False)},
@@ -63,7 +64,7 @@ def fire_hint():
                 {"type": "DestroyMe"},
                 # Like the controls it points at, it gives way to the bullet camera.
                 {"type": "CanvasGroup"}, {"type": "FadeDuringAction"}],
-            "children": [text("Label", "Tap FIRE to shoot", size=(210, 44), font=18)]}
+            "children": [text("Label", "Click or Space to shoot", size=(210, 44), font=18)]}
 
 
 def verdict():

@@ -50,7 +50,7 @@ def trophies_page():
         label("Empty", "No kills yet: every animal you bring down is kept here, with its picture.",
               (0.06, 0.5, 0.94, 0.7), font=22, active=False),
         *best, *newest,
-        control("Back", "Back", (0.03, 0.03, 0.2, 0.12), [bind(PAGE, "OnBackButton")], font=22),
+        marked(control("Back", "Back", (0.03, 0.03, 0.2, 0.12), [bind(PAGE, "OnBackButton")], font=22), BACK),
         label("Kept", "Keeps the newest 500 and the best of each kind",
               (0.22, 0.03, 0.49, 0.12), font=13, color=CAPTION, active=False),
         control("Newer", "Newer", (0.51, 0.03, 0.72, 0.12), [bind(PAGE, "OnNewerButton")], font=22, active=False),
