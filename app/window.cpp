@@ -49,6 +49,8 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
     // A kill's picture is the next frame drawn: the bullet camera's at the strike, or the scope's.
     frontend::KillPictures kill_pictures;
     game::kill_picture_hook = [&kill_pictures](const std::filesystem::path& file) { kill_pictures.request(file); };
+    // The picture is the view alone: taken before the controls and banners are drawn over it.
+    renderer.set_view_drawn([&kill_pictures](int width, int height) { kill_pictures.after_draw(width, height); });
     struct HookRelease {
         ~HookRelease() { game::kill_picture_hook = nullptr; }
     } hook_release; // before the pictures go, however the run ends
@@ -126,7 +128,6 @@ int run_window(const Options& o, const std::filesystem::path& content_dir, engin
         window.set_pointer_captured(!bot_plays && frontend::DesktopControls::capture_wanted(world, playing, input.focused()));
         controls.hand_over(world, input, playing, window.pointer_captured());
         renderer.draw(world, window.width(), window.height());
-        kill_pictures.after_draw(window.width(), window.height());
         kill_pictures.collect();
         elapsed += dt;
         if (rate.frame(seconds_since_start(), o.fps ? stdout : nullptr)) {

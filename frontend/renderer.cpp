@@ -127,6 +127,7 @@ void Renderer::draw(engine::World& world, int width, int height) {
     draw_scene(world, width, height);
     glDisable(GL_SCISSOR_TEST);
     end_view(width, height, percent);
+    if (view_drawn_) view_drawn_(width, height);
     // The canvas last, over the whole window.
     canvas_.draw(world, view_);
     // The rasteriser starts on the frame now, while the caller may still wait to show it.

@@ -10,6 +10,7 @@
 // frame once the scene's meshes are uploaded.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "frontend/canvas_pass.hpp"
@@ -43,6 +44,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void draw(engine::World& world, int width, int height);
+    // Called in each draw once the 3D view is in the window at full size and before the canvas
+    // goes over it: where a copy of what the player sees, without the controls, is taken.
+    void set_view_drawn(std::function<void(int width, int height)> hook) { view_drawn_ = std::move(hook); }
 
     Atmosphere atmosphere;
     // Terrain behind nearer hills, the sky behind the ground and skirts between chunks drawn
@@ -91,6 +95,7 @@ private:
     Palette palette_;   // the colours terrain and scenery were built in
     passes::FrameView view_;
     FrameReport report_;
+    std::function<void(int, int)> view_drawn_;
     RenderScaleChoice scale_;
     std::chrono::steady_clock::time_point last_draw_{};
     // Where the view is drawn below full scale, its size, and the window's part it fills.
