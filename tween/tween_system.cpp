@@ -369,7 +369,9 @@ bool TweenSystem::begin(std::size_t i) {
         for (int a = 0; a < 3; ++a) d.vec.from[a] = angle_towards(now[a], d.vec.to[a]);
         break;
     }
-    case Kind::rotate_around: d.turn.base = d.turn.target->local_rotation(); break;
+    // At unit length, as the library would keep it: the pass's rotations are built on it and
+    // stored unchecked, so a chain of tweens each starting where the last stopped cannot drift.
+    case Kind::rotate_around: d.turn.base = engine::unit_rotation(d.turn.target->local_rotation()); break;
     case Kind::color: d.color.from = d.color.target->color().vec(); break;
     case Kind::alpha: d.alpha.from = d.alpha.target->alpha(); break;
     case Kind::shake: d.shake.start = d.shake.target->local_rotation(); break;
@@ -502,12 +504,12 @@ void TweenSystem::write_turns() {
     for (int k = 0; k < pending_count_; ++k) {
         const Record& r = records_[pending_turns_[k].index];
         if (r.kind == Kind::rotate) {
-            r.data.vec.target->set_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
+            r.data.vec.target->set_unit_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
                                                                   cosines[n + 1], cosines[n + 2]));
             n += 3;
         } else {
             const auto& d = r.data.turn;
-            d.target->set_local_rotation(d.base * glm::quat(cosines[n], d.axis * sines[n]));
+            d.target->set_unit_local_rotation(d.base * glm::quat(cosines[n], d.axis * sines[n]));
             ++n;
         }
     }
