@@ -65,6 +65,11 @@ constexpr float half_radian = 0.00872664626f; // pi / 360
     return glm::quat(c, axis * s);
 }
 
+void note_base(Record& r) {
+    if (r.data.turn.base == glm::quat(1, 0, 0, 0)) r.flags |= detail::unturned_base;
+    else r.flags &= std::uint8_t(~detail::unturned_base);
+}
+
 } // namespace
 
 // --- the system --------------------------------------------------------------------------
@@ -366,12 +371,23 @@ bool TweenSystem::begin(std::size_t i) {
     case Kind::scale: d.vec.from = d.vec.target->local_scale(); break;
     case Kind::rotate: {
         glm::vec3 now = d.vec.target->euler_angles();
-        for (int a = 0; a < 3; ++a) d.vec.from[a] = angle_towards(now[a], d.vec.to[a]);
+        int moving = 0, count = 0;
+        for (int a = 0; a < 3; ++a) {
+            d.vec.from[a] = angle_towards(now[a], d.vec.to[a]);
+            if (d.vec.from[a] != 0 || d.vec.to[a] != 0) {
+                moving = a;
+                ++count;
+            }
+        }
+        if (count <= 1) r.flags |= std::uint8_t((moving + 1) << detail::one_axis_shift);
         break;
     }
     // At unit length, as the library would keep it: the pass's rotations are built on it and
     // stored unchecked, so a chain of tweens each starting where the last stopped cannot drift.
-    case Kind::rotate_around: d.turn.base = engine::unit_rotation(d.turn.target->local_rotation()); break;
+    case Kind::rotate_around:
+        d.turn.base = engine::unit_rotation(d.turn.target->local_rotation());
+        note_base(r);
+        break;
     case Kind::color: d.color.from = d.color.target->color().vec(); break;
     case Kind::alpha: d.alpha.from = d.alpha.target->alpha(); break;
     case Kind::shake: d.shake.start = d.shake.target->local_rotation(); break;
@@ -385,6 +401,7 @@ void turn_base(Record& r, double passes) {
     auto& d = r.data.turn;
     double degrees = std::fmod(double(d.degrees) * passes, 360.0);
     d.base = glm::normalize(d.base * glm::angleAxis(glm::radians(float(degrees)), d.axis));
+    note_base(r);
 }
 } // namespace
 
@@ -489,6 +506,10 @@ void TweenSystem::write_turns() {
         const Record& r = records_[pending_turns_[k].index];
         const float e = pending_turns_[k].eased;
         if (r.kind == Kind::rotate) {
+            if (const unsigned axis = (r.flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
+                half[n++] = (r.data.vec.from[axis - 1] * (1 - e) + r.data.vec.to[axis - 1] * e) * half_radian;
+                continue;
+            }
             const glm::vec3 angles = r.data.vec.from * (1 - e) + r.data.vec.to * e;
             half[n++] = angles.x * half_radian;
             half[n++] = angles.y * half_radian;
@@ -504,12 +525,21 @@ void TweenSystem::write_turns() {
     for (int k = 0; k < pending_count_; ++k) {
         const Record& r = records_[pending_turns_[k].index];
         if (r.kind == Kind::rotate) {
+            // The same products as the three angles', without the ones by zero sines.
+            if (const unsigned axis = (r.flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
+                glm::vec3 v(0);
+                v[int(axis) - 1] = sines[n];
+                r.data.vec.target->set_unit_rotation(glm::quat(cosines[n], v));
+                ++n;
+                continue;
+            }
             r.data.vec.target->set_unit_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
-                                                                  cosines[n + 1], cosines[n + 2]));
+                                                                       cosines[n + 1], cosines[n + 2]));
             n += 3;
         } else {
             const auto& d = r.data.turn;
-            d.target->set_unit_local_rotation(d.base * glm::quat(cosines[n], d.axis * sines[n]));
+            const glm::quat turn(cosines[n], d.axis * sines[n]);
+            d.target->set_unit_local_rotation(r.flags & detail::unturned_base ? turn : d.base * turn);
             ++n;
         }
     }
