@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -318,7 +319,7 @@ void TweenSystem::after_routines() {
             case Kind::scale: d.vec.target->set_local_scale(d.vec.from * f + d.vec.to * e); break;
             case Kind::color: d.color.target->set_color(engine::Color(d.color.from * f + d.color.to * e)); break;
             case Kind::alpha: d.alpha.target->set_alpha(d.alpha.from * f + d.alpha.to * e); break;
-            case Kind::rotate:
+            case Kind::rotate: queue_euler(i, e); break;
             case Kind::rotate_around: queue_turn(i, e); break;
             default: apply(i, e, false); break;
             }
@@ -490,46 +491,43 @@ void TweenSystem::apply(std::size_t i, float e, bool exact) {
 // in the order they came, before any record that could read them (see may_pass_turns) and
 // before anything off the common path, so what every later tween and action sees is as if
 // each had been written at once.
-void TweenSystem::queue_turn(std::size_t i, float eased) {
-    pending_turns_[pending_count_++] = {std::uint32_t(i), eased};
+[[gnu::always_inline]] inline void TweenSystem::queue_turn(std::size_t i, float eased) {
+    turn_halves_[turn_lanes_++] = glm::radians(records_[i].data.turn.degrees * eased) * 0.5f;
+    pending_turns_[pending_count_++] = std::uint32_t(i);
+    if (pending_count_ == turn_batch) write_turns();
+}
+
+[[gnu::always_inline]] inline void TweenSystem::queue_euler(std::size_t i, float eased) {
+    const auto& d = records_[i].data.vec;
+    if (const unsigned axis = (records_[i].flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
+        turn_halves_[turn_lanes_++] = (d.from[axis - 1] * (1 - eased) + d.to[axis - 1] * eased) * half_radian;
+    } else {
+        const glm::vec3 angles = d.from * (1 - eased) + d.to * eased;
+        turn_halves_[turn_lanes_] = angles.x * half_radian;
+        turn_halves_[turn_lanes_ + 1] = angles.y * half_radian;
+        turn_halves_[turn_lanes_ + 2] = angles.z * half_radian;
+        turn_lanes_ += 3;
+    }
+    pending_turns_[pending_count_++] = std::uint32_t(i);
     if (pending_count_ == turn_batch) write_turns();
 }
 
 void TweenSystem::write_turns() {
     if (pending_count_ == 0) return;
-    // Three half angles for a rotation to Euler angles, one for a turn about an axis; lanes
-    // past the last angle are worked out and left unread.
-    constexpr int room = turn_batch * 3 + 3;
-    alignas(16) float half[room], sines[room], cosines[room];
+    // Lanes past the last angle are worked out and left unread.
+    alignas(16) float sines[std::size(turn_halves_)], cosines[std::size(turn_halves_)];
+    const int lanes = (turn_lanes_ + 3) & ~3;
+    for (int k = turn_lanes_; k < lanes; ++k) turn_halves_[k] = 0;
+    detail::fast_sincos(turn_halves_, sines, cosines, lanes);
     int n = 0;
     for (int k = 0; k < pending_count_; ++k) {
-        const Record& r = records_[pending_turns_[k].index];
-        const float e = pending_turns_[k].eased;
-        if (r.kind == Kind::rotate) {
-            if (const unsigned axis = (r.flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
-                half[n++] = (r.data.vec.from[axis - 1] * (1 - e) + r.data.vec.to[axis - 1] * e) * half_radian;
-                continue;
-            }
-            const glm::vec3 angles = r.data.vec.from * (1 - e) + r.data.vec.to * e;
-            half[n++] = angles.x * half_radian;
-            half[n++] = angles.y * half_radian;
-            half[n++] = angles.z * half_radian;
-        } else {
-            half[n++] = glm::radians(r.data.turn.degrees * e) * 0.5f;
-        }
-    }
-    const int lanes = (n + 3) & ~3;
-    for (int k = n; k < lanes; ++k) half[k] = 0;
-    detail::fast_sincos(half, sines, cosines, lanes);
-    n = 0;
-    for (int k = 0; k < pending_count_; ++k) {
-        const Record& r = records_[pending_turns_[k].index];
+        const Record& r = records_[pending_turns_[k]];
         if (r.kind == Kind::rotate) {
             // The same products as the three angles', without the ones by zero sines.
             if (const unsigned axis = (r.flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
-                glm::vec3 v(0);
-                v[int(axis) - 1] = sines[n];
-                r.data.vec.target->set_unit_rotation(glm::quat(cosines[n], v));
+                const float sn = sines[n];
+                r.data.vec.target->set_unit_rotation(glm::quat(cosines[n], axis == 1 ? sn : 0.f, axis == 2 ? sn : 0.f,
+                                                               axis == 3 ? sn : 0.f));
                 ++n;
                 continue;
             }
@@ -544,6 +542,7 @@ void TweenSystem::write_turns() {
         }
     }
     pending_count_ = 0;
+    turn_lanes_ = 0;
 }
 
 void TweenSystem::finish(std::size_t i) {
