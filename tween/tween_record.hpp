@@ -22,7 +22,18 @@ enum class Kind : std::uint8_t { value_real, value_vec3, value_color, move, scal
 
 constexpr bool is_value(Kind k) noexcept { return k <= Kind::value_color; }
 
-enum Flags : std::uint8_t { started = 1, dead = 2, timed_stop = 4, has_start = 8 };
+enum Flags : std::uint8_t {
+    started = 1,
+    dead = 2,
+    timed_stop = 4,
+    has_start = 8,
+    // A rotation to Euler angles where two stay at zero: the one that moves, counted from 1
+    // (a spin about one axis needs one sine, not three).
+    one_axis = 16 | 32,
+    // A turn about an axis from no rotation: what it writes is the turn alone.
+    unturned_base = 64,
+};
+constexpr int one_axis_shift = 4;
 
 struct ValueData {
     glm::vec4 from, to;

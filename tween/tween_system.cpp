@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -63,6 +64,11 @@ constexpr float half_radian = 0.00872664626f; // pi / 360
     float s, c;
     detail::fast_sincos(radians * 0.5f, s, c);
     return glm::quat(c, axis * s);
+}
+
+void note_base(Record& r) {
+    if (r.data.turn.base == glm::quat(1, 0, 0, 0)) r.flags |= detail::unturned_base;
+    else r.flags &= std::uint8_t(~detail::unturned_base);
 }
 
 } // namespace
@@ -313,7 +319,7 @@ void TweenSystem::after_routines() {
             case Kind::scale: d.vec.target->set_local_scale(d.vec.from * f + d.vec.to * e); break;
             case Kind::color: d.color.target->set_color(engine::Color(d.color.from * f + d.color.to * e)); break;
             case Kind::alpha: d.alpha.target->set_alpha(d.alpha.from * f + d.alpha.to * e); break;
-            case Kind::rotate:
+            case Kind::rotate: queue_euler(i, e); break;
             case Kind::rotate_around: queue_turn(i, e); break;
             default: apply(i, e, false); break;
             }
@@ -366,10 +372,23 @@ bool TweenSystem::begin(std::size_t i) {
     case Kind::scale: d.vec.from = d.vec.target->local_scale(); break;
     case Kind::rotate: {
         glm::vec3 now = d.vec.target->euler_angles();
-        for (int a = 0; a < 3; ++a) d.vec.from[a] = angle_towards(now[a], d.vec.to[a]);
+        int moving = 0, count = 0;
+        for (int a = 0; a < 3; ++a) {
+            d.vec.from[a] = angle_towards(now[a], d.vec.to[a]);
+            if (d.vec.from[a] != 0 || d.vec.to[a] != 0) {
+                moving = a;
+                ++count;
+            }
+        }
+        if (count <= 1) r.flags |= std::uint8_t((moving + 1) << detail::one_axis_shift);
         break;
     }
-    case Kind::rotate_around: d.turn.base = d.turn.target->local_rotation(); break;
+    // At unit length, as the library would keep it: the pass's rotations are built on it and
+    // stored unchecked, so a chain of tweens each starting where the last stopped cannot drift.
+    case Kind::rotate_around:
+        d.turn.base = engine::unit_rotation(d.turn.target->local_rotation());
+        note_base(r);
+        break;
     case Kind::color: d.color.from = d.color.target->color().vec(); break;
     case Kind::alpha: d.alpha.from = d.alpha.target->alpha(); break;
     case Kind::shake: d.shake.start = d.shake.target->local_rotation(); break;
@@ -383,6 +402,7 @@ void turn_base(Record& r, double passes) {
     auto& d = r.data.turn;
     double degrees = std::fmod(double(d.degrees) * passes, 360.0);
     d.base = glm::normalize(d.base * glm::angleAxis(glm::radians(float(degrees)), d.axis));
+    note_base(r);
 }
 } // namespace
 
@@ -471,47 +491,58 @@ void TweenSystem::apply(std::size_t i, float e, bool exact) {
 // in the order they came, before any record that could read them (see may_pass_turns) and
 // before anything off the common path, so what every later tween and action sees is as if
 // each had been written at once.
-void TweenSystem::queue_turn(std::size_t i, float eased) {
-    pending_turns_[pending_count_++] = {std::uint32_t(i), eased};
+[[gnu::always_inline]] inline void TweenSystem::queue_turn(std::size_t i, float eased) {
+    turn_halves_[turn_lanes_++] = glm::radians(records_[i].data.turn.degrees * eased) * 0.5f;
+    pending_turns_[pending_count_++] = std::uint32_t(i);
+    if (pending_count_ == turn_batch) write_turns();
+}
+
+[[gnu::always_inline]] inline void TweenSystem::queue_euler(std::size_t i, float eased) {
+    const auto& d = records_[i].data.vec;
+    if (const unsigned axis = (records_[i].flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
+        turn_halves_[turn_lanes_++] = (d.from[axis - 1] * (1 - eased) + d.to[axis - 1] * eased) * half_radian;
+    } else {
+        const glm::vec3 angles = d.from * (1 - eased) + d.to * eased;
+        turn_halves_[turn_lanes_] = angles.x * half_radian;
+        turn_halves_[turn_lanes_ + 1] = angles.y * half_radian;
+        turn_halves_[turn_lanes_ + 2] = angles.z * half_radian;
+        turn_lanes_ += 3;
+    }
+    pending_turns_[pending_count_++] = std::uint32_t(i);
     if (pending_count_ == turn_batch) write_turns();
 }
 
 void TweenSystem::write_turns() {
     if (pending_count_ == 0) return;
-    // Three half angles for a rotation to Euler angles, one for a turn about an axis; lanes
-    // past the last angle are worked out and left unread.
-    constexpr int room = turn_batch * 3 + 3;
-    alignas(16) float half[room], sines[room], cosines[room];
+    // Lanes past the last angle are worked out and left unread.
+    alignas(16) float sines[std::size(turn_halves_)], cosines[std::size(turn_halves_)];
+    const int lanes = (turn_lanes_ + 3) & ~3;
+    for (int k = turn_lanes_; k < lanes; ++k) turn_halves_[k] = 0;
+    detail::fast_sincos(turn_halves_, sines, cosines, lanes);
     int n = 0;
     for (int k = 0; k < pending_count_; ++k) {
-        const Record& r = records_[pending_turns_[k].index];
-        const float e = pending_turns_[k].eased;
+        const Record& r = records_[pending_turns_[k]];
         if (r.kind == Kind::rotate) {
-            const glm::vec3 angles = r.data.vec.from * (1 - e) + r.data.vec.to * e;
-            half[n++] = angles.x * half_radian;
-            half[n++] = angles.y * half_radian;
-            half[n++] = angles.z * half_radian;
-        } else {
-            half[n++] = glm::radians(r.data.turn.degrees * e) * 0.5f;
-        }
-    }
-    const int lanes = (n + 3) & ~3;
-    for (int k = n; k < lanes; ++k) half[k] = 0;
-    detail::fast_sincos(half, sines, cosines, lanes);
-    n = 0;
-    for (int k = 0; k < pending_count_; ++k) {
-        const Record& r = records_[pending_turns_[k].index];
-        if (r.kind == Kind::rotate) {
-            r.data.vec.target->set_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
-                                                                  cosines[n + 1], cosines[n + 2]));
+            // The same products as the three angles', without the ones by zero sines.
+            if (const unsigned axis = (r.flags & detail::one_axis) >> detail::one_axis_shift; axis != 0) {
+                const float sn = sines[n];
+                r.data.vec.target->set_unit_rotation(glm::quat(cosines[n], axis == 1 ? sn : 0.f, axis == 2 ? sn : 0.f,
+                                                               axis == 3 ? sn : 0.f));
+                ++n;
+                continue;
+            }
+            r.data.vec.target->set_unit_rotation(quat_from_half_angles(sines[n], sines[n + 1], sines[n + 2], cosines[n],
+                                                                       cosines[n + 1], cosines[n + 2]));
             n += 3;
         } else {
             const auto& d = r.data.turn;
-            d.target->set_local_rotation(d.base * glm::quat(cosines[n], d.axis * sines[n]));
+            const glm::quat turn(cosines[n], d.axis * sines[n]);
+            d.target->set_unit_local_rotation(r.flags & detail::unturned_base ? turn : d.base * turn);
             ++n;
         }
     }
     pending_count_ = 0;
+    turn_lanes_ = 0;
 }
 
 void TweenSystem::finish(std::size_t i) {

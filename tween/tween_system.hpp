@@ -84,6 +84,7 @@ private:
     void apply(std::size_t index, float eased, bool exact);
     void step_value(std::size_t index, float eased);
     void queue_turn(std::size_t index, float eased);
+    void queue_euler(std::size_t index, float eased);
     static bool may_pass_turns(const detail::Record& record);
     void write_turns();
     void finish(std::size_t index);
@@ -113,13 +114,14 @@ private:
     std::size_t running_step_ = SIZE_MAX;
     bool in_pass_ = false;
     // Rotations of the pass waiting to be written together.
-    struct PendingTurn {
-        std::uint32_t index;
-        float eased;
-    };
+    // Their records, and the half angles whose sines they need, put down as they came (three
+    // for a rotation to Euler angles, one for a turn about an axis; room for a vector's worth
+    // past the last).
     static constexpr int turn_batch = 16;
-    PendingTurn pending_turns_[turn_batch];
+    std::uint32_t pending_turns_[turn_batch];
     int pending_count_ = 0;
+    alignas(16) float turn_halves_[turn_batch * 3 + 4];
+    int turn_lanes_ = 0;
     std::uint32_t seed_ = 0x2545f491u;
 };
 

@@ -39,6 +39,12 @@ public:
         local_rotation_ = unit_rotation(q);
         mark_moved();
     }
+    // For a q already at unit length to within a float's rounding, stored without the check
+    // (tweens writing rotations they build from unit parts every frame).
+    void set_unit_local_rotation(const glm::quat& q) noexcept {
+        local_rotation_ = q;
+        mark_moved();
+    }
     glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
     void set_local_euler_angles(const glm::vec3& degrees) {
         local_rotation_ = quat_from_euler(degrees);
@@ -62,6 +68,11 @@ public:
     void set_rotation(const glm::quat& world_rotation) {
         if (parent_) return set_rotation_below(world_rotation);
         local_rotation_ = unit_rotation(world_rotation);
+        mark_moved();
+    }
+    void set_unit_rotation(const glm::quat& world_rotation) {
+        if (parent_) return set_rotation_below(world_rotation);
+        local_rotation_ = world_rotation;
         mark_moved();
     }
     glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }

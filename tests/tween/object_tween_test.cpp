@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -223,6 +224,86 @@ TEST(ObjectTweens, WhatFollowsARotationInTheSameFrameSeesIt) {
         EXPECT_TRUE(same_rotation(spinners[std::size_t(i)]->transform().rotation(),
                                   engine::quat_from_euler({0, 2.f * float(i), 0.5f * float(i)})))
             << "spinner " << i;
+}
+
+float largest_difference(const glm::quat& a, const glm::quat& b) {
+    float d = 0;
+    for (int i = 0; i < 4; ++i) d = std::max(d, std::abs(a[i] - b[i]));
+    return d;
+}
+
+// Endless ping-pong spins on a root (the rotation stored as written), over a thousand cycles
+// of 64 frames that land exactly on the pass ends: each cycle writes what the first did, which
+// is where the library puts it, at unit length throughout.
+TEST(ObjectTweens, LongPingPongSpinsComeBackToTheSameRotationsEveryCycle) {
+    struct Case {
+        const char* name;
+        glm::vec3 start_degrees;
+        std::function<TweenHandle(engine::GameObject&)> start;
+        std::function<glm::quat(const glm::quat& start, float progress)> expected;
+    };
+    const glm::vec3 tilted = glm::normalize(glm::vec3(1, 2, 3));
+    const Case cases[] = {
+        {"a turn about z from no rotation", {0, 0, 0},
+         [](engine::GameObject& o) { return tween::rotate_around(o, {0, 0, 1}, 90, 0.5); },
+         [](const glm::quat& q, float p) { return q * degrees_about(90 * p, {0, 0, 1}); }},
+        {"a turn about a tilted axis from a tilted start", {20, 35, 10},
+         [](engine::GameObject& o) { return tween::rotate_around(o, {1, 2, 3}, 130, 0.5); },
+         [tilted](const glm::quat& q, float p) { return q * degrees_about(130 * p, tilted); }},
+        {"Euler angles about y alone", {0, 0, 0},
+         [](engine::GameObject& o) { return tween::rotate(o, {0, 90, 0}, 0.5); },
+         [](const glm::quat&, float p) { return engine::quat_from_euler({0, 90 * p, 0}); }},
+        {"Euler angles about all three axes", {0, 0, 0},
+         [](engine::GameObject& o) { return tween::rotate(o, {40, 100, -70}, 0.5); },
+         [](const glm::quat&, float p) { return engine::quat_from_euler(glm::vec3(40, 100, -70) * p); }},
+    };
+    constexpr int cycle = 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::GameObject& spinner = world.create_object("Spinner");
+        spinner.transform().set_local_euler_angles(c.start_degrees);
+        const glm::quat start = spinner.transform().local_rotation();
+        c.start(spinner).set_ease(tween::Curve::linear).set_ping_pong(-1);
+        glm::quat first[cycle];
+        float worst_repeat = 0, worst_length = 0;
+        for (int frame = 0; frame < 1000 * cycle; ++frame) {
+            world.step(1.0 / 64);
+            const glm::quat q = spinner.transform().local_rotation();
+            const int phase = frame % cycle;
+            if (frame < cycle) {
+                const int k = phase + 1;
+                const float p = float(k <= cycle / 2 ? k : cycle - k) / (cycle / 2);
+                EXPECT_TRUE(same_rotation(q, c.expected(start, p), 1e-6f)) << "frame " << frame;
+                first[phase] = q;
+            } else {
+                worst_repeat = std::max(worst_repeat, largest_difference(q, first[phase]));
+            }
+            worst_length = std::max(worst_length, std::abs(glm::length(q) - 1));
+        }
+        EXPECT_LT(worst_repeat, 1e-6f);
+        EXPECT_LT(worst_length, 1e-6f);
+    }
+}
+
+// A turn cut off half-way and a new one started from there, thousands of times: however long
+// the chain, the rotation stays at unit length and on its axis, and 250 whole turns later it is
+// back where it began.
+TEST(ObjectTweens, TurnsEachStartedWhereTheLastWasStoppedDoNotDrift) {
+    engine::World world;
+    engine::GameObject& spinner = world.create_object("Spinner");
+    spinner.transform().set_local_euler_angles({20, 35, 10});
+    const glm::quat start = spinner.transform().local_rotation();
+    float worst_length = 0;
+    for (int link = 0; link < 2000; ++link) {
+        TweenHandle h = tween::rotate_around(spinner, {0, 1, 0}, 90, 1.0).set_ease(tween::Curve::linear);
+        world.step(0.25);
+        world.step(0.25);
+        h.stop();
+        worst_length = std::max(worst_length, std::abs(glm::length(spinner.transform().local_rotation()) - 1));
+    }
+    EXPECT_LT(worst_length, 1e-6f);
+    EXPECT_TRUE(same_rotation(spinner.transform().local_rotation(), start, 1e-6f));
 }
 
 TEST(ObjectTweens, CancelAllStopsEveryTweenOnTheObjectWithoutCompletions) {
