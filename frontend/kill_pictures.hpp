@@ -79,9 +79,5 @@ private:
     std::thread worker_;
 };
 
-// Writes `rgba` (rows from the bottom) as a PNG at `file`, through a temporary name beside it,
-// making its folder if needed. Returns why it failed, or empty.
-std::string write_png_bottom_up(const std::filesystem::path& file, const std::vector<unsigned char>& rgba, int width,
-                                int height);
 
 } // namespace frontend
