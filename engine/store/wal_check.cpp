@@ -43,6 +43,17 @@ struct Checksum {
     bool matches(const unsigned char* stored) const { return big_endian(stored) == s1 && big_endian(stored + 4) == s2; }
 };
 
+// A log's header is sound when its magic, version, page size and checksum are; `sum` is then
+// where its frames' checksums go on from.
+bool read_header(const std::array<unsigned char, wal_header_size>& header, Checksum& sum, std::uint32_t& page_size) {
+    const std::uint32_t magic = big_endian(header.data());
+    page_size = big_endian(header.data() + 8);
+    sum = Checksum{(magic & 1) != 0};
+    sum.add(header.data(), 24);
+    return (magic & ~1u) == wal_magic && big_endian(header.data() + 4) == wal_version && page_size >= 512 &&
+           page_size <= 65536 && (page_size & (page_size - 1)) == 0 && sum.matches(header.data() + 24);
+}
+
 // A frame whose header was wiped no longer says whether it ended a save; the next frame's
 // checksum still depends on what the header held. The checksum only adds, so it is affine in
 // the two header words: three runs give its slope, and one 2x2 solve (mod 2^32; the matrix is
@@ -81,13 +92,9 @@ WalCheck check_wal(const std::filesystem::path& wal) {
     std::array<unsigned char, wal_header_size> header{};
     if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return {};
 
-    const std::uint32_t magic = big_endian(header.data());
-    const std::uint32_t page_size = big_endian(header.data() + 8);
-    Checksum sum{(magic & 1) != 0};
-    sum.add(header.data(), 24);
-    const bool header_sound = (magic & ~1u) == wal_magic && big_endian(header.data() + 4) == wal_version &&
-                              page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0 &&
-                              sum.matches(header.data() + 24);
+    std::uint32_t page_size = 0;
+    Checksum sum;
+    const bool header_sound = read_header(header, sum, page_size);
     if (!header_sound) {
         // An all-zero header, or one with nothing after it, is a log that never held a save.
         const bool blank = std::all_of(header.begin(), header.end(), [](unsigned char b) { return b == 0; });
@@ -144,13 +151,9 @@ bool apply_wal(const std::filesystem::path& wal, std::string& image) {
     std::array<unsigned char, wal_header_size> header{};
     if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return true; // never held a save
 
-    const std::uint32_t magic = big_endian(header.data());
-    const std::uint32_t page_size = big_endian(header.data() + 8);
-    Checksum sum{(magic & 1) != 0};
-    sum.add(header.data(), 24);
-    const bool header_sound = (magic & ~1u) == wal_magic && big_endian(header.data() + 4) == wal_version &&
-                              page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0 &&
-                              sum.matches(header.data() + 24);
+    std::uint32_t page_size = 0;
+    Checksum sum;
+    const bool header_sound = read_header(header, sum, page_size);
     if (!header_sound) return true; // SQLite ignores such a log
 
     // Pages of a save are written over the image only once its commit frame is read sound.
