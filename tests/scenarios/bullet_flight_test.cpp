@@ -299,12 +299,7 @@ TEST_F(FollowedShot, TheBulletStaysSmallTheAnimalInViewAndTheCameraInTheOpen) {
             start();
             world().system<engine::UiSystem>().set_screen_size(int(size.x), int(size.y));
             if (c.setup == Setup::ride) {
-                ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
-                frames(1);
-                press("Canvas/MainMenu/Modes");
-                press("Canvas/ModeSelection/FreeRide");
-                ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-                frames(2);
+                ride_free();
                 ASSERT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE);
             } else {
                 play_level(c.level);

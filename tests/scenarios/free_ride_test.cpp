@@ -24,20 +24,10 @@ namespace {
 using game::GAME_STATUS;
 using game::SCREEN_NAME;
 
-struct FreeRide : Hunting {
-    // From the main menu, as a player goes: Modes, Free ride.
-    void ride() {
-        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
-        frames(1);
-        press("Canvas/MainMenu/Modes");
-        press("Canvas/ModeSelection/FreeRide");
-        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-        frames(2);
-    }
-};
+using FreeRide = Hunting;
 
 TEST_F(FreeRide, IsTheMeadowWithAHerdAndNoCountdownCounterOrEnd) {
-    ride();
+    ride_free();
     EXPECT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE);
     EXPECT_TRUE(object("Grounds/Meadow").active_in_hierarchy());
     EXPECT_FALSE(object("Grounds/Autumn Forest").active_in_hierarchy());
@@ -68,7 +58,7 @@ TEST_F(FreeRide, IsTheMeadowWithAHerdAndNoCountdownCounterOrEnd) {
 }
 
 TEST_F(FreeRide, AKillShowsItsBannerAndChangesNoRecord) {
-    ride();
+    ride_free();
     // The shooting record counts all play, free rides among them; the progress is what must hold.
     const auto progress = [&] {
         auto keys = store->all();
@@ -93,7 +83,7 @@ TEST_F(FreeRide, AKillShowsItsBannerAndChangesNoRecord) {
 // place is taken a while later by a newcomer that comes where the player is not looking, and
 // the hunt goes on with a shot that brings a newcomer down.
 TEST_F(FreeRide, ItsHerdIsRestockedOutOfViewSoTheHuntNeverRunsOut) {
-    ride();
+    ride_free();
     const auto standing = [&] { return world().find_all<game::DamageManager>(); };
     const auto* keeps = object("FreeRide").get_component<game::HerdKeeper>();
     ASSERT_NE(keeps, nullptr) << "the place has a keeper of its herd";
@@ -160,7 +150,7 @@ TEST_F(FreeRide, ItsHerdIsRestockedOutOfViewSoTheHuntNeverRunsOut) {
 // No animal appears in sight: with a view that takes in every spot, the newcomer waits, however
 // long, and comes once the view leaves a spot out.
 TEST_F(FreeRide, ANewcomerWaitsWhileEverySpotIsInView) {
-    ride();
+    ride_free();
     auto* keeper = object("FreeRide").get_component<game::HerdKeeper>();
     ASSERT_NE(keeper, nullptr);
     const auto standing = [&] { return int(world().find_all<game::DamageManager>().size()); };
@@ -187,7 +177,7 @@ TEST_F(FreeRide, AMissionChosenAfterAFreeRideIsAMission) {
     for (const auto& road : roads) {
         SCOPED_TRACE(road[1]);
         start();
-        ride();
+        ride_free();
         run(1);
         press("Canvas/GamePlay/PauseButton");
         run(0.6);

@@ -97,6 +97,16 @@ struct Game : ::testing::Test {
         frames(2); // first runs: level start, overlay counter
     }
 
+    // From the main menu, as a player goes: Modes, Free ride.
+    void ride_free() {
+        ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
+        frames(1);
+        press("Canvas/MainMenu/Modes");
+        press("Canvas/ModeSelection/FreeRide");
+        ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
+        frames(2);
+    }
+
     void kill_all() {
         game::Level& l = level();
         while (l.RemainingEnemies() > 0) l.SetRemainingEnemies(l.RemainingEnemies() - 1);

@@ -115,12 +115,7 @@ TEST_F(Trophies, AKillIsLoggedWithTheMissionOrTheFreeRideItWasMadeIn) {
         if (c.level > 0) {
             play_level(c.level);
         } else {
-            ASSERT_TRUE(run_until([&] { return scene() == menu_scene; }));
-            frames(1);
-            press("Canvas/MainMenu/Modes");
-            press("Canvas/ModeSelection/FreeRide");
-            ASSERT_TRUE(run_until([&] { return scene() == gameplay_scene; }));
-            frames(2);
+            ride_free();
             ASSERT_EQ(gm().GameMode, game::GAME_MODE::FREE_RIDE);
         }
         listen();
