@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -12,19 +14,40 @@
 
 namespace frontend {
 
+namespace {
+
+constexpr int columns = 24, rows = 16;
+
+} // namespace
+
 using namespace passes;
 
 SkyPass::SkyPass()
     : sky_(make_program(sky_vertex_shader, sky_fragment_shader)), sun_(make_program(sky_vertex_shader, sun_fragment_shader)) {
     sky_uniforms_ = find(sky_);
     sun_uniforms_ = find(sun_);
+    // Each cell's two triangles through the grid's points, in the corner order the sun's quad
+    // has too.
+    std::vector<std::uint32_t> cells;
+    cells.reserve(std::size_t(columns * rows * 6));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const auto at = [&](int dx, int dy) { return std::uint32_t((r + dy) * (columns + 1) + c + dx); };
+            for (std::uint32_t i : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) cells.push_back(i);
+        }
     glGenVertexArrays(1, &empty_vao_);
+    glGenBuffers(1, &cells_);
+    glBindVertexArray(empty_vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cells_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cells.size() * sizeof(std::uint32_t)), cells.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
     firsts_.reserve(1024);
     counts_.reserve(1024);
 }
 
 SkyPass::~SkyPass() {
     glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteBuffers(1, &cells_);
     glDeleteProgram(sky_);
     glDeleteProgram(sun_);
 }
@@ -68,7 +91,6 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
     const glm::mat4& view_projection = view.view_projection;
     const Atmosphere& atmosphere = *view.atmosphere;
     const bool usable = skyline != nullptr;
-    constexpr int columns = 24, rows = 16;
     const glm::mat4 inverse = glm::inverse(view_projection);
     // The grid and the sun share their vertex stage and its uniforms.
     for (const auto& [program, u] : {std::pair{sun_, sun_uniforms_}, std::pair{sky_, sky_uniforms_}}) {
@@ -143,13 +165,13 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
                 if (!shows[c]) continue;
                 const int from = c;
                 while (shows[c]) ++c;
-                firsts_.push_back((r * columns + from) * 6);
+                firsts_.push_back(reinterpret_cast<const void*>(std::size_t((r * columns + from) * 6) * sizeof(std::uint32_t)));
                 counts_.push_back((c - from) * 6);
             }
         }
     }
     if (!firsts_.empty())
-        glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), GLsizei(firsts_.size()));
+        glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, firsts_.data(), GLsizei(firsts_.size()));
     // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
     const glm::vec4 sun = view_projection * glm::vec4(view.eye + atmosphere.sun_direction * 1000.f, 1.f);
     if (sun.w > 0) {

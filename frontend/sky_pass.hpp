@@ -29,9 +29,10 @@ private:
     };
     static Uniforms find(unsigned program);
 
-    unsigned sky_ = 0, sun_ = 0, empty_vao_ = 0;
+    unsigned sky_ = 0, sun_ = 0, empty_vao_ = 0, cells_ = 0; // cells_: the grid's indices, held by empty_vao_
     Uniforms sky_uniforms_, sun_uniforms_;
-    std::vector<int> firsts_, counts_; // the cells drawn, in runs along the grid's rows
+    std::vector<const void*> firsts_; // the cells drawn, in runs along the grid's rows: where each run's indices start
+    std::vector<int> counts_;
 };
 
 } // namespace frontend
