@@ -190,7 +190,8 @@ void main() {
 
 // The sky behind everything: a grid over the screen whose vertices carry the gradient from
 // the horizon to the zenith and the glow round the sun, on the far plane where nothing else
-// is. The sun's disc is a small quad of its own.
+// is. The grid is drawn indexed, so a point its cells share is shaded once. The sun's disc is
+// a small quad of its own.
 const char* const sky_vertex_shader = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
 uniform vec3 u_sun_direction;
@@ -203,17 +204,20 @@ uniform vec4 u_sun_quad; // centre in clip space, half size; w = 0: the grid
 out vec3 v_color;
 out vec2 v_local;
 void main() {
-    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
-    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
-    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
     vec2 p;
     if (u_sun_quad.w > 0.0) {
+        // Six corners of two triangles, drawn unindexed.
+        int corner = gl_VertexID % 6;
+        int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+        int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
         v_local = vec2(dx, dy) * 2.0 - 1.0;
         p = u_sun_quad.xy + v_local * u_sun_quad.zw;
         v_color = vec3(1.0, 0.97, 0.88);
     } else {
+        // A point of the grid, row by row; the cells share their corners through the indices.
         v_local = vec2(0.0);
-        p = vec2(float(cell % u_columns + dx) / float(u_columns), float(cell / u_columns + dy) / float(u_rows)) * 2.0 - 1.0;
+        int column = gl_VertexID % (u_columns + 1), row = gl_VertexID / (u_columns + 1);
+        p = vec2(float(column) / float(u_columns), float(row) / float(u_rows)) * 2.0 - 1.0;
         vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
         vec4 near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
         vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -12,19 +14,32 @@
 
 namespace frontend {
 
+namespace {
+
+constexpr int columns = 24, rows = 16;
+
+} // namespace
+
 using namespace passes;
 
 SkyPass::SkyPass()
     : sky_(make_program(sky_vertex_shader, sky_fragment_shader)), sun_(make_program(sky_vertex_shader, sun_fragment_shader)) {
     sky_uniforms_ = find(sky_);
     sun_uniforms_ = find(sun_);
+    // Room for every cell; the cells in view are written in when they change.
+    drawn_.reserve(std::size_t(columns * rows * 6));
+    held_.reserve(drawn_.capacity());
     glGenVertexArrays(1, &empty_vao_);
-    firsts_.reserve(1024);
-    counts_.reserve(1024);
+    glGenBuffers(1, &cells_);
+    glBindVertexArray(empty_vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cells_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(drawn_.capacity() * sizeof(std::uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
 }
 
 SkyPass::~SkyPass() {
     glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteBuffers(1, &cells_);
     glDeleteProgram(sky_);
     glDeleteProgram(sun_);
 }
@@ -68,7 +83,6 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
     const glm::mat4& view_projection = view.view_projection;
     const Atmosphere& atmosphere = *view.atmosphere;
     const bool usable = skyline != nullptr;
-    constexpr int columns = 24, rows = 16;
     const glm::mat4 inverse = glm::inverse(view_projection);
     // The grid and the sun share their vertex stage and its uniforms.
     for (const auto& [program, u] : {std::pair{sun_, sun_uniforms_}, std::pair{sky_, sky_uniforms_}}) {
@@ -99,8 +113,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
         if (highest > -0.06f) break;
     }
     // Cells the ground hides wholly are left out: the depth test would refuse them.
-    firsts_.clear();
-    counts_.clear();
+    drawn_.clear();
     if (first_row < rows) {
         // Directions through the corners of the cells and the middles of their sides, as
         // the skyline's direction and slope, each worked out once for the cells that share it.
@@ -139,17 +152,23 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
             bool shows[columns + 1];
             for (int c = 0; c < columns; ++c) shows[c] = !hidden(r, c);
             shows[columns] = false;
+            // Each cell's two triangles through the grid's points, in the corner order the
+            // sun's quad has too.
             for (int c = 0; c < columns; ++c) {
                 if (!shows[c]) continue;
-                const int from = c;
-                while (shows[c]) ++c;
-                firsts_.push_back((r * columns + from) * 6);
-                counts_.push_back((c - from) * 6);
+                const auto at = [&](int dx, int dy) { return std::uint32_t((r + dy) * (columns + 1) + c + dx); };
+                for (std::uint32_t i : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) drawn_.push_back(i);
             }
         }
     }
-    if (!firsts_.empty())
-        glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), GLsizei(firsts_.size()));
+    // One call for the cells in view, so the points they share are shaded once.
+    if (!drawn_.empty()) {
+        if (drawn_ != held_) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(drawn_.size() * sizeof(std::uint32_t)), drawn_.data());
+            held_.assign(drawn_.begin(), drawn_.end());
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(drawn_.size()), GL_UNSIGNED_INT, nullptr);
+    }
     // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
     const glm::vec4 sun = view_projection * glm::vec4(view.eye + atmosphere.sun_direction * 1000.f, 1.f);
     if (sun.w > 0) {

@@ -3,6 +3,7 @@
 // the screen on the far plane, leaving out rows wholly below the horizon (the clear painted
 // them in the fog's colour) and cells the ground hides; then the sun's disc.
 
+#include <cstdint>
 #include <vector>
 
 #include "frontend/render_passes.hpp"
@@ -29,9 +30,11 @@ private:
     };
     static Uniforms find(unsigned program);
 
-    unsigned sky_ = 0, sun_ = 0, empty_vao_ = 0;
+    unsigned sky_ = 0, sun_ = 0, empty_vao_ = 0, cells_ = 0; // cells_: indices of the cells drawn, held by empty_vao_
     Uniforms sky_uniforms_, sun_uniforms_;
-    std::vector<int> firsts_, counts_; // the cells drawn, in runs along the grid's rows
+    std::vector<std::uint32_t> drawn_; // the cells drawn this frame, row by row, as indices of the grid's points
+    std::vector<std::uint32_t> held_; // what cells_ holds
+
 };
 
 } // namespace frontend
