@@ -84,8 +84,7 @@ void CanvasPass::warm_up() const {
     // Blended over the window without the depth test, with each kind of texture it samples:
     // the white texel, a picture, the glyph atlas.
     Vertex speck[3];
-    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
-    for (int i = 0; i < 3; ++i) speck[i] = {(corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
+    for (int i = 0; i < 3; ++i) speck[i] = {(warm_up_corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
     glUseProgram(program_);
     glUniform2f(screen_, 1280.f, 1280.f);
     glUniform1i(atlas_uniform_, 0);

@@ -79,8 +79,7 @@ EffectsPass::~EffectsPass() {
 
 void EffectsPass::bind_speck() const {
     MeshVertex speck[3];
-    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
-    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(corner[i], 0.5f), {0, 1, 0}, {1, 1, 1}};
+    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(warm_up_corner[i], 0.5f), {0, 1, 0}, {1, 1, 1}};
     glBindVertexArray(trace_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, trace_vbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof speck, speck);
@@ -90,8 +89,7 @@ void EffectsPass::warm_up() const {
     // Blended over the world, depth tested, not written.
     const glm::mat4 identity(1.f);
     EffectVertex speck[3];
-    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
-    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(corner[i], 0.5f), {1, 1, 1, 0.5f}};
+    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(warm_up_corner[i], 0.5f), {1, 1, 1, 0.5f}};
     glUseProgram(program_);
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, &identity[0][0]);
     glUniform1f(fog_density_, 0.f);

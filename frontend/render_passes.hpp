@@ -43,6 +43,10 @@ struct FrameView {
     }
 };
 
+// A speck of a triangle in the window's corner (clip space), drawn at warm-up so the driver
+// builds a pass's variants before play without leaving anything a player could see.
+constexpr glm::vec2 warm_up_corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
+
 // The scope's circle on a window of this size, in pixels.
 inline float scope_radius(int width, int height) { return 0.46f * float(std::min(width, height)); }
 

@@ -42,12 +42,7 @@ SceneProgram::SceneProgram() : program_(make_program(scene_vertex_shader, scene_
     normal_ = glGetUniformLocation(program_, "u_normal_matrix");
     eye_ = glGetUniformLocation(program_, "u_eye");
     color_ = glGetUniformLocation(program_, "u_color");
-    sun_direction_ = glGetUniformLocation(program_, "u_sun_direction");
-    sun_color_ = glGetUniformLocation(program_, "u_sun_color");
-    sky_ambient_ = glGetUniformLocation(program_, "u_sky_ambient");
-    ground_ambient_ = glGetUniformLocation(program_, "u_ground_ambient");
-    fog_color_ = glGetUniformLocation(program_, "u_fog_color");
-    fog_density_ = glGetUniformLocation(program_, "u_fog_density");
+    light_ = LightUniforms(program_);
     emission_ = glGetUniformLocation(program_, "u_emission");
 }
 
@@ -60,13 +55,25 @@ void SceneProgram::set_view(const glm::mat4& view_projection, const glm::vec3& e
     glUniform3fv(eye_, 1, glm::value_ptr(eye));
 }
 
+LightUniforms::LightUniforms(unsigned program)
+    : sun_direction(glGetUniformLocation(program, "u_sun_direction")),
+      sun_color(glGetUniformLocation(program, "u_sun_color")),
+      sky_ambient(glGetUniformLocation(program, "u_sky_ambient")),
+      ground_ambient(glGetUniformLocation(program, "u_ground_ambient")),
+      fog_color(glGetUniformLocation(program, "u_fog_color")),
+      fog_density(glGetUniformLocation(program, "u_fog_density")) {}
+
+void LightUniforms::set(const glm::vec3& sun, const Atmosphere& a, float density) const {
+    glUniform3fv(sun_direction, 1, glm::value_ptr(sun));
+    glUniform3fv(sun_color, 1, glm::value_ptr(a.sun_color));
+    glUniform3fv(sky_ambient, 1, glm::value_ptr(a.sky_ambient));
+    glUniform3fv(ground_ambient, 1, glm::value_ptr(a.ground_ambient));
+    glUniform3fv(fog_color, 1, glm::value_ptr(a.fog));
+    glUniform1f(fog_density, density);
+}
+
 void SceneProgram::set_light(const glm::vec3& sun_direction, const Atmosphere& a, float fog_density) const {
-    glUniform3fv(sun_direction_, 1, glm::value_ptr(sun_direction));
-    glUniform3fv(sun_color_, 1, glm::value_ptr(a.sun_color));
-    glUniform3fv(sky_ambient_, 1, glm::value_ptr(a.sky_ambient));
-    glUniform3fv(ground_ambient_, 1, glm::value_ptr(a.ground_ambient));
-    glUniform3fv(fog_color_, 1, glm::value_ptr(a.fog));
-    glUniform1f(fog_density_, fog_density);
+    light_.set(sun_direction, a, fog_density);
 }
 
 void SceneProgram::set_model(const glm::mat4& model) const {

@@ -17,6 +17,16 @@ struct GpuMesh {
 GpuMesh upload(const Mesh& mesh);
 void release(GpuMesh& mesh);
 
+// The sun, sky and fog uniforms a lit program has, found once; shared by the lit program and
+// the scenery's swaying one.
+struct LightUniforms {
+    LightUniforms() = default;
+    explicit LightUniforms(unsigned program);
+    void set(const glm::vec3& sun_direction, const Atmosphere& atmosphere, float fog_density) const;
+
+    int sun_direction = -1, sun_color = -1, sky_ambient = -1, ground_ambient = -1, fog_color = -1, fog_density = -1;
+};
+
 class SceneProgram {
 public:
     SceneProgram();
@@ -42,8 +52,8 @@ public:
 
 private:
     unsigned program_ = 0;
-    int view_projection_ = -1, model_ = -1, normal_ = -1, eye_ = -1, color_ = -1, sun_direction_ = -1, sun_color_ = -1,
-        sky_ambient_ = -1, ground_ambient_ = -1, fog_color_ = -1, fog_density_ = -1, emission_ = -1;
+    int view_projection_ = -1, model_ = -1, normal_ = -1, eye_ = -1, color_ = -1, emission_ = -1;
+    LightUniforms light_;
 };
 
 } // namespace frontend

@@ -33,12 +33,7 @@ SceneryPass::SceneryPass() : program_(make_program(scenery_vertex_shader, scene_
     view_projection_ = glGetUniformLocation(program_, "u_view_projection");
     eye_ = glGetUniformLocation(program_, "u_eye");
     time_ = glGetUniformLocation(program_, "u_time");
-    sun_direction_ = glGetUniformLocation(program_, "u_sun_direction");
-    sun_color_ = glGetUniformLocation(program_, "u_sun_color");
-    sky_ambient_ = glGetUniformLocation(program_, "u_sky_ambient");
-    ground_ambient_ = glGetUniformLocation(program_, "u_ground_ambient");
-    fog_color_ = glGetUniformLocation(program_, "u_fog_color");
-    fog_density_ = glGetUniformLocation(program_, "u_fog_density");
+    light_ = LightUniforms(program_);
     color_ = glGetUniformLocation(program_, "u_color");
     glUseProgram(program_);
     glUniform4f(color_, 1, 1, 1, 1);
@@ -144,12 +139,7 @@ void SceneryPass::draw(engine::World& world, const FrameView& view) {
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.view_projection));
     glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
     glUniform1f(time_, float(world.time().real_time()));
-    glUniform3fv(sun_direction_, 1, glm::value_ptr(a.sun_direction));
-    glUniform3fv(sun_color_, 1, glm::value_ptr(a.sun_color));
-    glUniform3fv(sky_ambient_, 1, glm::value_ptr(a.sky_ambient));
-    glUniform3fv(ground_ambient_, 1, glm::value_ptr(a.ground_ambient));
-    glUniform3fv(fog_color_, 1, glm::value_ptr(a.fog));
-    glUniform1f(fog_density_, a.fog_density);
+    light_.set(a.sun_direction, a, a.fog_density);
     glBindVertexArray(vao_);
     if (open_from_ > 0) glDrawElements(GL_TRIANGLES, GLsizei(open_from_), GL_UNSIGNED_INT, nullptr);
     if (open_from_ < indices_.size()) {

@@ -10,6 +10,7 @@
 
 #include "frontend/meshes.hpp"
 #include "frontend/render_passes.hpp"
+#include "frontend/scene_program.hpp"
 
 namespace engine {
 class Scenery;
@@ -45,8 +46,8 @@ private:
 
     Mesh meshes_[2][kinds]; // one of each kind, near and far, placed per instance
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int view_projection_ = -1, eye_ = -1, time_ = -1, sun_direction_ = -1, sun_color_ = -1, sky_ambient_ = -1,
-        ground_ambient_ = -1, fog_color_ = -1, fog_density_ = -1, color_ = -1;
+    int view_projection_ = -1, eye_ = -1, time_ = -1, color_ = -1;
+    LightUniforms light_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     // Per instance in view, kind by kind: its kind, its place in the kind's list and whether it

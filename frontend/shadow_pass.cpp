@@ -86,8 +86,7 @@ void ShadowPass::warm_up() const {
     // Multiplied into the ground, pulled towards the eye, depth tested and not written.
     const glm::mat4 identity(1.f);
     ShadowVertex speck[3];
-    const glm::vec2 corner[3] = {{-1.f, -1.f}, {-0.99f, -1.f}, {-1.f, -0.99f}};
-    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(corner[i], 0.5f), 0.5f};
+    for (int i = 0; i < 3; ++i) speck[i] = {glm::vec3(warm_up_corner[i], 0.5f), 0.5f};
     glUseProgram(program_);
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, &identity[0][0]);
     glUniform1f(fog_, 0.f);
