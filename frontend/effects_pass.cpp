@@ -189,7 +189,7 @@ void EffectsPass::draw(engine::World& world, const FrameView& view) {
     }
     if (vertices_.empty()) return;
     glUseProgram(program_);
-    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.view_projection));
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.clip_view_projection));
     glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
     glUniform3fv(fog_color_, 1, glm::value_ptr(view.atmosphere->fog));
     glUniform1f(fog_density_, view.atmosphere->fog_density);

@@ -24,6 +24,13 @@ namespace frontend::passes {
 // The view a frame is drawn through, worked out once by the renderer and read by every pass.
 struct FrameView {
     glm::mat4 view_projection{1.f};
+    // What the passes hand their shaders: the same view with x and y shrunk by `clip_shrink`,
+    // for a viewport that many times the window's size round it (a guard band). The driver
+    // then clips only what reaches far past the window's edges: it would send every draw
+    // holding one such vertex through its slow clipping path. A power of two, so each pixel
+    // comes out as without it.
+    glm::mat4 clip_view_projection{1.f};
+    float clip_shrink = 1.f;
     glm::vec3 eye{0.f}, right{1.f, 0.f, 0.f}, up{0.f, 1.f, 0.f};
     float projection_scale = 1.7f; // 1 / tan(half the vertical field of view)
     int width = 1280, height = 720; // the window's, which sizes of things on screen are held to

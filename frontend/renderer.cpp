@@ -1,6 +1,7 @@
 #include "frontend/renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,11 @@ using namespace passes;
 Renderer::Renderer(const std::string& font_file)
     : terrain_(scene_, meshes_), mesh_pass_(scene_, meshes_), effects_(scene_),
       canvas_(font_file, scene_, meshes_) {
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, max_viewport_);
+    // Without the query's extension, the range every driver must give.
+    viewport_bounds_[0] = -2.f * float(std::max(max_viewport_[0], max_viewport_[1]));
+    viewport_bounds_[1] = -viewport_bounds_[0] - 1.f;
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array")) glGetFloatv(GL_VIEWPORT_BOUNDS_RANGE, viewport_bounds_);
     warm_up();
 }
 
@@ -134,8 +140,29 @@ void Renderer::draw(engine::World& world, int width, int height) {
     glFlush();
 }
 
+int Renderer::guarded_viewport(int width, int height) const {
+    // As wide as the driver lets a viewport be, up to eight times the view each way: little
+    // in a frame reaches further past the window's edges than that.
+    int factor = 8;
+    const auto fits = [&](int f) {
+        const float low = -0.5f * float(f - 1) * float(std::max(width, height));
+        return f * width <= max_viewport_[0] && f * height <= max_viewport_[1] && low >= viewport_bounds_[0] &&
+               float(f + 1) * 0.5f * float(std::max(width, height)) <= viewport_bounds_[1];
+    };
+    while (factor > 1 && !fits(factor)) factor /= 2;
+    // Centred on the view: the corners fall on half pixels when a side is odd.
+    const float x = -0.5f * float(factor - 1) * float(width), y = -0.5f * float(factor - 1) * float(height);
+    if (factor > 1 && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array")))
+        glViewportIndexedf(0, x, y, float(factor * width), float(factor * height));
+    else
+        glViewport(int(std::floor(x)), int(std::floor(y)), factor * width, factor * height);
+    return factor;
+}
+
 void Renderer::begin_view(int width, int height, int percent) {
     if (percent >= 100) {
+        view_.clip_shrink = 1.f / float(guarded_viewport(width, height));
+        // The window's bounds keep the wider viewport's pixels out; the scope keeps to its square.
         if (view_.scope_sign) {
             glScissor(view_x0_, view_y0_, view_x1_ - view_x0_, view_y1_ - view_y0_);
             glEnable(GL_SCISSOR_TEST);
@@ -164,7 +191,7 @@ void Renderer::begin_view(int width, int height, int percent) {
     }
     view_width_ = w;
     view_height_ = h;
-    glViewport(0, 0, w, h);
+    view_.clip_shrink = 1.f / float(guarded_viewport(w, h));
     // Only the part drawn is cleared and filled; through the scope the square in the target's
     // pixels, a pixel wider each side for the filtering.
     int x0 = 0, y0 = 0, x1 = w, y1 = h;
@@ -179,7 +206,10 @@ void Renderer::begin_view(int width, int height, int percent) {
 }
 
 void Renderer::end_view(int width, int height, int percent) {
-    if (percent >= 100) return;
+    if (percent >= 100) {
+        glViewport(0, 0, width, height);
+        return;
+    }
     // Scaled up into the window's part the world shows in.
     const float sx = float(view_width_) / float(width), sy = float(view_height_) / float(height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
@@ -213,10 +243,12 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
         report_.other_camera = camera != engine::Camera::main();
     }
     v.view_projection = projection * view;
+    const glm::mat4 shrink = glm::scale(glm::mat4(1.f), glm::vec3(v.clip_shrink, v.clip_shrink, 1.f));
+    v.clip_view_projection = shrink * v.view_projection;
 
     passes::opaque_closed_shapes();
     scene_.use();
-    scene_.set_view(v.view_projection, v.eye);
+    scene_.set_view(v.clip_view_projection, v.eye);
     scene_.set_light(atmosphere.sun_direction, atmosphere, atmosphere.fog_density);
     scene_.set_emission(0.f);
 

@@ -81,6 +81,9 @@ private:
     // The 3D view drawn at `percent` of the window's size per side, off screen below 100.
     void begin_view(int width, int height, int percent);
     void end_view(int width, int height, int percent);
+    // The viewport for a view of `width` × `height` pixels from the origin, widened by the
+    // guard band the driver allows at that size; its factor, or 1 where none fits.
+    int guarded_viewport(int width, int height) const;
 
     SceneProgram scene_;
     MeshStore meshes_;
@@ -103,6 +106,8 @@ private:
     int target_width_ = 0, target_height_ = 0; // its room
     int view_width_ = 0, view_height_ = 0;     // the part this frame draws in
     int view_x0_ = 0, view_y0_ = 0, view_x1_ = 0, view_y1_ = 0;
+    int max_viewport_[2] = {0, 0};
+    float viewport_bounds_[2] = {0.f, 0.f}; // the least and greatest corner a viewport may have
 };
 
 } // namespace frontend

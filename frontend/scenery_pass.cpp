@@ -136,7 +136,7 @@ void SceneryPass::draw(engine::World& world, const FrameView& view) {
     if (indices_.empty()) return;
     const Atmosphere& a = *view.atmosphere;
     glUseProgram(program_);
-    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.view_projection));
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.clip_view_projection));
     glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
     glUniform1f(time_, float(world.time().real_time()));
     light_.set(a.sun_direction, a, a.fog_density);

@@ -201,6 +201,7 @@ uniform vec3 u_fog_color;
 uniform int u_columns;
 uniform int u_rows;
 uniform vec4 u_sun_quad; // centre in clip space, half size; w = 0: the grid
+uniform float u_clip_shrink = 1.0; // the view's x and y in the guard band's viewport
 out vec3 v_color;
 out vec2 v_local;
 void main() {
@@ -226,7 +227,7 @@ void main() {
         float s = max(dot(d, u_sun_direction), 0.0);
         v_color = c + vec3(1.0, 0.9, 0.7) * (pow(s, 12.0) * 0.25 + pow(s, 300.0) * 0.35);
     }
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p * u_clip_shrink, 1.0, 1.0);
 }
 )";
 

@@ -257,7 +257,7 @@ void ShadowPass::draw(engine::World& world, const FrameView& view, const engine:
     }
     if (vertices_.empty()) return;
     glUseProgram(program_);
-    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.view_projection));
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.clip_view_projection));
     glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
     glUniform1f(fog_, atmosphere.fog_density);
     glBindVertexArray(vao_);

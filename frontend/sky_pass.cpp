@@ -54,6 +54,7 @@ SkyPass::Uniforms SkyPass::find(unsigned program) {
     u.columns = glGetUniformLocation(program, "u_columns");
     u.rows = glGetUniformLocation(program, "u_rows");
     u.sun_quad = glGetUniformLocation(program, "u_sun_quad");
+    u.clip_shrink = glGetUniformLocation(program, "u_clip_shrink");
     return u;
 }
 
@@ -95,6 +96,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
         glUniform1i(u.columns, columns);
         glUniform1i(u.rows, rows);
         glUniform4f(u.sun_quad, 0, 0, 0, 0);
+        glUniform1f(u.clip_shrink, view.clip_shrink);
     }
     // On the far plane, where the clear left the depth: covered blocks are skipped unshaded.
     glDepthFunc(GL_LEQUAL);

@@ -26,7 +26,7 @@ public:
 private:
     struct Uniforms {
         int inverse_view_projection = -1, sun_direction = -1, horizon = -1, zenith = -1, fog_color = -1, columns = -1,
-            rows = -1, sun_quad = -1;
+            rows = -1, sun_quad = -1, clip_shrink = -1;
     };
     static Uniforms find(unsigned program);
 
