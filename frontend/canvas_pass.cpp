@@ -48,6 +48,8 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
     glBindVertexArray(0);
     batch_.reserve(6 * 16384);
     runs_.reserve(512);
+    parts_.reserve(512);
+    ordered_.reserve(batch_.capacity());
     codepoints_.reserve(1024);
     lines_.reserve(64);
     laid_vertices_.reserve(6 * 8192);
@@ -187,6 +189,7 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    report_ = view.report;
     bound_texture_ = white_;
     drawn_texture_ = 0;
     run_from_ = 0;
@@ -543,13 +546,43 @@ void CanvasPass::use_texture(unsigned texture) {
     if (texture == bound_texture_) return;
     // What is batched so far is one run with the texture before; a batch near its room is
     // drawn now, so it never grows.
-    if (batch_.size() * 2 > batch_.capacity() || runs_.size() == runs_.capacity()) flush();
+    if (batch_.size() * 2 > batch_.capacity() || runs_.size() == runs_.capacity() || parts_.size() == parts_.capacity()) flush();
     close_run();
     bound_texture_ = texture;
 }
 
 void CanvasPass::close_run() {
-    if (batch_.size() > run_from_) runs_.push_back({bound_texture_, GLint(run_from_), GLsizei(batch_.size() - run_from_)});
+    if (batch_.size() == run_from_) return;
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (std::size_t i = run_from_; i < batch_.size(); ++i) {
+        lo = glm::min(lo, batch_[i].position);
+        hi = glm::max(hi, batch_[i].position);
+    }
+    // Boxes that only touch share no pixel: the rasteriser gives an edge's pixels to one side.
+    const auto overlaps = [&](glm::vec2 a, glm::vec2 b) { return lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y; };
+    const auto covers = [&](std::size_t run) {
+        if (!overlaps(runs_[run].lo, runs_[run].hi)) return false;
+        for (const Part& part : parts_)
+            if (part.run == run && overlaps(part.lo, part.hi)) return true;
+        return false;
+    };
+    std::size_t into = runs_.size();
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        if (runs_[i].texture == bound_texture_) {
+            into = i;
+            break;
+        }
+        if (covers(i)) break;
+    }
+    const auto count = std::uint32_t(batch_.size() - run_from_);
+    if (into == runs_.size()) {
+        runs_.push_back({bound_texture_, lo, hi, 0, 0});
+    } else {
+        runs_[into].lo = glm::min(runs_[into].lo, lo);
+        runs_[into].hi = glm::max(runs_[into].hi, hi);
+    }
+    runs_[into].count += int(count);
+    parts_.push_back({std::uint32_t(into), std::uint32_t(run_from_), count, lo, hi});
     run_from_ = batch_.size();
 }
 
@@ -557,17 +590,38 @@ void CanvasPass::flush() {
     close_run();
     // One upload for every run: the software driver's cost per upload is not small.
     if (!runs_.empty()) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
+        int at = 0;
+        for (Run& run : runs_) {
+            run.first = at;
+            at += run.count;
+        }
+        // Parts in the order of their runs are where they were batched.
+        bool moved = false;
+        for (std::size_t i = 1; i < parts_.size() && !moved; ++i) moved = parts_[i].run < parts_[i - 1].run;
+        const Vertex* upload = batch_.data();
+        if (moved) {
+            ordered_.resize(batch_.size());
+            for (Run& run : runs_) run.count = 0;
+            for (const Part& part : parts_) {
+                Run& run = runs_[part.run];
+                std::copy_n(batch_.begin() + std::ptrdiff_t(part.first), part.count, ordered_.begin() + run.first + run.count);
+                run.count += int(part.count);
+            }
+            upload = ordered_.data();
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), upload, GL_STREAM_DRAW);
         for (const Run& run : runs_) {
             if (run.texture != drawn_texture_) {
                 glBindTexture(GL_TEXTURE_2D, run.texture);
                 drawn_texture_ = run.texture;
             }
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            if (report_) ++report_->canvas_draws;
         }
     }
     batch_.clear();
     runs_.clear();
+    parts_.clear();
     run_from_ = 0;
 }
 

@@ -83,6 +83,8 @@ private:
     void forget_laid_texts();
     // Vertices from here on sample `texture`.
     void use_texture(unsigned texture);
+    // What was batched since the texture last changed joins the latest run with its
+    // texture that nothing drawn since overlaps, or starts a run of its own.
     void close_run();
     // Draws what is batched, run by run.
     void flush();
@@ -93,13 +95,24 @@ private:
     int screen_ = -1, atlas_uniform_ = -1;
     unsigned bound_texture_ = 0; // of the run being batched
     unsigned drawn_texture_ = 0; // bound in the driver
+    // Each texture change costs the software driver a copy of its whole sampling state, so
+    // what one texture draws is gathered into as few runs as the drawing order allows: a part
+    // moves back past runs it does not overlap, as blending over other pixels cannot tell.
     struct Run {
         unsigned texture;
-        int first, count; // vertices in batch_
+        glm::vec2 lo, hi; // the canvas it covers, as a box
+        int first, count; // vertices, in the upload
+    };
+    struct Part {
+        std::uint32_t run, first, count; // vertices in batch_
+        glm::vec2 lo, hi;
     };
     std::vector<Run> runs_;
+    std::vector<Part> parts_; // in the order they were batched
+    std::vector<Vertex> ordered_; // batch_ run by run, when parts moved
     std::size_t run_from_ = 0;
     double seconds_ = 0; // real time of the canvas being drawn
+    FrameReport* report_ = nullptr; // the frame's being drawn
     std::vector<Vertex> batch_;
     std::vector<unsigned> codepoints_;
     std::vector<Line> lines_;

@@ -18,6 +18,7 @@ struct FrameReport {
     bool scope_flash = false;   // a muzzle flash lit the scope
     int shadows = 0;            // blob shadows drawn
     int mesh_views = 0;         // meshes shown in the canvas (the shop's guns)
+    int canvas_draws = 0;       // the canvas's draw calls, one for each run of one texture
     int render_scale = 100;     // the 3D view's resolution per side, in per cent of the window's
 };
 

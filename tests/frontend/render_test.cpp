@@ -815,6 +815,43 @@ TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
     EXPECT_FALSE(lit(18, 46)) << "not mirrored below";
 }
 
+// The canvas draws what one texture shows in as few calls as its order allows: a part moves
+// back to join an earlier one of its texture past anything it does not overlap, and never
+// past what it does.
+TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlapsThem) {
+    auto red = std::make_shared<Sprite>();
+    red->name = "red";
+    red->width = red->height = 8;
+    for (int i = 0; i < 64; ++i) red->rgba.insert(red->rgba.end(), {230, 20, 20, 255});
+    World world;
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    auto image = [&](const char* name, int x, int y, bool picture) {
+        GameObject& o = world.create_object(name, &canvas.transform(), true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = r.anchor_max = r.pivot = {0, 1};
+        r.size_delta = {100, 100};
+        r.set_anchored_position({float(x), float(-y)}); // its top left, from the screen's
+        auto& i = o.add_component<Image>();
+        if (picture) i.set_sprite(red);
+        else i.set_color({0.1f, 0.8f, 0.2f, 1});
+    };
+    image("A", 100, 100, true);
+    image("B", 150, 150, false); // over A
+    image("C", 200, 200, true);  // over B
+    image("D", 600, 100, true);  // clear of everything: joins C
+    image("E", 600, 400, false); // clear of C and D: joins B
+    const Picture p = draw(world);
+    const auto is_red = [](Rgb c) { return c.r > 200 && c.g < 60; };
+    const auto is_green = [](Rgb c) { return c.g > 180 && c.r < 60; };
+    EXPECT_TRUE(is_red(p.at(120, 120))) << "A";
+    EXPECT_TRUE(is_green(p.at(170, 170))) << "B over A";
+    EXPECT_TRUE(is_red(p.at(220, 220))) << "C over B";
+    EXPECT_TRUE(is_green(p.at(230, 180))) << "B beside C";
+    EXPECT_TRUE(is_red(p.at(650, 150))) << "D";
+    EXPECT_TRUE(is_green(p.at(650, 450))) << "E";
+    EXPECT_EQ(renderer->last_frame().canvas_draws, 3) << "A; B and E; C and D";
+}
+
 // A text in a size not drawn before makes its glyphs mid-frame; what was batched before it
 // still draws with its own texture.
 TEST_F(Render, ANewTextSizeLeavesWhatCameBeforeItAsItWas) {
