@@ -32,7 +32,7 @@ using namespace passes;
 SceneryPass::SceneryPass() : program_(make_program(scenery_vertex_shader, scene_fragment_shader)) {
     view_projection_ = glGetUniformLocation(program_, "u_view_projection");
     eye_ = glGetUniformLocation(program_, "u_eye");
-    time_ = glGetUniformLocation(program_, "u_time");
+    wave_ = glGetUniformLocation(program_, "u_wave");
     light_ = LightUniforms(program_);
     color_ = glGetUniformLocation(program_, "u_color");
     glUseProgram(program_);
@@ -45,14 +45,13 @@ SceneryPass::SceneryPass() : program_(make_program(scenery_vertex_shader, scene_
     glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex), nullptr, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t), nullptr, GL_STATIC_DRAW);
-    const auto attribute = [](GLuint at, std::size_t offset) {
+    const auto attribute = [](GLuint at, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(at);
-        glVertexAttribPointer(at, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+        glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
     };
-    attribute(0, offsetof(Vertex, position));
-    attribute(1, offsetof(Vertex, normal));
-    attribute(2, offsetof(Vertex, color));
-    attribute(3, offsetof(Vertex, sway));
+    attribute(0, 3, offsetof(Vertex, position));
+    attribute(1, 3, offsetof(Vertex, lit));
+    attribute(2, 4, offsetof(Vertex, sway));
     glBindVertexArray(0);
     recolour(Palette{});
 }
@@ -65,9 +64,9 @@ SceneryPass::~SceneryPass() {
 }
 
 void SceneryPass::warm_up() const {
-    const Vertex speck[3] = {{{-1.f, -1.f, 0.5f}, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}},
-                             {{-0.99f, -1.f, 0.5f}, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}},
-                             {{-1.f, -0.99f, 0.5f}, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}}};
+    const Vertex speck[3] = {{{-1.f, -1.f, 0.5f}, {1, 1, 1}, {0, 0, 0, 0}},
+                             {{-0.99f, -1.f, 0.5f}, {1, 1, 1}, {0, 0, 0, 0}},
+                             {{-1.f, -0.99f, 0.5f}, {1, 1, 1}, {0, 0, 0, 0}}};
     const glm::mat4 identity(1.f);
     glUseProgram(program_);
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, &identity[0][0]);
@@ -84,6 +83,8 @@ void SceneryPass::warm_up() const {
 }
 
 void SceneryPass::recolour(const Palette& palette) {
+    placed_.clear(); // placed again in the new colours
+    seen_fog_ = -1.f;
     for (int coarse = 0; coarse < 2; ++coarse) {
         meshes_[coarse][0] = make_pine(coarse, palette);
         meshes_[coarse][1] = make_broadleaf(coarse, palette);
@@ -128,17 +129,24 @@ void SceneryPass::draw(engine::World& world, const FrameView& view) {
         shown_ = 0;
         indices_.clear();
     }
+    // New light: the instances are lit and placed again.
+    const Atmosphere& a = *view.atmosphere;
+    if (const Lighting light = Lighting::of(a); !(light == lit_by_)) {
+        lit_by_ = light;
+        placed_.clear();
+        seen_fog_ = -1.f;
+    }
     if (find_visible(*scenery, view)) {
         place(*scenery);
         view.report->scenery_placed = true;
     }
     view.report->scenery += shown_;
     if (indices_.empty()) return;
-    const Atmosphere& a = *view.atmosphere;
     glUseProgram(program_);
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view.clip_view_projection));
     glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
-    glUniform1f(time_, float(world.time().real_time()));
+    const double t = world.time().real_time();
+    glUniform4f(wave_, float(std::sin(t * 1.7)), float(std::cos(t * 1.7)), float(std::cos(t * 1.3)), float(std::sin(t * 1.3)));
     light_.set(a.sun_direction, a, a.fog_density);
     glBindVertexArray(vao_);
     if (open_from_ > 0) glDrawElements(GL_TRIANGLES, GLsizei(open_from_), GL_UNSIGNED_INT, nullptr);
@@ -214,13 +222,15 @@ void SceneryPass::place(const engine::Scenery& scenery) {
         const Mesh& mesh = meshes_[key & 1u][k];
         const float c = std::cos(yaw), sn = std::sin(yaw);
         const float phase_across = at.x * 0.3f + at.z * 0.2f, phase_along = at.z * 0.3f;
+        const glm::vec4 wave{std::cos(phase_across), std::sin(phase_across), 0.6f * std::cos(phase_along),
+                             0.6f * std::sin(phase_along)};
         const auto base = std::uint32_t(vertices_.size());
         for (const MeshVertex& v : mesh.vertices) {
             const glm::vec3 p = v.position * scale;
+            const glm::vec3 normal{c * v.normal.x + sn * v.normal.z, v.normal.y, -sn * v.normal.x + c * v.normal.z};
             vertices_.push_back({{c * p.x + sn * p.z + at.x, p.y + at.y, -sn * p.x + c * p.z + at.z},
-                                 {c * v.normal.x + sn * v.normal.z, v.normal.y, -sn * v.normal.x + c * v.normal.z},
-                                 v.color,
-                                 {kind_sway[k] * v.position.y * v.position.y, phase_across, phase_along}});
+                                 lit_by_.lit(v.color, normal),
+                                 kind_sway[k] * v.position.y * v.position.y * wave});
         }
         for (std::uint32_t index : mesh.indices) indices_.push_back(base + index);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/lighting.hpp"
 #include "frontend/meshes.hpp"
 #include "frontend/render_passes.hpp"
 #include "frontend/scene_program.hpp"
@@ -36,8 +37,10 @@ public:
 private:
     static constexpr int kinds = 5;
     struct Vertex {
-        glm::vec3 position, normal, color;
-        glm::vec3 sway; // how far it bends (metres), and its instance's phases across and along
+        glm::vec3 position, lit; // its colour in the sun and sky light
+        // How far it bends (metres) times the cosine and sine of its instance's phase across,
+        // then along (where it bends less)
+        glm::vec4 sway;
     };
     // Which instances are in view, and at which detail, as keys; false when they are as the
     // buffer already holds them.
@@ -46,7 +49,7 @@ private:
 
     Mesh meshes_[2][kinds]; // one of each kind, near and far, placed per instance
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int view_projection_ = -1, eye_ = -1, time_ = -1, color_ = -1;
+    int view_projection_ = -1, eye_ = -1, wave_ = -1, color_ = -1;
     LightUniforms light_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
@@ -61,6 +64,7 @@ private:
     const engine::Scenery* source_ = nullptr;
     std::uint32_t revision_ = 0;
     const engine::Scenery* scenery_ = nullptr;
+    Lighting lit_by_; // the light the placed vertices were lit in
 };
 
 } // namespace frontend

@@ -96,34 +96,27 @@ void main() {
 }
 )";
 
-// The scenery in view, placed by the renderer in world space; each vertex bends in the wind
-// here, by its sway (how far it bends, and the phases of its instance across and along),
-// so the placed vertices stay as they were uploaded from frame to frame.
+// The scenery in view, placed and lit by the renderer in world space. Each vertex bends in the
+// wind here: its sway holds how far it bends times the cosine and sine of its instance's
+// phase, across and along, and the wave's sine and cosine at this moment come as a uniform,
+// so the angles add up without a sine per vertex and the placed vertices stay as they were
+// uploaded from frame to frame.
 const char* const scenery_vertex_shader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec3 a_color;
-layout(location = 3) in vec3 a_sway;
+layout(location = 1) in vec3 a_lit;
+layout(location = 2) in vec4 a_sway;
 uniform mat4 u_view_projection;
 uniform vec3 u_eye;
-uniform float u_time;
-uniform vec3 u_sun_direction;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
+uniform vec4 u_wave; // sine and cosine of the wave across, cosine and sine of the wave along
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 out vec3 v_color;
 void main() {
     vec3 world = a_position;
-    world.x += a_sway.x * sin(u_time * 1.7 + a_sway.y);
-    world.z += a_sway.x * 0.6 * cos(u_time * 1.3 + a_sway.z);
-    vec3 n = normalize(a_normal);
-    float sun = max(dot(n, u_sun_direction), 0.0);
-    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 lit = a_color * (ambient + u_sun_color * sun);
+    world.x += a_sway.x * u_wave.x + a_sway.y * u_wave.y;
+    world.z += a_sway.z * u_wave.z - a_sway.w * u_wave.w;
     float d = distance(world, u_eye) * u_fog_density;
-    v_color = mix(lit, u_fog_color, 1.0 - exp(-d * d));
+    v_color = mix(a_lit, u_fog_color, 1.0 - exp(-d * d));
     gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
