@@ -28,7 +28,8 @@ constexpr float coarse_asset_pixels = 8.f;
 
 using namespace passes;
 
-MeshPass::MeshPass(const SceneProgram& program, MeshStore& store) : program_(program), store_(store), batch_(upload(Mesh{})) {}
+MeshPass::MeshPass(const SceneProgram& program, const PrelitProgram& prelit, MeshStore& store)
+    : program_(program), prelit_(prelit), store_(store), batch_(upload(Mesh{})) {}
 
 MeshPass::~MeshPass() { release(batch_); }
 
@@ -81,7 +82,10 @@ void MeshPass::batch(const Mesh& mesh, const glm::mat4& model, const glm::vec3& 
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     const auto base = std::uint32_t(vertices_.size());
     for (const MeshVertex& v : mesh.vertices)
-        vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.f)), normal * v.normal, v.color * color});
+    {
+        const glm::vec3 n = normal * v.normal;
+        vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.f)), n, light_.lit(v.color * color, n)});
+    }
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const std::uint32_t a = base + mesh.indices[i], b = base + mesh.indices[i + 1], c = base + mesh.indices[i + 2];
         if (mirrored) indices_.insert(indices_.end(), {a, c, b});
@@ -97,6 +101,7 @@ void MeshPass::draw(engine::World& world, const FrameView& view, bool transparen
     }
     vertices_.clear();
     indices_.clear();
+    light_ = Lighting::of(*view.atmosphere);
     // Every mesh asset shown in the world is uploaded when its renderers come (a load), not
     // in the frame it first comes into view.
     if (!transparent && engine::MeshRenderer::enabled().size() != renderers_seen_) {
@@ -158,8 +163,8 @@ void MeshPass::draw(engine::World& world, const FrameView& view, bool transparen
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(MeshVertex)), vertices_.data());
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)), indices_.data());
-        program_.set_model(glm::mat4(1.f));
-        program_.set_color(glm::vec4(1.f));
+        prelit_.use();
+        prelit_.set_origin(glm::vec3(0.f));
         glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
         view.report->mesh_triangles += int(indices_.size() / 3);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/lighting.hpp"
 #include "frontend/mesh_store.hpp"
 #include "frontend/render_passes.hpp"
 #include "frontend/scene_program.hpp"
@@ -17,12 +18,14 @@ namespace frontend {
 
 class MeshPass {
 public:
-    MeshPass(const SceneProgram& program, MeshStore& store);
+    // Glowing and see-through meshes with `program`, the batch with `prelit`.
+    MeshPass(const SceneProgram& program, const PrelitProgram& prelit, MeshStore& store);
     ~MeshPass();
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    // With the scene program in use and the opaque state set.
+    // With the scene program in use and the opaque state set; the pre-lit one set for the
+    // frame. May leave either in use.
     void draw(engine::World& world, const passes::FrameView& view, bool transparent);
 
 private:
@@ -35,6 +38,8 @@ private:
     void batch(const Mesh& mesh, const glm::mat4& model, const glm::vec3& color);
 
     const SceneProgram& program_;
+    const PrelitProgram& prelit_;
+    Lighting light_; // this frame's
     MeshStore& store_;
     GpuMesh batch_;
     std::vector<MeshVertex> vertices_;

@@ -17,7 +17,7 @@ namespace frontend {
 using namespace passes;
 
 Renderer::Renderer(const std::string& font_file)
-    : terrain_(scene_, meshes_), mesh_pass_(scene_, meshes_), effects_(scene_),
+    : terrain_(scene_, prelit_, meshes_), mesh_pass_(scene_, prelit_, meshes_), effects_(scene_),
       canvas_(font_file, scene_, meshes_) {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, max_viewport_);
     // Without the query's extension, the range every driver must give.
@@ -45,6 +45,7 @@ void Renderer::warm_up() {
     // In the frame's order; each leaves the depth test on, written, and no blending.
     effects_.bind_speck();
     scene_.warm_up();
+    prelit_.warm_up();
     scenery_.warm_up();
     sky_.warm_up();
     shadows_.warm_up();
@@ -60,6 +61,7 @@ void Renderer::warm_up() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     effects_.bind_speck();
     scene_.warm_up();
+    prelit_.warm_up();
     scenery_.warm_up();
     sky_.warm_up();
     shadows_.warm_up();
@@ -251,6 +253,8 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     scene_.set_view(v.clip_view_projection, v.eye);
     scene_.set_light(atmosphere.sun_direction, atmosphere, atmosphere.fog_density);
     scene_.set_emission(0.f);
+    prelit_.use();
+    prelit_.set_view(v.clip_view_projection, v.eye, atmosphere);
 
     // What the ground hides, before anything is drawn: the scenery and the sky ask it too.
     terrain_.plan(world, v, palette_);

@@ -86,6 +86,7 @@ private:
     int guarded_viewport(int width, int height) const;
 
     SceneProgram scene_;
+    PrelitProgram prelit_;
     MeshStore meshes_;
     TerrainPass terrain_;
     SceneryPass scenery_;

@@ -97,6 +97,38 @@ void SceneProgram::draw(const GpuMesh& mesh, const glm::mat4& model, const glm::
     if (mirrored) glFrontFace(GL_CW);
 }
 
+PrelitProgram::PrelitProgram() : program_(make_program(prelit_vertex_shader, scene_fragment_shader)) {
+    view_projection_ = glGetUniformLocation(program_, "u_view_projection");
+    origin_ = glGetUniformLocation(program_, "u_origin");
+    eye_ = glGetUniformLocation(program_, "u_eye");
+    light_ = LightUniforms(program_);
+    glUseProgram(program_);
+    glUniform4f(glGetUniformLocation(program_, "u_color"), 1.f, 1.f, 1.f, 1.f);
+}
+
+PrelitProgram::~PrelitProgram() { glDeleteProgram(program_); }
+
+void PrelitProgram::use() const { glUseProgram(program_); }
+
+void PrelitProgram::set_view(const glm::mat4& view_projection, const glm::vec3& eye, const Atmosphere& a) const {
+    glUniformMatrix4fv(view_projection_, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform3fv(eye_, 1, glm::value_ptr(eye));
+    light_.set(a.sun_direction, a, a.fog_density);
+}
+
+void PrelitProgram::set_origin(const glm::vec3& origin) const { glUniform3fv(origin_, 1, glm::value_ptr(origin)); }
+
+void PrelitProgram::warm_up() const {
+    use();
+    set_view(glm::mat4(1.f), glm::vec3(0.f), Atmosphere{});
+    set_origin(glm::vec3(0.f));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void SceneProgram::warm_up() const {
     use();
     set_view(glm::mat4(1.f), glm::vec3(0.f));

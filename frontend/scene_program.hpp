@@ -1,6 +1,8 @@
 #pragma once
-// The lit program most of the world is drawn with (mesh renderers, the terrain, bullet traces,
-// the shop's turntable), its uniforms found once; and meshes uploaded for it.
+// The lit program what is drawn one by one is drawn with (see-through and glowing meshes,
+// bullet traces, the shop's turntable, a flat meadow), and the pre-lit one for what is lit on
+// the processor where it is built (the ground, the meshes placed each frame), their uniforms
+// found once; and meshes uploaded for them.
 
 #include <glm/glm.hpp>
 
@@ -53,6 +55,28 @@ public:
 private:
     unsigned program_ = 0;
     int view_projection_ = -1, model_ = -1, normal_ = -1, eye_ = -1, color_ = -1, emission_ = -1;
+    LightUniforms light_;
+};
+
+// Reads MeshVertex with its colour already lit (see lighting.hpp); adds the fog, opaque.
+class PrelitProgram {
+public:
+    PrelitProgram();
+    ~PrelitProgram();
+    PrelitProgram(const PrelitProgram&) = delete;
+    PrelitProgram& operator=(const PrelitProgram&) = delete;
+
+    void use() const;
+    // The frame's view and fog, with the program in use.
+    void set_view(const glm::mat4& view_projection, const glm::vec3& eye, const Atmosphere& atmosphere) const;
+    // Where the vertices' frame stands in the world.
+    void set_origin(const glm::vec3& origin) const;
+    // A triangle in the corner from the bound array, so the driver builds its variant now.
+    void warm_up() const;
+
+private:
+    unsigned program_ = 0;
+    int view_projection_ = -1, origin_ = -1, eye_ = -1;
     LightUniforms light_;
 };
 

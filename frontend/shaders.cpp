@@ -96,6 +96,25 @@ void main() {
 }
 )";
 
+// Geometry lit on the processor where it is built (the ground, the meshes placed each frame):
+// here only the fog is added. Its vertices stand in a frame at `u_origin`, unturned.
+const char* const prelit_vertex_shader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec3 a_lit;
+uniform mat4 u_view_projection;
+uniform vec3 u_origin;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+out vec3 v_color;
+void main() {
+    vec3 world = a_position + u_origin;
+    float d = distance(world, u_eye) * u_fog_density;
+    v_color = mix(a_lit, u_fog_color, 1.0 - exp(-d * d));
+    gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
 // The scenery in view, placed and lit by the renderer in world space. Each vertex bends in the
 // wind here: its sway holds how far it bends times the cosine and sine of its instance's
 // phase, across and along, and the wave's sine and cosine at this moment come as a uniform,

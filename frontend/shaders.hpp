@@ -13,6 +13,7 @@ extern const char* const scene_fragment_shader;
 // Scenery: the scene's attributes in world space and 3 sway (amount, phase across, phase
 // along); drawn with the scene's fragment stage, opaque.
 extern const char* const scenery_vertex_shader;
+extern const char* const prelit_vertex_shader;
 // Blob shadows: attributes 0 position, 1 darkness (0 none, 1 black); drawn with the frame
 // buffer multiplied by what the fragment gives.
 extern const char* const shadow_vertex_shader;

@@ -26,7 +26,8 @@ constexpr std::size_t full_detail_samples = 300 * 300;
 
 using namespace passes;
 
-TerrainPass::TerrainPass(const SceneProgram& program, const MeshStore& store) : program_(program), store_(store) {}
+TerrainPass::TerrainPass(const SceneProgram& program, const PrelitProgram& prelit, const MeshStore& store)
+    : program_(program), prelit_(prelit), store_(store) {}
 
 TerrainPass::~TerrainPass() { release(terrain_); }
 
@@ -39,12 +40,17 @@ void TerrainPass::plan(engine::World& world, const FrameView& view, const Palett
         planned_ = false;
         return;
     }
-    if (terrain != source_ || terrain->revision() != revision_ || terrain->heights.data() != data_) {
+    // In a new light the surface is lit and uploaded again.
+    const Lighting light = Lighting::of(*view.atmosphere);
+    if (terrain != source_ || terrain->revision() != revision_ || terrain->heights.data() != data_ || !(light == lit_by_)) {
         planned_ = false;
         release(terrain_);
         const int step = terrain->heights.size() > full_detail_samples ? 2 : 1;
         chunks_.clear();
-        terrain_ = upload(make_terrain(*terrain, step, &chunks_, palette));
+        Mesh surface = make_terrain(*terrain, step, &chunks_, palette);
+        for (MeshVertex& v : surface.vertices) v.color = light.lit(v.color, v.normal);
+        lit_by_ = light;
+        terrain_ = upload(surface);
         const std::size_t tiles = chunks_.size() * std::size(TerrainChunk{}.tiles);
         counts_.reserve(tiles + chunks_.size());
         offsets_.reserve(tiles + chunks_.size());
@@ -173,14 +179,15 @@ void TerrainPass::collect_ranges(const FrameView& view) {
 void TerrainPass::draw(engine::World& world, const FrameView& view) {
     if (!ground_) {
         // A scene without a height field stands on a flat meadow at y = 0.
-        if (world.find_first<engine::Camera>())
+        if (world.find_first<engine::Camera>()) {
+            program_.use();
             program_.draw(store_.uploaded(MeshStore::Shape::plane), glm::scale(glm::mat4(1.f), glm::vec3(4000.f, 1.f, 4000.f)),
                           glm::vec4(ground_color(0.3f, 0.f, 0.5f), 1.f));
+        }
         return;
     }
     view.report->terrain_triangles = triangles_;
-    program_.set_model(glm::translate(glm::mat4(1.f), ground_->transform().position()));
-    program_.set_color(glm::vec4(1.f));
+    prelit_.set_origin(ground_->transform().position());
     glBindVertexArray(terrain_.vao);
     // One call for every chunk drawn: the rasteriser's cost per call is not small.
     if (!counts_.empty())

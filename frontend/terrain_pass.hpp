@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/lighting.hpp"
 #include "frontend/mesh_store.hpp"
 #include "frontend/meshes.hpp"
 #include "frontend/render_passes.hpp"
@@ -21,14 +22,15 @@ namespace frontend {
 
 class TerrainPass {
 public:
-    TerrainPass(const SceneProgram& program, const MeshStore& store);
+    // The ground with `prelit`, a flat meadow with `program`.
+    TerrainPass(const SceneProgram& program, const PrelitProgram& prelit, const MeshStore& store);
     ~TerrainPass();
     TerrainPass(const TerrainPass&) = delete;
     TerrainPass& operator=(const TerrainPass&) = delete;
 
     // Before anything is drawn, as the scenery, the shadows and the sky ask what it found.
     void plan(engine::World& world, const passes::FrameView& view, const Palette& palette);
-    // With the scene program in use.
+    // With the pre-lit program in use, set for the frame; may leave the lit one in use.
     void draw(engine::World& world, const passes::FrameView& view);
     // The surface is built again in new colours at the next plan.
     void recolour() { source_ = nullptr; }
@@ -57,6 +59,8 @@ private:
     void collect_ranges(const passes::FrameView& view); // the index ranges of what is drawn
 
     const SceneProgram& program_;
+    const PrelitProgram& prelit_;
+    Lighting lit_by_; // the light the uploaded surface was lit in
     const MeshStore& store_;
     GpuMesh terrain_;
     std::vector<TerrainChunk> chunks_;
