@@ -33,13 +33,13 @@ MeshPass::MeshPass(const SceneProgram& program, const PrelitProgram& prelit, Mes
 
 MeshPass::~MeshPass() { release(batch_); }
 
-int MeshPass::parts_of(const engine::MeshRenderer& r, Part out[3]) {
+int MeshPass::parts_of(const engine::MeshRenderer& r, const glm::mat4& to_world, Part out[3]) {
     if (r.primitive == engine::Primitive::mesh && r.mesh) {
         // Assets are authored at their size: `size` multiplies it.
-        out[0] = {MeshStore::Shape::box, glm::scale(glm::translate(r.transform().local_to_world(), r.offset), r.size), &store_.asset(r.mesh)};
+        out[0] = {MeshStore::Shape::box, glm::scale(glm::translate(to_world, r.offset), r.size), &store_.asset(r.mesh)};
         return 1;
     }
-    const glm::mat4 base = glm::translate(r.transform().local_to_world(), r.offset);
+    const glm::mat4 base = glm::translate(to_world, r.offset);
     const glm::vec3 s = r.size;
     switch (r.primitive) {
     case engine::Primitive::sphere: out[0] = {MeshStore::Shape::sphere, glm::scale(base, s)}; return 1;
@@ -111,45 +111,68 @@ void MeshPass::draw(engine::World& world, const FrameView& view, bool transparen
     }
     // Pixels per metre at one metre away, for the level of detail.
     const float pixels = view.pixels_per_metre();
-    for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
-        if (!r->visible || !in_world(*r, world)) continue;
-        if (view.view_transform && r->transform().is_child_of(*view.view_transform)) continue;
-        const glm::vec4 color = r->material.color.vec();
-        if ((color.a < 0.999f) != transparent || color.a <= 0.f) continue;
-        const engine::Bounds bounds = r->bounds();
-        if (!box_in_view(view.view_projection, bounds.center - bounds.extents, bounds.center + bounds.extents)) continue;
-        Part parts[3];
-        const int count = parts_of(*r, parts);
-        // Glowing things (a muzzle flash) ignore the light, and see-through ones blend with
-        // what is behind: both are drawn one by one. The rest go into one buffer placed on the
-        // processor: the software rasteriser's cost per draw call is far more than moving a
-        // few thousand vertices here.
-        const bool glows = r->material.has_property("_EmissionColor");
-        if (transparent || glows) {
-            if (glows) program_.set_emission(1.f);
-            for (int i = 0; i < count; ++i)
-                program_.draw(parts[i].asset ? parts[i].asset->gpu : store_.uploaded(parts[i].shape), parts[i].model, color);
-            if (glows) program_.set_emission(0.f);
-        } else {
-            // Something a few pixels across is drawn from a coarser mesh.
-            const float across = glm::length(bounds.extents) * pixels / std::max(glm::length(bounds.center - view.eye), 0.01f);
-            const int lod = across < coarse_mesh_pixels ? 1 : 0;
-            for (int i = 0; i < count; ++i) {
-                const MeshStore::AssetMesh* asset = parts[i].asset;
-                if (!asset) {
-                    batch(store_.shape(parts[i].shape, lod == 1), parts[i].model, glm::vec3(color));
-                } else if (across >= coarse_asset_pixels) {
-                    batch(asset->cpu, parts[i].model, glm::vec3(color));
-                } else {
-                    // A few pixels of a detailed mesh are its box in its mean colour: hundreds
-                    // of triangles smaller than a pixel cost the rasteriser as much as large ones.
-                    const glm::mat4 box = glm::scale(glm::translate(parts[i].model, asset->center), asset->extents * 2.f);
-                    batch(store_.shape(MeshStore::Shape::box, true), box, glm::vec3(color) * asset->mean_color);
-                }
+    // The opaque draw walks every renderer once, keeping the see-through ones in view for
+    // the draw after the sky.
+    if (!transparent) {
+        see_through_.clear();
+        for (engine::MeshRenderer* r : engine::MeshRenderer::enabled()) {
+            if (!r->visible || !in_world(*r, world)) continue;
+            if (view.view_transform && r->transform().is_child_of(*view.view_transform)) continue;
+            const float alpha = r->material.color.vec().a;
+            if (alpha <= 0.f) continue;
+            const glm::mat4 to_world = r->transform().local_to_world();
+            const engine::Bounds bounds = r->bounds(to_world);
+            if (!box_in_view(view.view_projection, bounds.center - bounds.extents, bounds.center + bounds.extents)) continue;
+            if (alpha < 0.999f) see_through_.push_back({r, to_world});
+            else draw_one(*r, to_world, bounds, view, pixels, false);
+        }
+    } else {
+        for (const InView& v : see_through_) draw_one(*v.renderer, v.to_world, {}, view, pixels, true);
+    }
+    flush_batch(view);
+    if (transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void MeshPass::draw_one(const engine::MeshRenderer& r, const glm::mat4& to_world, const engine::Bounds& bounds,
+                        const FrameView& view, float pixels, bool transparent) {
+    const glm::vec4 color = r.material.color.vec();
+    Part parts[3];
+    const int count = parts_of(r, to_world, parts);
+    // Glowing things (a muzzle flash) ignore the light, and see-through ones blend with
+    // what is behind: both are drawn one by one. The rest go into one buffer placed on the
+    // processor: the software rasteriser's cost per draw call is far more than moving a
+    // few thousand vertices here.
+    const bool glows = r.material.has_property("_EmissionColor");
+    if (transparent || glows) {
+        if (glows) program_.set_emission(1.f);
+        for (int i = 0; i < count; ++i)
+            program_.draw(parts[i].asset ? parts[i].asset->gpu : store_.uploaded(parts[i].shape), parts[i].model, color);
+        if (glows) program_.set_emission(0.f);
+    } else {
+        // Something a few pixels across is drawn from a coarser mesh.
+        const float across = glm::length(bounds.extents) * pixels / std::max(glm::length(bounds.center - view.eye), 0.01f);
+        const int lod = across < coarse_mesh_pixels ? 1 : 0;
+        for (int i = 0; i < count; ++i) {
+            const MeshStore::AssetMesh* asset = parts[i].asset;
+            if (!asset) {
+                batch(store_.shape(parts[i].shape, lod == 1), parts[i].model, glm::vec3(color));
+            } else if (across >= coarse_asset_pixels) {
+                batch(asset->cpu, parts[i].model, glm::vec3(color));
+            } else {
+                // A few pixels of a detailed mesh are its box in its mean colour: hundreds
+                // of triangles smaller than a pixel cost the rasteriser as much as large ones.
+                const glm::mat4 box = glm::scale(glm::translate(parts[i].model, asset->center), asset->extents * 2.f);
+                batch(store_.shape(MeshStore::Shape::box, true), box, glm::vec3(color) * asset->mean_color);
             }
         }
-        ++view.report->meshes;
     }
+    ++view.report->meshes;
+}
+
+void MeshPass::flush_batch(const FrameView& view) {
     if (!indices_.empty()) {
         glBindVertexArray(batch_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, batch_.vbo);
@@ -167,10 +190,6 @@ void MeshPass::draw(engine::World& world, const FrameView& view, bool transparen
         prelit_.set_origin(glm::vec3(0.f));
         glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
         view.report->mesh_triangles += int(indices_.size() / 3);
-    }
-    if (transparent) {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
     }
 }
 

@@ -52,8 +52,9 @@ bool Material::has_property(std::string_view property) const {
     return false;
 }
 
-Bounds MeshRenderer::bounds() const {
-    const glm::mat4 m = transform().local_to_world();
+Bounds MeshRenderer::bounds() const { return bounds(transform().local_to_world()); }
+
+Bounds MeshRenderer::bounds(const glm::mat4& m) const {
     // The shape's own box before `size` scales it: a unit cube, or the mesh asset's box.
     glm::vec3 from(-0.5f), to(0.5f);
     if (primitive == Primitive::mesh && mesh) {

@@ -50,6 +50,8 @@ public:
 
     // World-space box around what it draws.
     Bounds bounds() const;
+    // The same with the object's local-to-world matrix already at hand.
+    Bounds bounds(const glm::mat4& local_to_world) const;
 
     // Every enabled mesh renderer of every world, in the order enabled (what the window
     // draws, without walking the objects).
