@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 #include <epoxy/gl.h>
 
@@ -54,15 +56,6 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
     lines_.reserve(64);
     laid_vertices_.reserve(6 * 8192);
 
-    // Plain rectangles sample a single white texel.
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
     // Pictures keep their pixels from now on, so images can be drawn with them.
     engine::Resources::get().set_keep_pixels(true);
 
@@ -75,8 +68,8 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
 
 CanvasPass::~CanvasPass() {
     atlas_.reset();
-    glDeleteTextures(1, &white_);
-    for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.texture);
+    for (auto& [key, s] : sprites_)
+        if (s.own) glDeleteTextures(1, &s.place.texture);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
@@ -84,7 +77,7 @@ CanvasPass::~CanvasPass() {
 
 void CanvasPass::warm_up() const {
     // Blended over the window without the depth test, with each kind of texture it samples:
-    // the white texel, a picture, the glyph atlas.
+    // pictures (on the page or on their own) and the glyph atlases.
     Vertex speck[3];
     for (int i = 0; i < 3; ++i) speck[i] = {(warm_up_corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
     glUseProgram(program_);
@@ -116,7 +109,7 @@ void CanvasPass::warm_up() const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    for (unsigned texture : {white_, textures[0], textures[1]}) {
+    for (unsigned texture : {page_.texture(), textures[0], textures[1]}) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -190,7 +183,7 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     report_ = view.report;
-    bound_texture_ = white_;
+    bound_ = page_.white();
     drawn_texture_ = 0;
     run_from_ = 0;
     if (view.scope_sign) {
@@ -215,10 +208,10 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
             const glm::vec2 max = min + glm::vec2(q.rect.width, q.rect.height);
             if (q.sprite && !q.sprite->rgba.empty()) {
                 const SpriteTexture& entry = sprite_entry(q.sprite);
-                use_texture(entry.texture);
+                use_picture(entry.place);
                 add_picture(min, max, entry, q.color.vec());
             } else {
-                use_texture(white_);
+                use_picture(page_.white());
                 add_rect(min, max, {0, 0}, {1, 1}, q.color.vec());
             }
         }
@@ -291,7 +284,7 @@ void CanvasPass::visit(engine::Transform& t, float alpha, const engine::Rect& pa
                 const auto& sprite = image->sprite();
                 const bool drawn = sprite && !sprite->rgba.empty();
                 const SpriteTexture* entry = drawn ? &sprite_entry(sprite) : nullptr;
-                use_texture(entry ? entry->texture : white_);
+                use_picture(entry ? entry->place : page_.white());
                 if (image->type_ == engine::ImageType::sliced && drawn && !sprite->border.empty()) {
                     const NineSlices n = nine_slices(min, max, *sprite);
                     for (int j = 0; j < 3; ++j)
@@ -381,25 +374,42 @@ void CanvasPass::add_picture(glm::vec2 min, glm::vec2 max, const SpriteTexture& 
 const CanvasPass::SpriteTexture& CanvasPass::sprite_entry(const std::shared_ptr<const engine::Sprite>& sprite) {
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end() && it->second.sprite.lock() == sprite) return it->second;
-    if (it != sprites_.end()) glDeleteTextures(1, &it->second.texture);
-    unsigned texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (it != sprites_.end()) {
+        if (it->second.own) glDeleteTextures(1, &it->second.place.texture);
+        sprites_.erase(it);
+    }
     // Pictures are stored top row first; the canvas counts y from the bottom.
     std::vector<unsigned char> flipped(sprite->rgba.size());
     const std::size_t row = std::size_t(sprite->width) * 4;
     for (int y = 0; y < sprite->height; ++y)
         std::copy_n(sprite->rgba.data() + std::size_t(sprite->height - 1 - y) * row, row, flipped.data() + std::size_t(y) * row);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::optional<SpritePage::Place> place = page_.place(sprite->width, sprite->height, flipped.data());
+    if (!place && sprite->width <= SpritePage::largest && sprite->height <= SpritePage::largest) {
+        // A full page starts again, once what was batched from it is drawn; the pictures
+        // still shown come back to it as they are drawn.
+        flush();
+        for (auto i = sprites_.begin(); i != sprites_.end();) i = i->second.own ? std::next(i) : sprites_.erase(i);
+        page_.clear();
+        place = page_.place(sprite->width, sprite->height, flipped.data());
+    }
+    bool own = false;
+    if (!place) {
+        own = true;
+        unsigned texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        place = SpritePage::Place{texture, {0.f, 0.f}, {1.f, 1.f}};
+    }
     SpriteTexture& entry = sprites_[sprite.get()];
-    entry = SpriteTexture{sprite, texture, shown_spans(*sprite)};
-    // The texture bound for the runs drawn is no longer.
-    drawn_texture_ = texture;
+    entry = SpriteTexture{sprite, *place, own, shown_spans(*sprite)};
+    // The texture bound for the runs drawn is now the one written to.
+    drawn_texture_ = place->texture;
     return entry;
 }
 
@@ -474,7 +484,7 @@ void CanvasPass::add_text(const engine::Transform& t, const engine::Rect& r, flo
     // Laid out as it was last frame, its glyphs are as they were.
     const std::uint64_t key = layout_key(text->text(), r, color, text->font_size(), int(text->alignment()));
     LaidText& laid = laid_text(text);
-    use_texture(s.texture);
+    use_picture({s.texture, {0.f, 0.f}, {1.f, 1.f}});
     if (laid.text == text && laid.key == key) {
         batch_.insert(batch_.end(), laid_vertices_.begin() + std::ptrdiff_t(laid.first),
                       laid_vertices_.begin() + std::ptrdiff_t(laid.first + laid.count));
@@ -542,21 +552,24 @@ void CanvasPass::add_text(const engine::Transform& t, const engine::Rect& r, flo
     laid_vertices_.insert(laid_vertices_.end(), batch_.begin() + std::ptrdiff_t(laid_from), batch_.end());
 }
 
-void CanvasPass::use_texture(unsigned texture) {
-    if (texture == bound_texture_) return;
+void CanvasPass::use_picture(const SpritePage::Place& place) {
+    if (place.texture == bound_.texture && place.uv0 == bound_.uv0 && place.uv1 == bound_.uv1) return;
     // What is batched so far is one run with the texture before; a batch near its room is
     // drawn now, so it never grows.
     if (batch_.size() * 2 > batch_.capacity() || runs_.size() == runs_.capacity() || parts_.size() == parts_.capacity()) flush();
     close_run();
-    bound_texture_ = texture;
+    bound_ = place;
 }
 
 void CanvasPass::close_run() {
     if (batch_.size() == run_from_) return;
     glm::vec2 lo{1e30f}, hi{-1e30f};
+    // The part's uv, over its picture, to where the picture lies in its texture.
+    const bool placed = bound_.uv0 != glm::vec2(0.f) || bound_.uv1 != glm::vec2(1.f);
     for (std::size_t i = run_from_; i < batch_.size(); ++i) {
         lo = glm::min(lo, batch_[i].position);
         hi = glm::max(hi, batch_[i].position);
+        if (placed) batch_[i].uv = bound_.at(batch_[i].uv);
     }
     // Boxes that only touch share no pixel: the rasteriser gives an edge's pixels to one side.
     const auto overlaps = [&](glm::vec2 a, glm::vec2 b) { return lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y; };
@@ -568,7 +581,7 @@ void CanvasPass::close_run() {
     };
     std::size_t into = runs_.size();
     for (std::size_t i = runs_.size(); i-- > 0;) {
-        if (runs_[i].texture == bound_texture_) {
+        if (runs_[i].texture == bound_.texture) {
             into = i;
             break;
         }
@@ -576,7 +589,7 @@ void CanvasPass::close_run() {
     }
     const auto count = std::uint32_t(batch_.size() - run_from_);
     if (into == runs_.size()) {
-        runs_.push_back({bound_texture_, lo, hi, 0, 0});
+        runs_.push_back({bound_.texture, lo, hi, 0, 0});
     } else {
         runs_[into].lo = glm::min(runs_[into].lo, lo);
         runs_[into].hi = glm::max(runs_[into].hi, hi);

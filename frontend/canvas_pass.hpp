@@ -17,6 +17,7 @@
 #include "frontend/mesh_store.hpp"
 #include "frontend/render_passes.hpp"
 #include "frontend/scene_program.hpp"
+#include "frontend/sprite_page.hpp"
 
 namespace engine {
 class MeshView;
@@ -51,7 +52,8 @@ private:
     };
     struct SpriteTexture {
         std::weak_ptr<const engine::Sprite> sprite; // an address reused by another picture is not it
-        unsigned texture = 0;
+        SpritePage::Place place;
+        bool own = false; // a texture of its own rather than a place on the page
         // Where a picture with large clear parts (a ring) has anything to show, as uv boxes
         // (u0, v0, u1, v1) in bands up the picture; empty when it is mostly solid.
         std::vector<glm::vec4> spans;
@@ -81,8 +83,8 @@ private:
     // The slot of `text`, made empty when it had none.
     LaidText& laid_text(const engine::Text* text);
     void forget_laid_texts();
-    // Vertices from here on sample `texture`.
-    void use_texture(unsigned texture);
+    // Vertices from here on sample the picture at `place`, their uv running over it from 0 to 1.
+    void use_picture(const SpritePage::Place& place);
     // What was batched since the texture last changed joins the latest run with its
     // texture that nothing drawn since overlaps, or starts a run of its own.
     void close_run();
@@ -91,9 +93,10 @@ private:
 
     const SceneProgram& scene_;
     MeshStore& store_;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int screen_ = -1, atlas_uniform_ = -1;
-    unsigned bound_texture_ = 0; // of the run being batched
+    SpritePage page_;
+    SpritePage::Place bound_; // of the part being batched
     unsigned drawn_texture_ = 0; // bound in the driver
     // Each texture change costs the software driver a copy of its whole sampling state, so
     // what one texture draws is gathered into as few runs as the drawing order allows: a part

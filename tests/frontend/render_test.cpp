@@ -815,31 +815,38 @@ TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
     EXPECT_FALSE(lit(18, 46)) << "not mirrored below";
 }
 
-// The canvas draws what one texture shows in as few calls as its order allows: a part moves
-// back to join an earlier one of its texture past anything it does not overlap, and never
-// past what it does.
+// The canvas draws what one texture shows in as few calls as its order allows: small
+// pictures and plain colour share a page, and a part moves back to join an earlier one of
+// its texture past anything it does not overlap, never past what it does.
 TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlapsThem) {
-    auto red = std::make_shared<Sprite>();
-    red->name = "red";
-    red->width = red->height = 8;
-    for (int i = 0; i < 64; ++i) red->rgba.insert(red->rgba.end(), {230, 20, 20, 255});
+    const auto solid = [](const char* name, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+        auto s = std::make_shared<Sprite>();
+        s->name = name;
+        s->width = width;
+        s->height = height;
+        for (int i = 0; i < width * height; ++i) s->rgba.insert(s->rgba.end(), {r, g, b, 255});
+        return s;
+    };
+    const auto red = solid("red", 300, 4, 230, 20, 20); // too long for the page: a texture of its own
+    const auto blue = solid("blue", 8, 8, 20, 20, 230);  // on the page
     World world;
     GameObject& canvas = stretched(world, "Canvas", nullptr);
-    auto image = [&](const char* name, int x, int y, bool picture) {
+    auto image = [&](const char* name, int x, int y, std::shared_ptr<Sprite> picture) {
         GameObject& o = world.create_object(name, &canvas.transform(), true);
         auto& r = static_cast<RectTransform&>(o.transform());
         r.anchor_min = r.anchor_max = r.pivot = {0, 1};
         r.size_delta = {100, 100};
         r.set_anchored_position({float(x), float(-y)}); // its top left, from the screen's
         auto& i = o.add_component<Image>();
-        if (picture) i.set_sprite(red);
+        if (picture) i.set_sprite(picture);
         else i.set_color({0.1f, 0.8f, 0.2f, 1});
     };
-    image("A", 100, 100, true);
-    image("B", 150, 150, false); // over A
-    image("C", 200, 200, true);  // over B
-    image("D", 600, 100, true);  // clear of everything: joins C
-    image("E", 600, 400, false); // clear of C and D: joins B
+    image("A", 100, 100, red);
+    image("B", 150, 150, nullptr); // over A
+    image("C", 200, 200, red);     // over B
+    image("D", 600, 100, red);     // clear of everything: joins C
+    image("E", 600, 400, nullptr); // clear of C and D: joins B
+    image("F", 900, 100, blue);    // clear of C and D, on B's page: joins B
     const Picture p = draw(world);
     const auto is_red = [](Rgb c) { return c.r > 200 && c.g < 60; };
     const auto is_green = [](Rgb c) { return c.g > 180 && c.r < 60; };
@@ -849,7 +856,42 @@ TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlaps
     EXPECT_TRUE(is_green(p.at(230, 180))) << "B beside C";
     EXPECT_TRUE(is_red(p.at(650, 150))) << "D";
     EXPECT_TRUE(is_green(p.at(650, 450))) << "E";
-    EXPECT_EQ(renderer->last_frame().canvas_draws, 3) << "A; B and E; C and D";
+    const Rgb f = p.at(950, 150);
+    EXPECT_TRUE(f.b > 200 && f.r < 60 && f.g < 60) << "F";
+    EXPECT_EQ(renderer->last_frame().canvas_draws, 3) << "A; B, E and F; C and D";
+}
+
+// More small pictures than the page holds in one frame: those drawn before it fills show, and
+// so do those after, from the page begun again.
+TEST_F(Render, PicturesPastAFullPageShowAsTheirOwn) {
+    World world;
+    GameObject& canvas = stretched(world, "Canvas", nullptr);
+    constexpr int count = 30; // 25 of 200 × 200 fill the page
+    std::vector<Rgb> colours;
+    for (int k = 0; k < count; ++k) {
+        auto s = std::make_shared<Sprite>();
+        s->name = "tile";
+        s->width = s->height = 200;
+        const Rgb c{40 + 7 * k, 250 - 7 * k, (k * 53) % 256};
+        colours.push_back(c);
+        for (int i = 0; i < 200 * 200; ++i)
+            s->rgba.insert(s->rgba.end(), {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g), static_cast<unsigned char>(c.b), 255});
+        GameObject& o = world.create_object("Tile", &canvas.transform(), true);
+        auto& r = static_cast<RectTransform&>(o.transform());
+        r.anchor_min = r.anchor_max = r.pivot = {0, 1};
+        r.size_delta = {60, 60};
+        r.set_anchored_position({float(20 + 70 * (k % 10)), float(-(20 + 70 * (k / 10)))});
+        o.add_component<Image>().set_sprite(s);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const Picture p = draw(world);
+        for (int k = 0; k < count; ++k) {
+            const Rgb c = p.at(50 + 70 * (k % 10), 50 + 70 * (k / 10));
+            EXPECT_NEAR(c.r, colours[std::size_t(k)].r, 2) << "tile " << k << ", frame " << frame;
+            EXPECT_NEAR(c.g, colours[std::size_t(k)].g, 2) << "tile " << k << ", frame " << frame;
+            EXPECT_NEAR(c.b, colours[std::size_t(k)].b, 2) << "tile " << k << ", frame " << frame;
+        }
+    }
 }
 
 // A text in a size not drawn before makes its glyphs mid-frame; what was batched before it
