@@ -269,7 +269,7 @@ void Renderer::draw_scene(engine::World& world, int width, int height) {
     mesh_pass_.draw(world, v, false);
     glFlush();
     // The sky after the opaque world, only where nothing nearer was drawn.
-    sky_.draw(v, terrain_.skyline());
+    sky_.draw(v, terrain_.skyline(), terrain_.planned_now());
     shadows_.draw(world, v, terrain_.ground(), scenery_.scenery());
     scene_.use();
     mesh_pass_.draw(world, v, true);

@@ -80,7 +80,7 @@ void SkyPass::warm_up() const {
     glDepthFunc(GL_LESS);
 }
 
-void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
+void SkyPass::draw(const FrameView& view, const Skyline* skyline, bool skyline_new) {
     const glm::mat4& view_projection = view.view_projection;
     const Atmosphere& atmosphere = *view.atmosphere;
     const bool usable = skyline != nullptr;
@@ -103,8 +103,11 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
+    const bool found = view_projection == found_for_ && skyline == found_with_ && !skyline_new;
+    found_for_ = view_projection;
+    found_with_ = skyline;
     // Rows of the grid wholly below the horizon show only fog, which the clear has painted.
-    int first_row = 0;
+    int first_row = found ? rows : 0;
     for (; first_row < rows; ++first_row) {
         const float y = float(first_row + 1) / float(rows) * 2.f - 1.f;
         float highest = -1.f;
@@ -115,7 +118,7 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
         if (highest > -0.06f) break;
     }
     // Cells the ground hides wholly are left out: the depth test would refuse them.
-    drawn_.clear();
+    if (!found) drawn_.clear();
     if (first_row < rows) {
         // Directions through the corners of the cells and the middles of their sides, as
         // the skyline's direction and slope, each worked out once for the cells that share it.
@@ -171,16 +174,17 @@ void SkyPass::draw(const FrameView& view, const Skyline* skyline) {
         }
         glDrawElements(GL_TRIANGLES, GLsizei(drawn_.size()), GL_UNSIGNED_INT, nullptr);
     }
-    // The sun's disc, about 0.6 degrees across, where the sun is in front of the camera.
+    // The sun's disc, about 0.6 degrees across, where the sun is in view.
     const glm::vec4 sun = view_projection * glm::vec4(view.eye + atmosphere.sun_direction * 1000.f, 1.f);
-    if (sun.w > 0) {
-        const glm::vec2 at = glm::vec2(sun) / sun.w;
-        // Half size in clip units: the disc's angle over the vertical field of view.
-        const float size = 0.0105f * view.projection_scale;
+    // Half size in clip units: the disc's angle over the vertical field of view.
+    const float size = 0.0105f * view.projection_scale;
+    const glm::vec2 half{size * float(view.height) / float(view.width), size};
+    const glm::vec2 at = sun.w > 0 ? glm::vec2(sun) / sun.w : glm::vec2(0.f);
+    if (sun.w > 0 && std::abs(at.x) < 1.f + half.x && std::abs(at.y) < 1.f + half.y) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(sun_);
-        glUniform4f(sun_uniforms_.sun_quad, at.x, at.y, size * float(view.height) / float(view.width), size);
+        glUniform4f(sun_uniforms_.sun_quad, at.x, at.y, half.x, half.y);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         glDisable(GL_BLEND);
     }

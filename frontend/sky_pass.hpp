@@ -19,8 +19,9 @@ public:
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
 
-    // `skyline`: what the ground hides from this eye, or null when it cannot tell.
-    void draw(const passes::FrameView& view, const Skyline* skyline);
+    // `skyline`: what the ground hides from this eye, or null when it cannot tell;
+    // `skyline_new`: whether it was worked out afresh this frame.
+    void draw(const passes::FrameView& view, const Skyline* skyline, bool skyline_new);
     void warm_up() const;
 
 private:
@@ -34,6 +35,9 @@ private:
     Uniforms sky_uniforms_, sun_uniforms_;
     std::vector<std::uint32_t> drawn_; // the cells drawn this frame, row by row, as indices of the grid's points
     std::vector<std::uint32_t> held_; // what cells_ holds
+    // The view and skyline the cells were found for: a still view draws the same cells.
+    glm::mat4 found_for_{0.f};
+    const Skyline* found_with_ = nullptr;
 
 };
 
