@@ -56,6 +56,14 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
     lines_.reserve(64);
     laid_vertices_.reserve(6 * 8192);
 
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
     // Pictures keep their pixels from now on, so images can be drawn with them.
     engine::Resources::get().set_keep_pixels(true);
 
@@ -68,6 +76,7 @@ CanvasPass::CanvasPass(const std::string& font_file, const SceneProgram& scene, 
 
 CanvasPass::~CanvasPass() {
     atlas_.reset();
+    glDeleteTextures(1, &white_);
     for (auto& [key, s] : sprites_)
         if (s.own) glDeleteTextures(1, &s.place.texture);
     glDeleteBuffers(1, &vbo_);
@@ -77,7 +86,7 @@ CanvasPass::~CanvasPass() {
 
 void CanvasPass::warm_up() const {
     // Blended over the window without the depth test, with each kind of texture it samples:
-    // pictures (on the page or on their own) and the glyph atlases.
+    // the white texel, pictures (on the page or on their own) and the glyph atlases.
     Vertex speck[3];
     for (int i = 0; i < 3; ++i) speck[i] = {(warm_up_corner[i] + 1.f) * 0.5f * 1280.f, {0.5f, 0.5f}, {1, 1, 1, 1}};
     glUseProgram(program_);
@@ -109,7 +118,7 @@ void CanvasPass::warm_up() const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    for (unsigned texture : {page_.texture(), textures[0], textures[1]}) {
+    for (unsigned texture : {white_, page_.texture(), textures[0], textures[1]}) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -183,7 +192,7 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     report_ = view.report;
-    bound_ = page_.white();
+    bound_ = plain();
     drawn_texture_ = 0;
     run_from_ = 0;
     if (view.scope_sign) {
@@ -211,7 +220,7 @@ void CanvasPass::draw(engine::World& world, const FrameView& view) {
                 use_picture(entry.place);
                 add_picture(min, max, entry, q.color.vec());
             } else {
-                use_picture(page_.white());
+                use_picture(plain());
                 add_rect(min, max, {0, 0}, {1, 1}, q.color.vec());
             }
         }
@@ -284,7 +293,7 @@ void CanvasPass::visit(engine::Transform& t, float alpha, const engine::Rect& pa
                 const auto& sprite = image->sprite();
                 const bool drawn = sprite && !sprite->rgba.empty();
                 const SpriteTexture* entry = drawn ? &sprite_entry(sprite) : nullptr;
-                use_picture(entry ? entry->place : page_.white());
+                use_picture(entry ? entry->place : plain());
                 if (image->type_ == engine::ImageType::sliced && drawn && !sprite->border.empty()) {
                     const NineSlices n = nine_slices(min, max, *sprite);
                     for (int j = 0; j < 3; ++j)

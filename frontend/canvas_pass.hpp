@@ -85,6 +85,8 @@ private:
     void forget_laid_texts();
     // Vertices from here on sample the picture at `place`, their uv running over it from 0 to 1.
     void use_picture(const SpritePage::Place& place);
+    // Plain colour: the white texel.
+    SpritePage::Place plain() const { return {white_, {0.f, 0.f}, {1.f, 1.f}}; }
     // What was batched since the texture last changed joins the latest run with its
     // texture that nothing drawn since overlaps, or starts a run of its own.
     void close_run();
@@ -93,7 +95,9 @@ private:
 
     const SceneProgram& scene_;
     MeshStore& store_;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    // Plain colour samples one white texel: the cheapest fill the rasteriser has, and much
+    // of the canvas (the scope's surround, panels) is plain.
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int screen_ = -1, atlas_uniform_ = -1;
     SpritePage page_;
     SpritePage::Place bound_; // of the part being batched

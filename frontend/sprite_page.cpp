@@ -8,12 +8,6 @@
 
 namespace frontend {
 
-namespace {
-
-constexpr int white_side = 4; // sampled in its middle, so filtering reads only white
-
-} // namespace
-
 SpritePage::SpritePage() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -22,24 +16,11 @@ SpritePage::SpritePage() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const std::vector<unsigned char> white(std::size_t(white_side * white_side * 4), 255);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, white_side, white_side, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    clear();
 }
 
 SpritePage::~SpritePage() { glDeleteTextures(1, &texture_); }
 
-void SpritePage::clear() {
-    x_ = white_side;
-    y_ = 0;
-    shelf_ = white_side;
-}
-
-SpritePage::Place SpritePage::white() const {
-    const glm::vec2 middle{0.5f * white_side / float(size)};
-    return {texture_, middle, middle};
-}
+void SpritePage::clear() { x_ = y_ = shelf_ = 0; }
 
 std::optional<SpritePage::Place> SpritePage::place(int width, int height, const unsigned char* rgba) {
     if (width < 1 || height < 1 || width > largest || height > largest) return std::nullopt;

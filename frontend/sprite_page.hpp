@@ -1,8 +1,8 @@
 #pragma once
 // The canvas's small pictures packed side by side on one RGBA page, each with a border that
-// repeats its edge pixels (so filtering at its edge reads as a texture of its own would), and
-// a block of white for plain colour. A run of the canvas then spans many pictures: each
-// texture change costs the software driver a copy of its whole sampling state.
+// repeats its edge pixels, so filtering at its edge reads as a texture of its own would. A
+// run of the canvas then spans many pictures: each texture change costs the software driver
+// a copy of its whole sampling state.
 
 #include <optional>
 
@@ -30,9 +30,7 @@ public:
     // Copies `rgba` (width × height, rows from the bottom) in; nothing when it is too large or
     // the page is full.
     std::optional<Place> place(int width, int height, const unsigned char* rgba);
-    // Plain colour: every uv lands inside the white block.
-    Place white() const;
-    // Makes room again: what was placed no longer holds. The white block stays.
+    // Makes room again: what was placed no longer holds.
     void clear();
     unsigned texture() const { return texture_; }
 

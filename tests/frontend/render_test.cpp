@@ -816,8 +816,8 @@ TEST_F(Render, AMostlyClearPictureShowsAsOneQuadWould) {
 }
 
 // The canvas draws what one texture shows in as few calls as its order allows: small
-// pictures and plain colour share a page, and a part moves back to join an earlier one of
-// its texture past anything it does not overlap, never past what it does.
+// pictures share a page, and a part moves back to join an earlier one of its texture past
+// anything it does not overlap, never past what it does.
 TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlapsThem) {
     const auto solid = [](const char* name, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
         auto s = std::make_shared<Sprite>();
@@ -829,6 +829,7 @@ TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlaps
     };
     const auto red = solid("red", 300, 4, 230, 20, 20); // too long for the page: a texture of its own
     const auto blue = solid("blue", 8, 8, 20, 20, 230);  // on the page
+    const auto white = solid("white", 8, 8, 250, 250, 250); // on the page too
     World world;
     GameObject& canvas = stretched(world, "Canvas", nullptr);
     auto image = [&](const char* name, int x, int y, std::shared_ptr<Sprite> picture) {
@@ -846,7 +847,8 @@ TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlaps
     image("C", 200, 200, red);     // over B
     image("D", 600, 100, red);     // clear of everything: joins C
     image("E", 600, 400, nullptr); // clear of C and D: joins B
-    image("F", 900, 100, blue);    // clear of C and D, on B's page: joins B
+    image("F", 900, 100, blue);    // clear of everything since: a run of the page's
+    image("G", 900, 400, white);   // another picture on the page: joins F
     const Picture p = draw(world);
     const auto is_red = [](Rgb c) { return c.r > 200 && c.g < 60; };
     const auto is_green = [](Rgb c) { return c.g > 180 && c.r < 60; };
@@ -858,7 +860,8 @@ TEST_F(Render, CanvasPartsOfOneTextureDrawTogetherUnlessSomethingBetweenOverlaps
     EXPECT_TRUE(is_green(p.at(650, 450))) << "E";
     const Rgb f = p.at(950, 150);
     EXPECT_TRUE(f.b > 200 && f.r < 60 && f.g < 60) << "F";
-    EXPECT_EQ(renderer->last_frame().canvas_draws, 3) << "A; B, E and F; C and D";
+    EXPECT_GT(p.at(950, 450).brightness(), 720) << "G";
+    EXPECT_EQ(renderer->last_frame().canvas_draws, 4) << "A; B and E; C and D; F and G";
 }
 
 // More small pictures than the page holds in one frame: those drawn before it fills show, and
