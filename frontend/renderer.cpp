@@ -23,7 +23,8 @@ Renderer::Renderer(const std::string& font_file)
     // Without the query's extension, the range every driver must give.
     viewport_bounds_[0] = -2.f * float(std::max(max_viewport_[0], max_viewport_[1]));
     viewport_bounds_[1] = -viewport_bounds_[0] - 1.f;
-    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array")) glGetFloatv(GL_VIEWPORT_BOUNDS_RANGE, viewport_bounds_);
+    float_viewports_ = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array");
+    if (float_viewports_) glGetFloatv(GL_VIEWPORT_BOUNDS_RANGE, viewport_bounds_);
     warm_up();
 }
 
@@ -42,14 +43,18 @@ void Renderer::warm_up() {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    // In the frame's order; each leaves the depth test on, written, and no blending.
-    effects_.bind_speck();
-    scene_.warm_up();
-    prelit_.warm_up();
-    scenery_.warm_up();
-    sky_.warm_up();
-    shadows_.warm_up();
-    effects_.warm_up();
+    // The world's passes in the frame's order; each leaves the depth test on, written, and
+    // no blending.
+    const auto warm_up_world = [this] {
+        effects_.bind_speck();
+        scene_.warm_up();
+        prelit_.warm_up();
+        scenery_.warm_up();
+        sky_.warm_up();
+        shadows_.warm_up();
+        effects_.warm_up();
+    };
+    warm_up_world();
     canvas_.warm_up();
     // Again into the target a lower scale draws the world in (its own format, so its own
     // variants), and scaled up into the window: the first step down must not stall a frame.
@@ -59,13 +64,7 @@ void Renderer::warm_up() {
     view_y1_ = 720;
     begin_view(1280, 720, RenderScaleChoice::steps[1]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    effects_.bind_speck();
-    scene_.warm_up();
-    prelit_.warm_up();
-    scenery_.warm_up();
-    sky_.warm_up();
-    shadows_.warm_up();
-    effects_.warm_up();
+    warm_up_world();
     end_view(1280, 720, RenderScaleChoice::steps[1]);
     glBindVertexArray(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -154,7 +153,7 @@ int Renderer::guarded_viewport(int width, int height) const {
     while (factor > 1 && !fits(factor)) factor /= 2;
     // Centred on the view: the corners fall on half pixels when a side is odd.
     const float x = -0.5f * float(factor - 1) * float(width), y = -0.5f * float(factor - 1) * float(height);
-    if (factor > 1 && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_viewport_array")))
+    if (factor > 1 && float_viewports_)
         glViewportIndexedf(0, x, y, float(factor * width), float(factor * height));
     else
         glViewport(int(std::floor(x)), int(std::floor(y)), factor * width, factor * height);

@@ -109,6 +109,7 @@ private:
     int view_x0_ = 0, view_y0_ = 0, view_x1_ = 0, view_y1_ = 0;
     int max_viewport_[2] = {0, 0};
     float viewport_bounds_[2] = {0.f, 0.f}; // the least and greatest corner a viewport may have
+    bool float_viewports_ = false;          // whether a viewport may start on half a pixel
 };
 
 } // namespace frontend
