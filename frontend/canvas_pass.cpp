@@ -584,8 +584,8 @@ void CanvasPass::close_run() {
     const auto overlaps = [&](glm::vec2 a, glm::vec2 b) { return lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y; };
     const auto covers = [&](std::size_t run) {
         if (!overlaps(runs_[run].lo, runs_[run].hi)) return false;
-        for (const Part& part : parts_)
-            if (part.run == run && overlaps(part.lo, part.hi)) return true;
+        for (std::uint32_t k = runs_[run].last_part; k != no_part; k = parts_[k].before)
+            if (overlaps(parts_[k].lo, parts_[k].hi)) return true;
         return false;
     };
     std::size_t into = runs_.size();
@@ -598,13 +598,14 @@ void CanvasPass::close_run() {
     }
     const auto count = std::uint32_t(batch_.size() - run_from_);
     if (into == runs_.size()) {
-        runs_.push_back({bound_.texture, lo, hi, 0, 0});
+        runs_.push_back({bound_.texture, lo, hi, 0, 0, no_part});
     } else {
         runs_[into].lo = glm::min(runs_[into].lo, lo);
         runs_[into].hi = glm::max(runs_[into].hi, hi);
     }
     runs_[into].count += int(count);
-    parts_.push_back({std::uint32_t(into), std::uint32_t(run_from_), count, lo, hi});
+    parts_.push_back({std::uint32_t(into), std::uint32_t(run_from_), count, lo, hi, runs_[into].last_part});
+    runs_[into].last_part = std::uint32_t(parts_.size() - 1);
     run_from_ = batch_.size();
 }
 

@@ -105,14 +105,17 @@ private:
     // Each texture change costs the software driver a copy of its whole sampling state, so
     // what one texture draws is gathered into as few runs as the drawing order allows: a part
     // moves back past runs it does not overlap, as blending over other pixels cannot tell.
+    static constexpr std::uint32_t no_part = ~0u;
     struct Run {
         unsigned texture;
         glm::vec2 lo, hi; // the canvas it covers, as a box
         int first, count; // vertices, in the upload
+        std::uint32_t last_part; // its latest in parts_; each part links to the one before
     };
     struct Part {
         std::uint32_t run, first, count; // vertices in batch_
         glm::vec2 lo, hi;
+        std::uint32_t before; // the run's part before this one, or no_part
     };
     std::vector<Run> runs_;
     std::vector<Part> parts_; // in the order they were batched
